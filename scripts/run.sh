@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game in Release and runs its main job. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target zephrin
+[ $# -eq 0 ] && set -- --headless --frames 600
+exec build/release/app/zephrin "$@"
