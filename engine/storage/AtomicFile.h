@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Whole-file writes that never leave a half-written file behind.
+class AtomicFile {
+public:
+    /// Writes the bytes to a temporary file in the same folder, flushes it to disk, renames it over
+    /// `path` and flushes the folder. On failure the old file is untouched, the temporary file is
+    /// removed, "AtomicFile.Write: ..." is logged and false returned.
+    static bool Write(const std::filesystem::path& path, std::string_view bytes);
+};
+
+/// The whole content of a file; nothing when it is missing or cannot be read (no log).
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+}  // namespace engine
