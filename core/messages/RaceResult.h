@@ -30,7 +30,8 @@ constexpr bool IsDefined(RaceResult result) {
 
 /// The member name ("Crashed"); empty for a number that names no outcome.
 constexpr std::string_view RaceResultName(RaceResult result) {
-    return IsDefined(result) ? detail::kRaceResultNames[static_cast<std::size_t>(result)] : std::string_view{};
+    return IsDefined(result) ? detail::kRaceResultNames[static_cast<std::size_t>(result)]
+                             : std::string_view{};
 }
 
 /// The outcome of an exact, case-sensitive member name.

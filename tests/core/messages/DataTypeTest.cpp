@@ -98,7 +98,8 @@ TEST(RaceEnumsTest, NamesAndNumbersMatch) {
         EXPECT_EQ(ParseRaceType(name), static_cast<RaceType>(number));
     }
     const std::pair<int32_t, std::string_view> results[] = {
-        {0, "Ok"}, {1, "NoTimeLeft"}, {2, "OpponentFinishedFirst"}, {3, "NotEnoughDriftPoints"}, {4, "Crashed"},
+        {0, "Ok"},      {1, "NoTimeLeft"}, {2, "OpponentFinishedFirst"}, {3, "NotEnoughDriftPoints"},
+        {4, "Crashed"},
     };
     for (auto [number, name] : results) {
         EXPECT_EQ(RaceResultName(static_cast<RaceResult>(number)), name);
