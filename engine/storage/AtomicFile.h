@@ -14,6 +14,11 @@ public:
     /// `path` and flushes the folder. On failure the old file is untouched, the temporary file is
     /// removed, "AtomicFile.Write: ..." is logged and false returned.
     static bool Write(const std::filesystem::path& path, std::string_view bytes);
+    /// Puts a damaged file aside as "<path>.damaged-<n>" with the first unused n (1, 2, ...), never
+    /// replacing an existing file: the file is moved, or, when it cannot be, `bytes` (its content
+    /// as read) are written there. The new name; nothing (with "AtomicFile.KeepAside: ..." logged)
+    /// when neither worked.
+    static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string_view bytes);
 };
 
 /// The whole content of a file; nothing when it is missing or cannot be read (no log).
