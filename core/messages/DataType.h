@@ -653,6 +653,8 @@ inline constexpr int32_t kDataTypeLastNumber = 642;
 
 /// True when the value is the number of a key (not reserved, not out of range).
 bool IsDefined(DataType key);
+/// True when the number is that of a message key, as buttons store them.
+bool IsDefined(int32_t number);
 /// The member name of a key ("RaceSpeed"); empty for a reserved or out-of-range number.
 std::string_view DataTypeName(DataType key);
 /// The key of an exact, case-sensitive member name.

@@ -57,6 +57,7 @@ TEST(DataTypeTest, ReservedAndOutOfRangeNumbersNameNoKey) {
     for (int32_t number : numbers) {
         SCOPED_TRACE(number);
         EXPECT_FALSE(IsDefined(static_cast<DataType>(number)));
+        EXPECT_FALSE(IsDefined(number));
         EXPECT_TRUE(DataTypeName(static_cast<DataType>(number)).empty());
     }
 }
@@ -69,7 +70,7 @@ TEST(DataTypeTest, EveryKeyRoundTripsThroughItsName) {
             continue;
         }
         SCOPED_TRACE(number);
-        ASSERT_TRUE(IsDefined(key));
+        ASSERT_TRUE(IsDefined(number));
         std::string_view name = DataTypeName(key);
         names.insert(name);
         std::optional<DataType> parsed = ParseDataType(name);
