@@ -1,5 +1,6 @@
 #include "engine/storage/PlayerPrefs.h"
 
+#include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "tests/engine/storage/TempFolder.h"
@@ -93,13 +94,13 @@ TEST_F(PlayerPrefsTest, FloatsKeepTheirExactBits) {
         0x7fa00005,  // signalling NaN with a payload
     };
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-        PlayerPrefs::SetFloat("f" + std::to_string(i), std::bit_cast<float>(patterns[i]));
+        PlayerPrefs::SetFloat(Format("f{0}", i), std::bit_cast<float>(patterns[i]));
     }
 
     SaveAndRestart();
 
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-        float value = PlayerPrefs::GetFloat("f" + std::to_string(i), 12345.0f);
+        float value = PlayerPrefs::GetFloat(Format("f{0}", i), 12345.0f);
         EXPECT_EQ(std::bit_cast<uint32_t>(value), patterns[i]) << "pattern " << i;
     }
 }
@@ -111,14 +112,14 @@ TEST_F(PlayerPrefsTest, TextsAndKeysOfAnyBytesSurvive) {
         "\xe2\x82"s /* cut short */, "\"quoted\" \\ \n\t"s, "€ and 😀"s,
     };
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        PlayerPrefs::SetString("text" + std::to_string(i), texts[i]);
+        PlayerPrefs::SetString(Format("text{0}", i), texts[i]);
         PlayerPrefs::SetInt(texts[i], static_cast<int32_t>(i));
     }
 
     SaveAndRestart();
 
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(PlayerPrefs::GetString("text" + std::to_string(i)), texts[i]) << "text " << i;
+        EXPECT_EQ(PlayerPrefs::GetString(Format("text{0}", i)), texts[i]) << "text " << i;
         EXPECT_EQ(PlayerPrefs::GetInt(texts[i], -1), static_cast<int32_t>(i)) << "key " << i;
     }
     // Valid UTF-8 stays readable in the file; other bytes are written in Base64.
