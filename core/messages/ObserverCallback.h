@@ -32,6 +32,9 @@ struct CallableTag {
 /// unsubscribe by binding the same method again. Cheap to copy; holds no ownership of the target.
 class ObserverCallback {
 public:
+    /// An empty callback: calling it does nothing.
+    ObserverCallback() = default;
+
     /// Binds a member function: ObserverCallback::Bind<&Car::OnSpeed>(this). The name appears in the
     /// hub's failure lines and defaults to "Car::OnSpeed"; a given name must outlive the callback.
     template <auto Method>
@@ -83,11 +86,11 @@ private:
     };
     using Thunk = void (*)(const ObserverCallback&);
 
-    ObserverCallback() = default;
+    static void DoNothing(const ObserverCallback&) {}
 
     const void* target_ = nullptr;
     const void* function_ = nullptr;
-    Thunk thunk_ = nullptr;
+    Thunk thunk_ = &DoNothing;
     std::string_view name_;
     std::shared_ptr<const Closure> closure_;
 };
