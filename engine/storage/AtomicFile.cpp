@@ -16,7 +16,9 @@
 namespace engine {
 namespace {
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
 
 bool Fail(std::string_view who, std::string_view what, const std::filesystem::path& path, int error) {
     Log::Error(Format("{0}: cannot {1} '{2}': {3}", who, what, path.string(), ErrorText(error)));
@@ -132,7 +134,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
 }
 
 std::optional<std::filesystem::path> AtomicFile::KeepAside(const std::filesystem::path& path,
-                                                          std::string_view bytes) {
+                                                           std::string_view bytes) {
     int error = 0;
     if (auto moved = MoveToFreeName(path, path, error)) {
         return moved;

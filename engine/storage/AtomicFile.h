@@ -18,7 +18,8 @@ public:
     /// replacing an existing file: the file is moved, or, when it cannot be, `bytes` (its content
     /// as read) are written there. The new name; nothing (with "AtomicFile.KeepAside: ..." logged)
     /// when neither worked.
-    static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string_view bytes);
+    static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path,
+                                                          std::string_view bytes);
 };
 
 /// The whole content of a file; nothing when it is missing or cannot be read (no log).

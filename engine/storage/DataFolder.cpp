@@ -67,7 +67,9 @@ std::filesystem::path DataFolder::Resolve() {
     return {};
 }
 
-std::filesystem::path DataFolder::Path() { return Ensure(Resolve(), "DataFolder.Path"); }
+std::filesystem::path DataFolder::Path() {
+    return Ensure(Resolve(), "DataFolder.Path");
+}
 
 std::filesystem::path DataFolder::PersistentDataPath() {
     std::filesystem::path folder = Resolve();

@@ -13,7 +13,8 @@ class Json {
 public:
     static std::optional<nlohmann::json> Parse(std::string_view text, std::string_view context);
     /// As Parse, keeping the members of each object in their written order.
-    static std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string_view context);
+    static std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text,
+                                                              std::string_view context);
 };
 
 }  // namespace engine

@@ -47,14 +47,16 @@ void Set(std::string_view key, PlayerPrefsFormat::Value value) {
 bool KeepDamaged(Store& store, std::string_view bytes, std::string_view problem) {
     auto kept = AtomicFile::KeepAside(store.file, bytes);
     if (kept) {
-        Log::Error(Format("PlayerPrefs.Load: the file '{0}' is damaged ({1}); the preferences start empty and "
-                          "the damaged file is kept as '{2}'",
-                          store.file.string(), problem, kept->string()));
+        Log::Error(
+            Format("PlayerPrefs.Load: the file '{0}' is damaged ({1}); the preferences start empty and "
+                   "the damaged file is kept as '{2}'",
+                   store.file.string(), problem, kept->string()));
         return true;
     }
-    Log::Error(Format("PlayerPrefs.Load: the file '{0}' is damaged ({1}); the preferences start empty and "
-                      "the file is left as it is, not to be saved over",
-                      store.file.string(), problem));
+    Log::Error(
+        Format("PlayerPrefs.Load: the file '{0}' is damaged ({1}); the preferences start empty and "
+               "the file is left as it is, not to be saved over",
+               store.file.string(), problem));
     return false;
 }
 
@@ -68,9 +70,10 @@ bool LoadLocked(Store& store) {
     }
     std::optional<std::string> bytes = ReadFile(store.file);
     if (!bytes) {
-        Log::Error(Format("PlayerPrefs.Load: the file '{0}' cannot be read; the preferences start empty and "
-                          "the file is left as it is, not to be saved over",
-                          store.file.string()));
+        Log::Error(
+            Format("PlayerPrefs.Load: the file '{0}' cannot be read; the preferences start empty and "
+                   "the file is left as it is, not to be saved over",
+                   store.file.string()));
         store.keepFile = true;
         return false;
     }
@@ -93,7 +96,9 @@ bool PlayerPrefs::Open(const std::filesystem::path& file) {
     return LoadLocked(store);
 }
 
-bool PlayerPrefs::OpenDefault() { return Open(DataFolder::Path() / "playerprefs.json"); }
+bool PlayerPrefs::OpenDefault() {
+    return Open(DataFolder::Path() / "playerprefs.json");
+}
 
 void PlayerPrefs::Close() {
     Store& store = TheStore();
@@ -119,21 +124,33 @@ std::filesystem::path PlayerPrefs::FilePath() {
     return store.file;
 }
 
-int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) { return Get(key, defaultValue); }
+int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
+    return Get(key, defaultValue);
+}
 
-void PlayerPrefs::SetInt(std::string_view key, int32_t value) { Set(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
+    Set(key, value);
+}
 
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Get(key, defaultValue); }
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    return Get(key, defaultValue);
+}
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Get(key, std::string(defaultValue));
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
-bool PlayerPrefs::Has(std::string_view key) { return TypeOf(key) != PrefType::None; }
+bool PlayerPrefs::Has(std::string_view key) {
+    return TypeOf(key) != PrefType::None;
+}
 
 PrefType PlayerPrefs::TypeOf(std::string_view key) {
     Store& store = TheStore();
@@ -178,13 +195,15 @@ bool PlayerPrefs::Save() {
         return false;
     }
     if (store.keepFile) {
-        Log::Error(Format("PlayerPrefs.Save: the unreadable file '{0}' is not saved over", store.file.string()));
+        Log::Error(
+            Format("PlayerPrefs.Save: the unreadable file '{0}' is not saved over", store.file.string()));
         return false;
     }
     std::error_code error;
     std::filesystem::create_directories(store.file.parent_path(), error);
     if (!AtomicFile::Write(store.file, PlayerPrefsFormat::Encode(store.entries))) {
-        Log::Error(Format("PlayerPrefs.Save: the preferences could not be written to '{0}'", store.file.string()));
+        Log::Error(
+            Format("PlayerPrefs.Save: the preferences could not be written to '{0}'", store.file.string()));
         return false;
     }
     return true;

@@ -19,7 +19,8 @@ using nlohmann::ordered_json;
 constexpr std::string_view kFormatName = "zephrin.playerprefs";
 constexpr int kVersion = 1;
 constexpr std::string_view kNanPrefix = "nan:";
-constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 ordered_json EncodeText(std::string_view text) {
     if (PlayerPrefsFormat::IsValidUtf8(text)) {
@@ -63,7 +64,8 @@ std::optional<int32_t> DecodeInt(const json& value) {
     }
     if (value.is_number_integer()) {
         auto number = value.get<int64_t>();
-        bool fits = number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
+        bool fits =
+            number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
         return fits ? std::optional<int32_t>(static_cast<int32_t>(number)) : std::nullopt;
     }
     return std::nullopt;
@@ -88,7 +90,8 @@ std::optional<PlayerPrefsFormat::Value> DecodeValue(const json& type, const json
     return std::nullopt;
 }
 
-bool DecodeEntry(const json& entry, std::size_t index, PlayerPrefsFormat::Entries& entries, std::string& problem) {
+bool DecodeEntry(const json& entry, std::size_t index, PlayerPrefsFormat::Entries& entries,
+                 std::string& problem) {
     std::optional<std::string> key;
     if (entry.is_object() && entry.contains("key")) {
         key = DecodeText(entry["key"]);
@@ -128,6 +131,20 @@ bool CheckHeader(const json& document, std::string& problem) {
     return true;
 }
 
+/// Bytes in the sequence a UTF-8 lead byte starts; 0 for a byte that cannot lead.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
 int Base64Index(char c) {
     std::size_t at = kBase64Alphabet.find(c);
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
@@ -147,7 +164,8 @@ std::string PlayerPrefsFormat::Encode(const Entries& entries) {
     return document.dump(2) + "\n";
 }
 
-std::optional<PlayerPrefsFormat::Entries> PlayerPrefsFormat::Decode(std::string_view text, std::string& problem) {
+std::optional<PlayerPrefsFormat::Entries> PlayerPrefsFormat::Decode(std::string_view text,
+                                                                    std::string& problem) {
     json document = json::parse(text.begin(), text.end(), nullptr, false);
     if (document.is_discarded()) {
         problem = "it is not valid JSON";
@@ -197,9 +215,7 @@ bool PlayerPrefsFormat::IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4                  ? 4
-                                                                             : 0;
+        std::size_t length = Utf8SequenceLength(lead);
         if (length == 0 || i + length > text.size()) {
             return false;
         }

@@ -27,22 +27,6 @@ fs::path& RootSetting() {
     return root;
 }
 
-/// The first "assets" folder at or above the executable's folder (the build tree sits below it).
-fs::path AssetsBesideExecutable() {
-    std::error_code error;
-    fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-    for (; !error && !folder.empty(); folder = folder.parent_path()) {
-        std::error_code missing;
-        if (fs::is_directory(folder / "assets", missing)) {
-            return folder / "assets";
-        }
-        if (folder == folder.root_path()) {
-            break;
-        }
-    }
-    return {};
-}
-
 /// The path as it may appear in a log line: control bytes shown as '?'.
 std::string Printable(std::string_view path) {
     std::string text(path);
@@ -113,6 +97,19 @@ std::optional<fs::path> Resolve(const fs::path& relative, const fs::path& realRo
 
 }  // namespace
 
+fs::path Resources::FindAssetsAbove(const fs::path& folder) {
+    for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::error_code missing;
+        if (fs::is_directory(at / "assets", missing)) {
+            return at / "assets";
+        }
+        if (at == at.root_path()) {
+            break;
+        }
+    }
+    return {};
+}
+
 void Resources::SetRoot(const fs::path& root) {
     std::lock_guard lock(RootMutex());
     RootSetting() = root;
@@ -129,7 +126,12 @@ fs::path Resources::Root() {
     if (fromEnv != nullptr && *fromEnv != '\0') {
         return fs::path(fromEnv);
     }
-    static const fs::path beside = AssetsBesideExecutable();
+    // The build tree sits below the project folder that holds "assets".
+    static const fs::path beside = [] {
+        std::error_code error;
+        fs::path executable = fs::read_symlink("/proc/self/exe", error);
+        return error ? fs::path() : FindAssetsAbove(executable.parent_path());
+    }();
     return beside;
 }
 
@@ -153,7 +155,9 @@ std::optional<fs::path> Resources::Find(std::string_view path) {
     return std::nullopt;
 }
 
-bool Resources::Exists(std::string_view path) { return Find(path).has_value(); }
+bool Resources::Exists(std::string_view path) {
+    return Find(path).has_value();
+}
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     std::optional<fs::path> file = Find(path);

@@ -28,6 +28,8 @@ public:
     /// The resource's bytes exactly as packaged.
     static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path);
     static bool Exists(std::string_view path);
+    /// The first "assets" folder in `folder` or above it; empty when there is none.
+    static std::filesystem::path FindAssetsAbove(const std::filesystem::path& folder);
     /// The file a resource path names, if it exists and stays inside the root.
     static std::optional<std::filesystem::path> Find(std::string_view path);
 };

@@ -33,14 +33,15 @@ TEST_P(DataFolderTest, ChoosesTheFirstSettingThatApplies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, DataFolderTest,
-    ::testing::Values(
-        FolderCase{"OverrideFirst", "/cli/data", "/env/data", "/xdg", "/home/p", "/cli/data"},
-        FolderCase{"EnvironmentNext", nullptr, "/env/data", "/xdg", "/home/p", "/env/data"},
-        FolderCase{"XdgDataHome", nullptr, nullptr, "/xdg", "/home/p", "/xdg/zephrin"},
-        FolderCase{"EmptyEnvironmentIgnored", nullptr, "", "/xdg", "/home/p", "/xdg/zephrin"},
-        FolderCase{"RelativeXdgIgnored", nullptr, nullptr, "relative", "/home/p", "/home/p/.local/share/zephrin"},
-        FolderCase{"HomeLast", nullptr, nullptr, nullptr, "/home/p", "/home/p/.local/share/zephrin"},
-        FolderCase{"NothingKnown", nullptr, nullptr, nullptr, nullptr, ""}),
+    ::testing::Values(FolderCase{"OverrideFirst", "/cli/data", "/env/data", "/xdg", "/home/p", "/cli/data"},
+                      FolderCase{"EnvironmentNext", nullptr, "/env/data", "/xdg", "/home/p", "/env/data"},
+                      FolderCase{"XdgDataHome", nullptr, nullptr, "/xdg", "/home/p", "/xdg/zephrin"},
+                      FolderCase{"EmptyEnvironmentIgnored", nullptr, "", "/xdg", "/home/p", "/xdg/zephrin"},
+                      FolderCase{"RelativeXdgIgnored", nullptr, nullptr, "relative", "/home/p",
+                                 "/home/p/.local/share/zephrin"},
+                      FolderCase{"HomeLast", nullptr, nullptr, nullptr, "/home/p",
+                                 "/home/p/.local/share/zephrin"},
+                      FolderCase{"NothingKnown", nullptr, nullptr, nullptr, nullptr, ""}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST(DataFolderCreationTest, FoldersAreCreatedWhenAskedFor) {

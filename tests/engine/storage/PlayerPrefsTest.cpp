@@ -108,8 +108,13 @@ TEST_F(PlayerPrefsTest, FloatsKeepTheirExactBits) {
 TEST_F(PlayerPrefsTest, TextsAndKeysOfAnyBytesSurvive) {
     using namespace std::string_literals;
     const std::vector<std::string> texts = {
-        "with\0nul"s, "\xff\xfe"s, "\xc0\x80"s /* overlong NUL */, "\xed\xa0\x80"s /* surrogate */,
-        "\xe2\x82"s /* cut short */, "\"quoted\" \\ \n\t"s, "€ and 😀"s,
+        "with\0nul"s,
+        "\xff\xfe"s,
+        "\xc0\x80"s /* overlong NUL */,
+        "\xed\xa0\x80"s /* surrogate */,
+        "\xe2\x82"s /* cut short */,
+        "\"quoted\" \\ \n\t"s,
+        "€ and 😀"s,
     };
     for (std::size_t i = 0; i < texts.size(); ++i) {
         PlayerPrefs::SetString(Format("text{0}", i), texts[i]);
@@ -232,7 +237,9 @@ class PlayerPrefsDamagedTest : public PlayerPrefsTest, public ::testing::WithPar
 
 constexpr const char* kHeader = R"({"format": "zephrin.playerprefs", "version": 1, "entries": )";
 
-std::string WithEntries(std::string_view entries) { return std::string(kHeader) + std::string(entries) + "}"; }
+std::string WithEntries(std::string_view entries) {
+    return std::string(kHeader) + std::string(entries) + "}";
+}
 
 TEST_P(PlayerPrefsDamagedTest, LoadsEmptyAndKeepsTheFileAsideForGood) {
     PlayerPrefs::SetInt("before", 1);
@@ -245,7 +252,8 @@ TEST_P(PlayerPrefsDamagedTest, LoadsEmptyAndKeepsTheFileAsideForGood) {
 
     EXPECT_TRUE(PlayerPrefs::Keys().empty());
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "PlayerPrefs.Load: the file '" + File().string() + "' is damaged ("));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "PlayerPrefs.Load: the file '" + File().string() + "' is damaged ("));
     ASSERT_EQ(ReadFile(Kept(1)), damaged);
 
     PlayerPrefs::SetInt("after", 2);
@@ -264,17 +272,20 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PlayerPrefsDamagedTest,
     ::testing::Values(
         DamagedCase{"Garbage", "\x01\x02 this is not json \xff"}, DamagedCase{"Empty", ""},
-        DamagedCase{"Truncated", R"({"format": "zephrin.playerprefs", "version": 1, "entries": [{"key": "a", "ty)"},
+        DamagedCase{"Truncated",
+                    R"({"format": "zephrin.playerprefs", "version": 1, "entries": [{"key": "a", "ty)"},
         DamagedCase{"NotAnObject", "[1, 2, 3]"}, DamagedCase{"OtherFormat", R"({"coins": 5})"},
         DamagedCase{"NewerVersion", R"({"format": "zephrin.playerprefs", "version": 2, "entries": []})"},
         DamagedCase{"EntriesNotAList", R"({"format": "zephrin.playerprefs", "version": 1, "entries": {}})"},
-        DamagedCase{"InvalidUtf8InJson", "{\"format\": \"zephrin.playerprefs\", \"version\": 1, \"entries\": "
-                                         "[{\"key\": \"\xff\", \"type\": \"int\", \"value\": 1}]}"}),
+        DamagedCase{"InvalidUtf8InJson",
+                    "{\"format\": \"zephrin.playerprefs\", \"version\": 1, \"entries\": "
+                    "[{\"key\": \"\xff\", \"type\": \"int\", \"value\": 1}]}"}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // Entries whose values do not match their type; kept as std::string so WithEntries can build them.
-class PlayerPrefsDamagedEntryTest : public PlayerPrefsTest,
-                                    public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+class PlayerPrefsDamagedEntryTest
+    : public PlayerPrefsTest,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(PlayerPrefsDamagedEntryTest, OneBadEntryDamagesTheWholeFile) {
     const std::string damaged = WithEntries(std::string(R"([{"key": "good", "type": "int", "value": 1}, )") +
@@ -292,21 +303,21 @@ TEST_P(PlayerPrefsDamagedEntryTest, OneBadEntryDamagesTheWholeFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, PlayerPrefsDamagedEntryTest,
-    ::testing::Values(
-        std::pair{"IntHoldingText", R"({"key": "k", "type": "int", "value": "5"})"},
-        std::pair{"IntHoldingFraction", R"({"key": "k", "type": "int", "value": 1.5})"},
-        std::pair{"IntTooLarge", R"({"key": "k", "type": "int", "value": 2147483648})"},
-        std::pair{"IntTooSmall", R"({"key": "k", "type": "int", "value": -2147483649})"},
-        std::pair{"FloatAsNumber", R"({"key": "k", "type": "float", "value": 0.5})"},
-        std::pair{"FloatUnreadable", R"({"key": "k", "type": "float", "value": "1.5x"})"},
-        std::pair{"FloatBadNan", R"({"key": "k", "type": "float", "value": "nan:3f800000"})"},
-        std::pair{"StringAsNumber", R"({"key": "k", "type": "string", "value": 3})"},
-        std::pair{"BadBase64", R"({"key": "k", "type": "string", "value": {"base64": "@@@="}})"},
-        std::pair{"UnknownType", R"({"key": "k", "type": "long", "value": 1})"},
-        std::pair{"NoValue", R"({"key": "k", "type": "int"})"},
-        std::pair{"NoKey", R"({"type": "int", "value": 1})"},
-        std::pair{"EntryNotAnObject", R"(7)"},
-        std::pair{"DuplicateKey", R"({"key": "good", "type": "int", "value": 2})"}),
+    ::testing::Values(std::pair{"IntHoldingText", R"({"key": "k", "type": "int", "value": "5"})"},
+                      std::pair{"IntHoldingFraction", R"({"key": "k", "type": "int", "value": 1.5})"},
+                      std::pair{"IntTooLarge", R"({"key": "k", "type": "int", "value": 2147483648})"},
+                      std::pair{"IntTooSmall", R"({"key": "k", "type": "int", "value": -2147483649})"},
+                      std::pair{"FloatAsNumber", R"({"key": "k", "type": "float", "value": 0.5})"},
+                      std::pair{"FloatUnreadable", R"({"key": "k", "type": "float", "value": "1.5x"})"},
+                      std::pair{"FloatBadNan", R"({"key": "k", "type": "float", "value": "nan:3f800000"})"},
+                      std::pair{"StringAsNumber", R"({"key": "k", "type": "string", "value": 3})"},
+                      std::pair{"BadBase64",
+                                R"({"key": "k", "type": "string", "value": {"base64": "@@@="}})"},
+                      std::pair{"UnknownType", R"({"key": "k", "type": "long", "value": 1})"},
+                      std::pair{"NoValue", R"({"key": "k", "type": "int"})"},
+                      std::pair{"NoKey", R"({"type": "int", "value": 1})"},
+                      std::pair{"EntryNotAnObject", R"(7)"},
+                      std::pair{"DuplicateKey", R"({"key": "good", "type": "int", "value": 2})"}),
     [](const auto& testParam) { return std::string(testParam.param.first); });
 
 }  // namespace

@@ -28,7 +28,9 @@ protected:
     }
     void TearDown() override { Resources::SetRoot({}); }
 
-    void Put(const std::string& path, std::string_view bytes) { ASSERT_TRUE(AtomicFile::Write(root_ / path, bytes)); }
+    void Put(const std::string& path, std::string_view bytes) {
+        ASSERT_TRUE(AtomicFile::Write(root_ / path, bytes));
+    }
 
     testing::TempFolder temp_;
     std::filesystem::path root_ = temp_ / "assets";
@@ -71,8 +73,9 @@ TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
     std::filesystem::create_symlink(temp_ / "outside.txt", root_ / "DB" / "escape.txt");
     std::filesystem::create_directory_symlink(temp_.Path(), root_ / "up");
     const std::vector<std::string> refused = {
-        "../outside", "/etc/passwd", "a/../../b", "DB/../DB/notes", "..", "DB\\notes", "DB/notes\0.json"s,
-        "", "DB/escape", "up/outside", "up/assets/DB/notes",
+        "../outside", "/etc/passwd", "a/../../b",          "DB/../DB/notes",
+        "..",         "DB\\notes",   "DB/notes\0.json"s,   "",
+        "DB/escape",  "up/outside",  "up/assets/DB/notes",
     };
     for (const std::string& path : refused) {
         LogCapture log;
@@ -84,17 +87,25 @@ TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
     }
 }
 
-TEST(ResourcesRootTest, DefaultsToTheEnvironmentThenToAssetsAboveTheExecutable) {
+TEST(ResourcesRootTest, TheEnvironmentGivesTheDefaultRoot) {
     testing::TempFolder temp;
     Resources::SetRoot({});
-    {
-        testing::ScopedEnv env("ZEPHRIN_ASSETS", temp.Path().c_str());
-        EXPECT_EQ(Resources::Root(), temp.Path());
-    }
-    testing::ScopedEnv env("ZEPHRIN_ASSETS", nullptr);
-    // The test executable lives in the build tree below the source folder, which holds "assets".
-    EXPECT_EQ(std::filesystem::canonical(Resources::Root()),
-              std::filesystem::canonical(std::filesystem::path(ZEPHRIN_SOURCE_DIR) / "assets"));
+    testing::ScopedEnv env("ZEPHRIN_ASSETS", temp.Path().c_str());
+    EXPECT_EQ(Resources::Root(), temp.Path());
+    Resources::SetRoot(temp / "set");
+    EXPECT_EQ(Resources::Root(), temp / "set");
+    Resources::SetRoot({});
+}
+
+TEST(ResourcesRootTest, TheAssetsFolderIsSearchedUpwards) {
+    testing::TempFolder temp;
+    std::filesystem::create_directories(temp / "project" / "assets");
+    std::filesystem::create_directories(temp / "project" / "build" / "tests");
+    ASSERT_TRUE(AtomicFile::Write(temp / "project" / "build" / "assets", "a file, not the folder"));
+
+    EXPECT_EQ(Resources::FindAssetsAbove(temp / "project" / "build" / "tests"), temp / "project" / "assets");
+    EXPECT_EQ(Resources::FindAssetsAbove(temp / "project"), temp / "project" / "assets");
+    EXPECT_EQ(Resources::FindAssetsAbove(temp / "elsewhere"), std::filesystem::path());
 }
 
 }  // namespace
