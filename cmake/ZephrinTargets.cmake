@@ -6,6 +6,10 @@ target_compile_options(zephrin_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
   # Determinism: the same inputs give the same state on every build.
   -ffp-contract=off -fno-fast-math)
+# g++ 12 reports false -Wrestrict errors inside std::string at -O3 (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(zephrin_options INTERFACE -Wno-restrict)
+endif()
 if(ZEPHRIN_WERROR)
   target_compile_options(zephrin_options INTERFACE -Werror)
 endif()
