@@ -34,7 +34,9 @@ public:
     friend constexpr bool operator==(const Bounds& a, const Bounds& b) = default;
 
     /// Grows the box to hold the point.
-    constexpr void Encapsulate(Vector3 point) { SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point)); }
+    constexpr void Encapsulate(Vector3 point) {
+        SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point));
+    }
     constexpr void Encapsulate(const Bounds& other) {
         SetMinMax(Vector3::Min(min(), other.min()), Vector3::Max(max(), other.max()));
     }
@@ -54,7 +56,8 @@ public:
         const Vector3 hi = max();
         const Vector3 olo = o.min();
         const Vector3 ohi = o.max();
-        return lo.x <= ohi.x && hi.x >= olo.x && lo.y <= ohi.y && hi.y >= olo.y && lo.z <= ohi.z && hi.z >= olo.z;
+        return lo.x <= ohi.x && hi.x >= olo.x && lo.y <= ohi.y && hi.y >= olo.y && lo.z <= ohi.z &&
+               hi.z >= olo.z;
     }
     /// The point of the box nearest to p (p itself when inside).
     constexpr Vector3 ClosestPoint(Vector3 p) const { return Vector3::Min(Vector3::Max(p, min()), max()); }
@@ -84,15 +87,18 @@ inline bool Bounds::IntersectRay(const Ray& ray, float& distance) const {
         const float origin = ray.origin[axis];
         const float direction = ray.direction[axis];
         if (direction == 0.0f) {
-            if (origin < lo[axis] || origin > hi[axis]) return false;
+            if (origin < lo[axis] || origin > hi[axis])
+                return false;
             continue;
         }
         float t0 = (lo[axis] - origin) / direction;
         float t1 = (hi[axis] - origin) / direction;
-        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > t1)
+            std::swap(t0, t1);
         enter = Mathf::Max(enter, t0);
         exit = Mathf::Min(exit, t1);
-        if (enter > exit) return false;
+        if (enter > exit)
+            return false;
     }
     distance = enter;
     return true;

@@ -29,14 +29,40 @@ struct Color {
     constexpr float maxColorComponent() const { return Mathf::Max(Mathf::Max(r, g), b); }
     std::string ToString() const { return "RGBA" + detail::TupleText({r, g, b, a}); }
 
-    constexpr Color& operator+=(Color o) { r += o.r; g += o.g; b += o.b; a += o.a; return *this; }
-    constexpr Color& operator-=(Color o) { r -= o.r; g -= o.g; b -= o.b; a -= o.a; return *this; }
-    constexpr Color& operator*=(float s) { r *= s; g *= s; b *= s; a *= s; return *this; }
-    constexpr Color& operator/=(float s) { r /= s; g /= s; b /= s; a /= s; return *this; }
+    constexpr Color& operator+=(Color o) {
+        r += o.r;
+        g += o.g;
+        b += o.b;
+        a += o.a;
+        return *this;
+    }
+    constexpr Color& operator-=(Color o) {
+        r -= o.r;
+        g -= o.g;
+        b -= o.b;
+        a -= o.a;
+        return *this;
+    }
+    constexpr Color& operator*=(float s) {
+        r *= s;
+        g *= s;
+        b *= s;
+        a *= s;
+        return *this;
+    }
+    constexpr Color& operator/=(float s) {
+        r /= s;
+        g /= s;
+        b /= s;
+        a /= s;
+        return *this;
+    }
     friend constexpr Color operator+(Color x, Color y) { return x += y; }
     friend constexpr Color operator-(Color x, Color y) { return x -= y; }
     /// Channel by channel (tinting).
-    friend constexpr Color operator*(Color x, Color y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+    friend constexpr Color operator*(Color x, Color y) {
+        return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+    }
     friend constexpr Color operator*(Color x, float s) { return x *= s; }
     friend constexpr Color operator*(float s, Color x) { return x *= s; }
     friend constexpr Color operator/(Color x, float s) { return x /= s; }
@@ -70,12 +96,18 @@ inline Color Color::HSVToRGB(float h, float s, float v) {
     const float q = v * (1.0f - s * f);
     const float t = v * (1.0f - s * (1.0f - f));
     switch (index) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        default: return {v, p, q};
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
     }
 }
 
@@ -98,7 +130,8 @@ inline void Color::RGBToHSV(Color c, float& h, float& s, float& v) {
         hue = 4.0f + (c.r - c.g) / range;
     }
     h = Mathf::Repeat(hue / 6.0f, 1.0f);
-    if (h >= 1.0f) h = 0.0f;
+    if (h >= 1.0f)
+        h = 0.0f;
 }
 
 }  // namespace engine

@@ -12,7 +12,8 @@ std::string TupleText(std::initializer_list<T> values) {
     std::string out = "(";
     bool first = true;
     for (T v : values) {
-        if (!first) out += ", ";
+        if (!first)
+            out += ", ";
         first = false;
         char buffer[64];
         std::to_chars_result r{};

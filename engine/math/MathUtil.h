@@ -16,53 +16,107 @@ inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 inline constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
 template <typename T>
-constexpr T Min(T a, T b) { return a < b ? a : b; }
+constexpr T Min(T a, T b) {
+    return a < b ? a : b;
+}
 template <typename T>
-constexpr T Max(T a, T b) { return a > b ? a : b; }
+constexpr T Max(T a, T b) {
+    return a > b ? a : b;
+}
 template <typename T>
-constexpr T Abs(T v) { return v < T(0) ? -v : v; }
+constexpr T Abs(T v) {
+    return v < T(0) ? -v : v;
+}
 
 template <typename T>
 constexpr T Clamp(T value, T min, T max) {
-    if (value < min) return min;
-    if (value > max) return max;
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
     return value;
 }
-constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+constexpr float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
 
 /// 1 for zero and positive values, -1 for negative ones.
-constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
+constexpr float Sign(float f) {
+    return f >= 0.0f ? 1.0f : -1.0f;
+}
 
-inline float Sqrt(float f) { return std::sqrt(f); }
-inline float Pow(float f, float p) { return std::pow(f, p); }
-inline float Exp(float f) { return std::exp(f); }
-inline float Log(float f) { return std::log(f); }
-inline float Log10(float f) { return std::log10(f); }
-inline float Sin(float radians) { return std::sin(radians); }
-inline float Cos(float radians) { return std::cos(radians); }
-inline float Tan(float radians) { return std::tan(radians); }
-inline float Asin(float f) { return std::asin(f); }
-inline float Acos(float f) { return std::acos(f); }
-inline float Atan(float f) { return std::atan(f); }
-inline float Atan2(float y, float x) { return std::atan2(y, x); }
-inline float Floor(float f) { return std::floor(f); }
-inline float Ceil(float f) { return std::ceil(f); }
-inline int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
-inline int CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
-inline bool IsFinite(float f) { return std::isfinite(f); }
+inline float Sqrt(float f) {
+    return std::sqrt(f);
+}
+inline float Pow(float f, float p) {
+    return std::pow(f, p);
+}
+inline float Exp(float f) {
+    return std::exp(f);
+}
+inline float Log(float f) {
+    return std::log(f);
+}
+inline float Log10(float f) {
+    return std::log10(f);
+}
+inline float Sin(float radians) {
+    return std::sin(radians);
+}
+inline float Cos(float radians) {
+    return std::cos(radians);
+}
+inline float Tan(float radians) {
+    return std::tan(radians);
+}
+inline float Asin(float f) {
+    return std::asin(f);
+}
+inline float Acos(float f) {
+    return std::acos(f);
+}
+inline float Atan(float f) {
+    return std::atan(f);
+}
+inline float Atan2(float y, float x) {
+    return std::atan2(y, x);
+}
+inline float Floor(float f) {
+    return std::floor(f);
+}
+inline float Ceil(float f) {
+    return std::ceil(f);
+}
+inline int FloorToInt(float f) {
+    return static_cast<int>(std::floor(f));
+}
+inline int CeilToInt(float f) {
+    return static_cast<int>(std::ceil(f));
+}
+inline bool IsFinite(float f) {
+    return std::isfinite(f);
+}
 
 /// Nearest integer value, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 inline float Round(float f) {
     const float lower = std::floor(f);
     const float diff = f - lower;
-    if (diff < 0.5f) return lower;
-    if (diff > 0.5f) return lower + 1.0f;
+    if (diff < 0.5f)
+        return lower;
+    if (diff > 0.5f)
+        return lower + 1.0f;
     return std::fmod(lower, 2.0f) == 0.0f ? lower : lower + 1.0f;
 }
-inline int RoundToInt(float f) { return static_cast<int>(Round(f)); }
+inline int RoundToInt(float f) {
+    return static_cast<int>(Round(f));
+}
 
-constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+constexpr float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 /// Where value lies between a and b, 0..1; 0 when a equals b.
 constexpr float InverseLerp(float a, float b, float value) {
@@ -71,7 +125,8 @@ constexpr float InverseLerp(float a, float b, float value) {
 
 /// Moves current towards target by at most maxDelta, never past it.
 constexpr float MoveTowards(float current, float target, float maxDelta) {
-    if (Abs(target - current) <= maxDelta) return target;
+    if (Abs(target - current) <= maxDelta)
+        return target;
     return current + Sign(target - current) * maxDelta;
 }
 
@@ -96,7 +151,8 @@ inline float PingPong(float t, float length) {
 /// Shortest signed difference from current to target, in -180..180 degrees.
 inline float DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.0f);
-    if (delta > 180.0f) delta -= 360.0f;
+    if (delta > 180.0f)
+        delta -= 360.0f;
     return delta;
 }
 
@@ -108,7 +164,8 @@ inline float LerpAngle(float a, float b, float t) {
 /// MoveTowards for angles in degrees along the shortest way round.
 inline float MoveTowardsAngle(float current, float target, float maxDelta) {
     const float delta = DeltaAngle(current, target);
-    if (-maxDelta < delta && delta < maxDelta) return target;
+    if (-maxDelta < delta && delta < maxDelta)
+        return target;
     return MoveTowards(current, current + delta, maxDelta);
 }
 

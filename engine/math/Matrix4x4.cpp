@@ -8,9 +8,11 @@ float Cofactor(const Matrix4x4& m, int row, int column) {
     float minor[9];
     int n = 0;
     for (int r = 0; r < 4; ++r) {
-        if (r == row) continue;
+        if (r == row)
+            continue;
         for (int c = 0; c < 4; ++c) {
-            if (c != column) minor[n++] = m(r, c);
+            if (c != column)
+                minor[n++] = m(r, c);
         }
     }
     const float det = minor[0] * (minor[4] * minor[8] - minor[5] * minor[7]) -
@@ -29,7 +31,8 @@ float Matrix4x4::determinant() const {
 
 Matrix4x4 Matrix4x4::inverse() const {
     const float det = determinant();
-    if (det == 0.0f || !Mathf::IsFinite(det)) return zero;
+    if (det == 0.0f || !Mathf::IsFinite(det))
+        return zero;
     Matrix4x4 out;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) out(c, r) = Cofactor(*this, r, c) / det;

@@ -17,8 +17,12 @@ struct Matrix4x4 {
 
     constexpr float operator()(int row, int column) const { return values[column * 4 + row]; }
     constexpr float& operator()(int row, int column) { return values[column * 4 + row]; }
-    constexpr Vector4 GetColumn(int c) const { return {values[c * 4], values[c * 4 + 1], values[c * 4 + 2], values[c * 4 + 3]}; }
-    constexpr Vector4 GetRow(int r) const { return {values[r], values[4 + r], values[8 + r], values[12 + r]}; }
+    constexpr Vector4 GetColumn(int c) const {
+        return {values[c * 4], values[c * 4 + 1], values[c * 4 + 2], values[c * 4 + 3]};
+    }
+    constexpr Vector4 GetRow(int r) const {
+        return {values[r], values[4 + r], values[8 + r], values[12 + r]};
+    }
     constexpr void SetColumn(int c, Vector4 v) {
         for (int r = 0; r < 4; ++r) (*this)(r, c) = v[r];
     }
@@ -49,9 +53,13 @@ struct Matrix4x4 {
         return h.w != 0.0f ? Vector3{h.x / h.w, h.y / h.w, h.z / h.w} : Vector3{h.x, h.y, h.z};
     }
     /// A point through the affine part only (rotation, scale, translation).
-    constexpr Vector3 MultiplyPoint3x4(Vector3 p) const { return static_cast<Vector3>(*this * Vector4(p, 1.0f)); }
+    constexpr Vector3 MultiplyPoint3x4(Vector3 p) const {
+        return static_cast<Vector3>(*this * Vector4(p, 1.0f));
+    }
     /// A direction: rotation and scale, no translation.
-    constexpr Vector3 MultiplyVector(Vector3 v) const { return static_cast<Vector3>(*this * Vector4(v, 0.0f)); }
+    constexpr Vector3 MultiplyVector(Vector3 v) const {
+        return static_cast<Vector3>(*this * Vector4(v, 0.0f));
+    }
 
     constexpr Matrix4x4 transpose() const {
         Matrix4x4 out;

@@ -35,26 +35,37 @@ int Cell(float floored) {
     return cell < 0 ? cell + 256 : cell;
 }
 
-float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float Fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 /// Dot product of the offset with one of eight gradient directions.
 float Gradient(uint8_t hash, float x, float y) {
     switch (hash & 7u) {
-        case 0: return x + y;
-        case 1: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return x;
-        case 5: return -x;
-        case 6: return y;
-        default: return -y;
+        case 0:
+            return x + y;
+        case 1:
+            return -x + y;
+        case 2:
+            return x - y;
+        case 3:
+            return -x - y;
+        case 4:
+            return x;
+        case 5:
+            return -x;
+        case 6:
+            return y;
+        default:
+            return -y;
     }
 }
 
 }  // namespace
 
 float PerlinNoise(float x, float y) {
-    if (!IsFinite(x) || !IsFinite(y)) return 0.5f;
+    if (!IsFinite(x) || !IsFinite(y))
+        return 0.5f;
     const auto& p = Permutation();
     const float floorX = std::floor(x);
     const float floorY = std::floor(y);

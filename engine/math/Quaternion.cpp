@@ -38,7 +38,8 @@ float Wrap360(float degrees) {
 
 Quaternion Quaternion::Normalize(Quaternion q) {
     const float length = Mathf::Sqrt(Dot(q, q));
-    if (length < Mathf::Epsilon * 8.0f || !Mathf::IsFinite(length)) return identity;
+    if (length < Mathf::Epsilon * 8.0f || !Mathf::IsFinite(length))
+        return identity;
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
@@ -79,7 +80,8 @@ Vector3 Quaternion::eulerAngles() const {
 
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     Quaternion q = normalized();
-    if (q.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
+    if (q.w < 0.0f)
+        q = {-q.x, -q.y, -q.z, -q.w};
     const float s = Mathf::Sqrt(Mathf::Max(0.0f, 1.0f - q.w * q.w));
     angle = 2.0f * Mathf::Acos(Mathf::Clamp(q.w, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     axis = s > 1e-6f ? Vector3{q.x / s, q.y / s, q.z / s} : Vector3::right;
@@ -92,7 +94,8 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
     const Vector3 unit = axis.normalized();
-    if (unit == Vector3::zero) return identity;
+    if (unit == Vector3::zero)
+        return identity;
     const float half = angle * Mathf::Deg2Rad * 0.5f;
     const float s = Mathf::Sin(half);
     return {unit.x * s, unit.y * s, unit.z * s, Mathf::Cos(half)};
@@ -100,9 +103,11 @@ Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
     const Vector3 f = forward.normalized();
-    if (f == Vector3::zero) return identity;
+    if (f == Vector3::zero)
+        return identity;
     Vector3 r = Vector3::Cross(upwards, f).normalized();
-    if (r == Vector3::zero) r = AnyOrthogonal(f);
+    if (r == Vector3::zero)
+        r = AnyOrthogonal(f);
     const Vector3 u = Vector3::Cross(f, r);
     return Normalize(FromBasis(r, u, f));
 }
@@ -110,7 +115,8 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     const Vector3 a = from.normalized();
     const Vector3 b = to.normalized();
-    if (a == Vector3::zero || b == Vector3::zero) return identity;
+    if (a == Vector3::zero || b == Vector3::zero)
+        return identity;
     const float dot = Vector3::Dot(a, b);
     if (dot < -0.999999f) {
         const Vector3 axis = AnyOrthogonal(a);
@@ -126,7 +132,8 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
         b = {-b.x, -b.y, -b.z, -b.w};
         dot = -dot;
     }
-    if (dot > 0.9995f) return LerpUnclamped(a, b, t);
+    if (dot > 0.9995f)
+        return LerpUnclamped(a, b, t);
     const float theta = Mathf::Acos(Mathf::Min(dot, 1.0f));
     const float sinTheta = Mathf::Sin(theta);
     const float wa = Mathf::Sin((1.0f - t) * theta) / sinTheta;
@@ -135,14 +142,16 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
 }
 
 Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
-    if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
+    if (Dot(a, b) < 0.0f)
+        b = {-b.x, -b.y, -b.z, -b.w};
     const float s = 1.0f - t;
     return Normalize({s * a.x + t * b.x, s * a.y + t * b.y, s * a.z + t * b.z, s * a.w + t * b.w});
 }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
     const float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
+    if (angle == 0.0f)
+        return to;
     return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
 }
 

@@ -22,7 +22,12 @@ struct Quaternion {
     static const Quaternion identity;
 
     constexpr float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-    constexpr void Set(float x_, float y_, float z_, float w_) { x = x_; y = y_; z = z_; w = w_; }
+    constexpr void Set(float x_, float y_, float z_, float w_) {
+        x = x_;
+        y = y_;
+        z = z_;
+        w = w_;
+    }
 
     /// Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
@@ -47,12 +52,15 @@ struct Quaternion {
     /// Exact comparison of the components; q and -q are the same rotation but compare unequal.
     friend constexpr bool operator==(Quaternion a, Quaternion b) = default;
 
-    static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float Dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     static Quaternion Normalize(Quaternion q);
     /// The opposite rotation.
     static constexpr Quaternion Inverse(Quaternion q) {
         const float sqr = Dot(q, q);
-        if (sqr == 0.0f) return identity;
+        if (sqr == 0.0f)
+            return identity;
         return {-q.x / sqr, -q.y / sqr, -q.z / sqr, q.w / sqr};
     }
     /// Angle in degrees between the two rotations, 0..180.
@@ -71,10 +79,14 @@ struct Quaternion {
     /// The shortest rotation turning the direction from to the direction to.
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
     /// Spherical blend along the shorter arc; t clamped to 0..1.
-    static Quaternion Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t) {
+        return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
     /// Normalised linear blend along the shorter arc; t clamped to 0..1.
-    static Quaternion Lerp(Quaternion a, Quaternion b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t) {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static Quaternion LerpUnclamped(Quaternion a, Quaternion b, float t);
     /// Turns from towards to by at most maxDegreesDelta.
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);

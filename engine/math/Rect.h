@@ -15,8 +15,10 @@ struct Rect {
     float height = 0.0f;
 
     constexpr Rect() = default;
-    constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
-    constexpr Rect(Vector2 position, Vector2 size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
+    constexpr Rect(float x_, float y_, float width_, float height_)
+        : x(x_), y(y_), width(width_), height(height_) {}
+    constexpr Rect(Vector2 position, Vector2 size)
+        : x(position.x), y(position.y), width(size.x), height(size.y) {}
 
     static constexpr Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax) {
         return {xMin, yMin, xMax - xMin, yMax - yMin};
@@ -41,11 +43,13 @@ struct Rect {
     }
     /// True when the two share some area (touching edges do not count).
     constexpr bool Overlaps(const Rect& other) const {
-        return other.xMax() > xMin() && other.xMin() < xMax() && other.yMax() > yMin() && other.yMin() < yMax();
+        return other.xMax() > xMin() && other.xMin() < xMax() && other.yMax() > yMin() &&
+               other.yMin() < yMax();
     }
     /// Point of the rectangle at the normalised coordinates (0..1, 0..1).
     constexpr Vector2 NormalizedToPoint(Vector2 normalized) const {
-        return {Mathf::LerpUnclamped(x, x + width, normalized.x), Mathf::LerpUnclamped(y, y + height, normalized.y)};
+        return {Mathf::LerpUnclamped(x, x + width, normalized.x),
+                Mathf::LerpUnclamped(y, y + height, normalized.y)};
     }
 };
 

@@ -18,7 +18,10 @@ struct Vector2 {
 
     constexpr float operator[](int i) const { return i == 0 ? x : y; }
     constexpr float& operator[](int i) { return i == 0 ? x : y; }
-    constexpr void Set(float x_, float y_) { x = x_; y = y_; }
+    constexpr void Set(float x_, float y_) {
+        x = x_;
+        y = y_;
+    }
 
     constexpr float sqrMagnitude() const { return x * x + y * y; }
     float magnitude() const { return Mathf::Sqrt(sqrMagnitude()); }
@@ -27,10 +30,26 @@ struct Vector2 {
     std::string ToString() const { return detail::TupleText({x, y}); }
 
     constexpr Vector2 operator-() const { return {-x, -y}; }
-    constexpr Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
-    constexpr Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+    constexpr Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vector2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     friend constexpr Vector2 operator+(Vector2 a, Vector2 b) { return a += b; }
     friend constexpr Vector2 operator-(Vector2 a, Vector2 b) { return a -= b; }
     friend constexpr Vector2 operator*(Vector2 a, float s) { return a *= s; }
@@ -47,10 +66,16 @@ struct Vector2 {
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
     static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-    static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)}; }
-    static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)}; }
+    static constexpr Vector2 Min(Vector2 a, Vector2 b) {
+        return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
+    }
+    static constexpr Vector2 Max(Vector2 a, Vector2 b) {
+        return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
+    }
     /// v turned 90 degrees counter-clockwise.
     static constexpr Vector2 Perpendicular(Vector2 v) { return {-v.y, v.x}; }
     static constexpr Vector2 Reflect(Vector2 direction, Vector2 normal) {
@@ -61,18 +86,21 @@ struct Vector2 {
     static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
         const Vector2 d = target - current;
         const float sqr = d.sqrMagnitude();
-        if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) return target;
+        if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta))
+            return target;
         return current + d / Mathf::Sqrt(sqr) * maxDistanceDelta;
     }
     static Vector2 ClampMagnitude(Vector2 v, float maxLength) {
         const float sqr = v.sqrMagnitude();
-        if (sqr <= maxLength * maxLength) return v;
+        if (sqr <= maxLength * maxLength)
+            return v;
         return v / Mathf::Sqrt(sqr) * maxLength;
     }
     /// Unsigned angle between the two directions, 0..180 degrees; 0 when either is near zero.
     static float Angle(Vector2 from, Vector2 to) {
         const float denominator = Mathf::Sqrt(from.sqrMagnitude() * to.sqrMagnitude());
-        if (denominator < 1e-15f) return 0.0f;
+        if (denominator < 1e-15f)
+            return 0.0f;
         return Mathf::Acos(Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     }
     /// Angle from one direction to the other, positive counter-clockwise, -180..180 degrees.
@@ -80,8 +108,8 @@ struct Vector2 {
         return Angle(from, to) * Mathf::Sign(from.x * to.y - from.y * to.x);
     }
     /// Vector form of Mathf::SmoothDamp, limited as one vector (not per component).
-    static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime, float deltaTime,
-                              float maxSpeed = Mathf::Infinity);
+    static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime,
+                              float deltaTime, float maxSpeed = Mathf::Infinity);
 };
 
 inline constexpr Vector2 Vector2::zero{0.0f, 0.0f};

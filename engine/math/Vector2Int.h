@@ -28,9 +28,21 @@ struct Vector2Int {
     std::string ToString() const { return detail::TupleText({x, y}); }
 
     constexpr Vector2Int operator-() const { return {-x, -y}; }
-    constexpr Vector2Int& operator+=(Vector2Int o) { x += o.x; y += o.y; return *this; }
-    constexpr Vector2Int& operator-=(Vector2Int o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vector2Int& operator*=(int s) { x *= s; y *= s; return *this; }
+    constexpr Vector2Int& operator+=(Vector2Int o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vector2Int& operator-=(Vector2Int o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vector2Int& operator*=(int s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     friend constexpr Vector2Int operator+(Vector2Int a, Vector2Int b) { return a += b; }
     friend constexpr Vector2Int operator-(Vector2Int a, Vector2Int b) { return a -= b; }
     friend constexpr Vector2Int operator*(Vector2Int a, int s) { return a *= s; }
@@ -39,8 +51,12 @@ struct Vector2Int {
 
     static float Distance(Vector2Int a, Vector2Int b) { return (a - b).magnitude(); }
     static constexpr Vector2Int Scale(Vector2Int a, Vector2Int b) { return {a.x * b.x, a.y * b.y}; }
-    static constexpr Vector2Int Min(Vector2Int a, Vector2Int b) { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)}; }
-    static constexpr Vector2Int Max(Vector2Int a, Vector2Int b) { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)}; }
+    static constexpr Vector2Int Min(Vector2Int a, Vector2Int b) {
+        return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
+    }
+    static constexpr Vector2Int Max(Vector2Int a, Vector2Int b) {
+        return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
+    }
     static Vector2Int FloorToInt(Vector2 v) { return {Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y)}; }
     static Vector2Int CeilToInt(Vector2 v) { return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y)}; }
     /// Each component rounded to the nearest integer, halves to even.

@@ -26,7 +26,11 @@ struct Vector3 {
 
     constexpr float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     constexpr float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
-    constexpr void Set(float x_, float y_, float z_) { x = x_; y = y_; z = z_; }
+    constexpr void Set(float x_, float y_, float z_) {
+        x = x_;
+        y = y_;
+        z = z_;
+    }
 
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
     float magnitude() const { return Mathf::Sqrt(sqrMagnitude()); }
@@ -35,10 +39,30 @@ struct Vector3 {
     std::string ToString() const { return detail::TupleText({x, y, z}); }
 
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
-    constexpr Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    constexpr Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    constexpr Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    constexpr Vector3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     friend constexpr Vector3 operator+(Vector3 a, Vector3 b) { return a += b; }
     friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return a -= b; }
     friend constexpr Vector3 operator*(Vector3 a, float s) { return a *= s; }
@@ -59,7 +83,9 @@ struct Vector3 {
     }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
     static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-    static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static constexpr Vector3 Min(Vector3 a, Vector3 b) {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
@@ -76,7 +102,8 @@ struct Vector3 {
     /// v projected onto the line along onNormal; zero when onNormal is near zero.
     static Vector3 Project(Vector3 v, Vector3 onNormal) {
         const float sqr = onNormal.sqrMagnitude();
-        if (sqr < Mathf::Epsilon * 8.0f) return {};
+        if (sqr < Mathf::Epsilon * 8.0f)
+            return {};
         return onNormal * (Dot(v, onNormal) / sqr);
     }
     /// v with its component along planeNormal removed.
@@ -85,18 +112,21 @@ struct Vector3 {
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
         const Vector3 d = target - current;
         const float sqr = d.sqrMagnitude();
-        if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) return target;
+        if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta))
+            return target;
         return current + d / Mathf::Sqrt(sqr) * maxDistanceDelta;
     }
     static Vector3 ClampMagnitude(Vector3 v, float maxLength) {
         const float sqr = v.sqrMagnitude();
-        if (sqr <= maxLength * maxLength) return v;
+        if (sqr <= maxLength * maxLength)
+            return v;
         return v / Mathf::Sqrt(sqr) * maxLength;
     }
     /// Unsigned angle between the two directions, 0..180 degrees; 0 when either is near zero.
     static float Angle(Vector3 from, Vector3 to) {
         const float denominator = Mathf::Sqrt(from.sqrMagnitude() * to.sqrMagnitude());
-        if (denominator < 1e-15f) return 0.0f;
+        if (denominator < 1e-15f)
+            return 0.0f;
         return Mathf::Acos(Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     }
     /// Angle from one direction to the other about axis, -180..180 degrees; positive is clockwise
@@ -110,10 +140,11 @@ struct Vector3 {
     static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
     /// Turns current towards target by at most maxRadiansDelta and changes its length by at most
     /// maxMagnitudeDelta.
-    static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta);
+    static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
+                                 float maxMagnitudeDelta);
     /// Vector form of Mathf::SmoothDamp, limited as one vector (not per component).
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
-                              float maxSpeed = Mathf::Infinity);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                              float deltaTime, float maxSpeed = Mathf::Infinity);
     /// Makes normal unit length and tangent a unit vector orthogonal to it.
     static void OrthoNormalize(Vector3& normal, Vector3& tangent);
 };

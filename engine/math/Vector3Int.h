@@ -31,9 +31,24 @@ struct Vector3Int {
     std::string ToString() const { return detail::TupleText({x, y, z}); }
 
     constexpr Vector3Int operator-() const { return {-x, -y, -z}; }
-    constexpr Vector3Int& operator+=(Vector3Int o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vector3Int& operator-=(Vector3Int o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vector3Int& operator*=(int s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr Vector3Int& operator+=(Vector3Int o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vector3Int& operator-=(Vector3Int o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vector3Int& operator*=(int s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     friend constexpr Vector3Int operator+(Vector3Int a, Vector3Int b) { return a += b; }
     friend constexpr Vector3Int operator-(Vector3Int a, Vector3Int b) { return a -= b; }
     friend constexpr Vector3Int operator*(Vector3Int a, int s) { return a *= s; }
@@ -41,7 +56,9 @@ struct Vector3Int {
     friend constexpr bool operator==(Vector3Int a, Vector3Int b) = default;
 
     static float Distance(Vector3Int a, Vector3Int b) { return (a - b).magnitude(); }
-    static constexpr Vector3Int Scale(Vector3Int a, Vector3Int b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3Int Scale(Vector3Int a, Vector3Int b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     static constexpr Vector3Int Min(Vector3Int a, Vector3Int b) {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
     }
@@ -51,7 +68,9 @@ struct Vector3Int {
     static Vector3Int FloorToInt(Vector3 v) {
         return {Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y), Mathf::FloorToInt(v.z)};
     }
-    static Vector3Int CeilToInt(Vector3 v) { return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y), Mathf::CeilToInt(v.z)}; }
+    static Vector3Int CeilToInt(Vector3 v) {
+        return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y), Mathf::CeilToInt(v.z)};
+    }
     /// Each component rounded to the nearest integer, halves to even.
     static Vector3Int RoundToInt(Vector3 v) {
         return {Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y), Mathf::RoundToInt(v.z)};

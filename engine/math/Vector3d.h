@@ -30,10 +30,30 @@ struct Vector3d {
     std::string ToString() const { return detail::TupleText({x, y, z}); }
 
     constexpr Vector3d operator-() const { return {-x, -y, -z}; }
-    constexpr Vector3d& operator+=(Vector3d o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vector3d& operator-=(Vector3d o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vector3d& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
-    constexpr Vector3d& operator/=(double s) { x /= s; y /= s; z /= s; return *this; }
+    constexpr Vector3d& operator+=(Vector3d o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vector3d& operator-=(Vector3d o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vector3d& operator*=(double s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    constexpr Vector3d& operator/=(double s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     friend constexpr Vector3d operator+(Vector3d a, Vector3d b) { return a += b; }
     friend constexpr Vector3d operator-(Vector3d a, Vector3d b) { return a -= b; }
     friend constexpr Vector3d operator*(Vector3d a, double s) { return a *= s; }

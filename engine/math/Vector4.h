@@ -32,10 +32,34 @@ struct Vector4 {
     std::string ToString() const { return detail::TupleText({x, y, z, w}); }
 
     constexpr Vector4 operator-() const { return {-x, -y, -z, -w}; }
-    constexpr Vector4& operator+=(Vector4 o) { x += o.x; y += o.y; z += o.z; w += o.w; return *this; }
-    constexpr Vector4& operator-=(Vector4 o) { x -= o.x; y -= o.y; z -= o.z; w -= o.w; return *this; }
-    constexpr Vector4& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
-    constexpr Vector4& operator/=(float s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+    constexpr Vector4& operator+=(Vector4 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        w += o.w;
+        return *this;
+    }
+    constexpr Vector4& operator-=(Vector4 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        w -= o.w;
+        return *this;
+    }
+    constexpr Vector4& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
+    constexpr Vector4& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        w /= s;
+        return *this;
+    }
     friend constexpr Vector4 operator+(Vector4 a, Vector4 b) { return a += b; }
     friend constexpr Vector4 operator-(Vector4 a, Vector4 b) { return a -= b; }
     friend constexpr Vector4 operator*(Vector4 a, float s) { return a *= s; }
@@ -50,8 +74,12 @@ struct Vector4 {
     }
     static constexpr float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static constexpr Vector4 LerpUnclamped(Vector4 a, Vector4 b, float t) { return a + (b - a) * t; }
-    static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-    static constexpr Vector4 Scale(Vector4 a, Vector4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+    static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
+    static constexpr Vector4 Scale(Vector4 a, Vector4 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+    }
     static float Distance(Vector4 a, Vector4 b) { return (a - b).magnitude(); }
 };
 

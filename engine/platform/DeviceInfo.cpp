@@ -29,7 +29,8 @@ std::optional<DeviceInfo::Fake> CurrentFake() {
 
 std::optional<std::string> ReadFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -57,7 +58,8 @@ std::string ReadDeviceModel() {
             std::string model = Trimmed(*text);
             // The device-tree text ends with a NUL.
             while (!model.empty() && model.back() == '\0') model.pop_back();
-            if (!model.empty()) return model;
+            if (!model.empty())
+                return model;
         }
     }
     return "Unknown";
@@ -68,35 +70,44 @@ std::string ReadDeviceModel() {
 std::optional<int> DeviceInfo::ParseMemTotalMB(std::string_view meminfo) {
     constexpr std::string_view kLabel = "MemTotal:";
     std::size_t at = meminfo.find(kLabel);
-    while (at != std::string_view::npos && at != 0 && meminfo[at - 1] != '\n') at = meminfo.find(kLabel, at + 1);
-    if (at == std::string_view::npos) return std::nullopt;
+    while (at != std::string_view::npos && at != 0 && meminfo[at - 1] != '\n')
+        at = meminfo.find(kLabel, at + 1);
+    if (at == std::string_view::npos)
+        return std::nullopt;
     std::size_t pos = at + kLabel.size();
     while (pos < meminfo.size() && (meminfo[pos] == ' ' || meminfo[pos] == '\t')) ++pos;
     long long kilobytes = 0;
-    const auto [end, error] = std::from_chars(meminfo.data() + pos, meminfo.data() + meminfo.size(), kilobytes);
-    if (error != std::errc() || kilobytes <= 0) return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(meminfo.data() + pos, meminfo.data() + meminfo.size(), kilobytes);
+    if (error != std::errc() || kilobytes <= 0)
+        return std::nullopt;
     std::string_view rest = meminfo.substr(static_cast<std::size_t>(end - meminfo.data()));
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    if (!rest.starts_with("kB")) return std::nullopt;
+    if (!rest.starts_with("kB"))
+        return std::nullopt;
     const long long mb = kilobytes / 1024;
-    if (mb > 0x7FFFFFFF) return std::nullopt;
+    if (mb > 0x7FFFFFFF)
+        return std::nullopt;
     return static_cast<int>(mb);
 }
 
 int DeviceInfo::SystemMemoryMB() {
-    if (const auto fake = CurrentFake()) return fake->systemMemoryMB;
+    if (const auto fake = CurrentFake())
+        return fake->systemMemoryMB;
     static const int memory = ReadSystemMemoryMB();
     return memory;
 }
 
 int DeviceInfo::ProcessorCount() {
-    if (const auto fake = CurrentFake()) return fake->processorCount;
+    if (const auto fake = CurrentFake())
+        return fake->processorCount;
     const unsigned count = std::thread::hardware_concurrency();
     return count == 0 ? 1 : static_cast<int>(count);
 }
 
 std::string DeviceInfo::DeviceModel() {
-    if (const auto fake = CurrentFake()) return fake->deviceModel;
+    if (const auto fake = CurrentFake())
+        return fake->deviceModel;
     static const std::string model = ReadDeviceModel();
     return model;
 }

@@ -33,7 +33,8 @@ void RunGuarded(const std::function<void()>& callback) {
 }  // namespace
 
 void MainThreadQueue::Post(std::function<void()> callback) {
-    if (!callback) return;
+    if (!callback)
+        return;
     Queue& queue = TheQueue();
     std::lock_guard lock(queue.mutex);
     queue.callbacks.push_back(std::move(callback));

@@ -10,7 +10,8 @@ double SystemBootClock::SecondsSinceBoot() const {
     timespec now{};
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) {
         static const bool logged = [] {
-            Log::Error("SystemBootClock.SecondsSinceBoot: CLOCK_BOOTTIME unavailable, using CLOCK_MONOTONIC.");
+            Log::Error(
+                "SystemBootClock.SecondsSinceBoot: CLOCK_BOOTTIME unavailable, using CLOCK_MONOTONIC.");
             return true;
         }();
         (void)logged;

@@ -45,7 +45,8 @@ float RandomGenerator::value01Inclusive() {
 }
 
 int32_t RandomGenerator::Range(int32_t min, int32_t max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
     const uint64_t offset = (static_cast<uint64_t>(NextUInt()) * span) >> 32;
     return static_cast<int32_t>(min + static_cast<int64_t>(offset));
@@ -82,7 +83,8 @@ Quaternion RandomGenerator::rotation() {
     const float b = value() * kTwoPi;
     const float r1 = Mathf::Sqrt(1.0f - u1);
     const float r2 = Mathf::Sqrt(u1);
-    return Quaternion::Normalize({r1 * Mathf::Sin(a), r1 * Mathf::Cos(a), r2 * Mathf::Sin(b), r2 * Mathf::Cos(b)});
+    return Quaternion::Normalize(
+        {r1 * Mathf::Sin(a), r1 * Mathf::Cos(a), r2 * Mathf::Sin(b), r2 * Mathf::Cos(b)});
 }
 
 }  // namespace engine

@@ -27,9 +27,8 @@ TEST(AnimationCurve, HermiteScalesTangentsByTheInterval) {
 }
 
 TEST(AnimationCurve, UsesLeftOutAndRightInTangents) {
-    const AnimationCurve curve{
-        Keyframe(500, 1.2f, 0, -0.00016f), Keyframe(1000, 1.12f, -0.00016f, -0.00024f),
-        Keyframe(1500, 1.0f, -0.00024f, -0.0002f)};
+    const AnimationCurve curve{Keyframe(500, 1.2f, 0, -0.00016f), Keyframe(1000, 1.12f, -0.00016f, -0.00024f),
+                               Keyframe(1500, 1.0f, -0.00024f, -0.0002f)};
     ExpectSamples(curve, {{500, 1.2f}, {750, 1.16f}, {1000, 1.12f}, {1250, 1.06f}, {1500, 1.0f}});
 }
 

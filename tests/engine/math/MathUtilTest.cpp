@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -15,7 +17,7 @@ struct ScalarCase {
 
 TEST(Mathf, RoundToIntSendsHalvesToTheEvenNeighbour) {
     const std::pair<float, int> cases[] = {
-        {0.5f, 0},  {1.5f, 2},   {2.5f, 2},   {3.5f, 4},   {-0.5f, 0}, {-1.5f, -2},
+        {0.5f, 0},   {1.5f, 2},    {2.5f, 2},    {3.5f, 4},   {-0.5f, 0}, {-1.5f, -2},
         {-2.5f, -2}, {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {7.0f, 7},  {100.5f, 100},
     };
     for (const auto& [value, expected] : cases) {
@@ -31,8 +33,8 @@ TEST(Mathf, SignCountsZeroAsPositive) {
 
 TEST(Mathf, DeltaAngleTakesTheShortestWayRound) {
     const ScalarCase cases[] = {
-        {0, 90, 90},     {0, 270, -90},  {350, 10, 20},  {10, 350, -20},
-        {0, 180, 180},   {0, -180, 180}, {720, 45, 45},  {-90, 630, 0},
+        {0, 90, 90},   {0, 270, -90},  {350, 10, 20}, {10, 350, -20},
+        {0, 180, 180}, {0, -180, 180}, {720, 45, 45}, {-90, 630, 0},
     };
     for (const ScalarCase& c : cases) {
         EXPECT_NEAR(c.expected, Mathf::DeltaAngle(c.a, c.b), 1e-4f) << c.a << " -> " << c.b;
@@ -41,7 +43,7 @@ TEST(Mathf, DeltaAngleTakesTheShortestWayRound) {
 
 TEST(Mathf, RepeatWrapsIntoTheLength) {
     const ScalarCase cases[] = {
-        {0.0f, 3.0f, 0.0f}, {3.0f, 3.0f, 0.0f}, {4.5f, 3.0f, 1.5f}, {-1.0f, 3.0f, 2.0f},
+        {0.0f, 3.0f, 0.0f},  {3.0f, 3.0f, 0.0f},      {4.5f, 3.0f, 1.5f},       {-1.0f, 3.0f, 2.0f},
         {-3.0f, 3.0f, 0.0f}, {370.0f, 360.0f, 10.0f}, {-10.0f, 360.0f, 350.0f},
     };
     for (const ScalarCase& c : cases) {
@@ -51,7 +53,7 @@ TEST(Mathf, RepeatWrapsIntoTheLength) {
 
 TEST(Mathf, PingPongBouncesBetweenZeroAndLength) {
     const ScalarCase cases[] = {
-        {0.0f, 2.0f, 0.0f}, {1.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 2.0f}, {3.0f, 2.0f, 1.0f},
+        {0.0f, 2.0f, 0.0f}, {1.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 2.0f},  {3.0f, 2.0f, 1.0f},
         {4.0f, 2.0f, 0.0f}, {5.5f, 2.0f, 1.5f}, {-1.0f, 2.0f, 1.0f},
     };
     for (const ScalarCase& c : cases) {
@@ -61,7 +63,7 @@ TEST(Mathf, PingPongBouncesBetweenZeroAndLength) {
 
 TEST(Mathf, AngleHelpersWrapAcrossZero) {
     EXPECT_NEAR(0.0f, Mathf::Repeat(Mathf::LerpAngle(350.0f, 10.0f, 0.5f), 360.0f), 1e-4f);
-    EXPECT_NEAR(355.0f, Mathf::MoveTowardsAngle(350.0f, 10.0f, 5.0f) + 0.0f, 1e-4f);
+    EXPECT_NEAR(355.0f, Mathf::MoveTowardsAngle(350.0f, 10.0f, 5.0f), 1e-4f);
     EXPECT_EQ(10.0f, Mathf::MoveTowardsAngle(350.0f, 10.0f, 30.0f));
 }
 

@@ -37,8 +37,8 @@ TEST(Quaternion, EulerAnglesReadBackInZeroTo360) {
         Vector3 expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},         {{10, 20, 30}, {10, 20, 30}},   {{-10, 0, 0}, {350, 0, 0}},
-        {{0, -90, 0}, {0, 270, 0}},     {{0, 0, -45}, {0, 0, 315}},     {{30, 400, 0}, {30, 40, 0}},
+        {{0, 0, 0}, {0, 0, 0}},           {{10, 20, 30}, {10, 20, 30}},    {{-10, 0, 0}, {350, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},       {{0, 0, -45}, {0, 0, 315}},      {{30, 400, 0}, {30, 40, 0}},
         {{45, 135, 225}, {45, 135, 225}}, {{-60, -170, 5}, {300, 190, 5}}, {{0, 180, 0}, {0, 180, 0}},
     };
     for (const Case& c : cases) {
@@ -55,7 +55,8 @@ TEST(Quaternion, EulerAnglesAtStraightUpOrDownStillRebuildTheRotation) {
     for (const Vector3 angles : {Vector3{90, 30, 20}, Vector3{-90, 10, 0}, Vector3{270, 0, 45}}) {
         const Quaternion q = Quaternion::Euler(angles);
         const Vector3 read = q.eulerAngles();
-        EXPECT_TRUE(SameRotation(q, Quaternion::Euler(read), 0.2f)) << angles.ToString() << " read " << read.ToString();
+        EXPECT_TRUE(SameRotation(q, Quaternion::Euler(read), 0.2f))
+            << angles.ToString() << " read " << read.ToString();
     }
 }
 
@@ -80,7 +81,8 @@ TEST(Quaternion, FromToRotationTurnsOneDirectionOntoTheOther) {
     };
     for (const auto& [from, to] : cases) {
         const Quaternion q = Quaternion::FromToRotation(from, to);
-        EXPECT_TRUE(Near(to.normalized(), (q * from).normalized())) << from.ToString() << " -> " << to.ToString();
+        EXPECT_TRUE(Near(to.normalized(), (q * from).normalized()))
+            << from.ToString() << " -> " << to.ToString();
         EXPECT_NEAR(Vector3::Angle(from, to), Quaternion::Angle(Quaternion::identity, q), 0.05f);
     }
 }
@@ -93,7 +95,8 @@ TEST(Quaternion, AngleAxisRoundTripsAndComposes) {
     EXPECT_NEAR(120.0f, angle, 1e-3f);
     EXPECT_TRUE(Near(Vector3::up, axis));
     EXPECT_TRUE(SameRotation(Quaternion::Euler(0, 120, 0), q));
-    EXPECT_TRUE(SameRotation(Quaternion::Euler(0, 90, 0), Quaternion::Euler(0, 30, 0) * Quaternion::Euler(0, 60, 0)));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::Euler(0, 90, 0), Quaternion::Euler(0, 30, 0) * Quaternion::Euler(0, 60, 0)));
     EXPECT_TRUE(SameRotation(Quaternion::identity, Quaternion::Inverse(q) * q));
     EXPECT_EQ(Quaternion::identity, Quaternion::AngleAxis(45.0f, Vector3::zero));
 }

@@ -58,11 +58,13 @@ TEST(Vector3, MovementHelpersStopAtTheTarget) {
 }
 
 TEST(Vector3, SlerpTurnsDirectionAndBlendsLength) {
-    EXPECT_TRUE(Near(Vector3(1, 0, 1).normalized() * 1.5f, Vector3::Slerp(Vector3::forward, Vector3::right * 2.0f, 0.5f)));
+    EXPECT_TRUE(Near(Vector3(1, 0, 1).normalized() * 1.5f,
+                     Vector3::Slerp(Vector3::forward, Vector3::right * 2.0f, 0.5f)));
     const Vector3 halfway = Vector3::Slerp(Vector3::forward, Vector3::back, 0.5f);
     EXPECT_NEAR(1.0f, halfway.magnitude(), 1e-5f);
     EXPECT_NEAR(0.0f, Vector3::Dot(halfway, Vector3::forward), 1e-5f);
-    const Vector3 turned = Vector3::RotateTowards(Vector3::forward, Vector3::right * 3.0f, 30 * Mathf::Deg2Rad, 1.0f);
+    const Vector3 turned =
+        Vector3::RotateTowards(Vector3::forward, Vector3::right * 3.0f, 30 * Mathf::Deg2Rad, 1.0f);
     EXPECT_NEAR(30.0f, Vector3::Angle(Vector3::forward, turned), 1e-3f);
     EXPECT_NEAR(2.0f, turned.magnitude(), 1e-5f);
 }

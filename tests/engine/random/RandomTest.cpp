@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -12,7 +14,8 @@ namespace {
 
 TEST(RandomGenerator, FixedSeedGivesTheRecordedSequence) {
     RandomGenerator generator(12345);
-    const std::array<uint32_t, 6> expected = {692788716u, 3673367756u, 558115199u, 1391799970u, 589364589u, 1622567041u};
+    const std::array<uint32_t, 6> expected = {692788716u,  3673367756u, 558115199u,
+                                              1391799970u, 589364589u,  1622567041u};
     for (uint32_t value : expected) {
         EXPECT_EQ(value, generator.NextUInt());
     }
