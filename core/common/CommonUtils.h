@@ -13,11 +13,6 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
-class Component;
-class GameObject;
-class TaskHandle;
-}  // namespace engine
 
 namespace zephrin {
 
