@@ -87,14 +87,24 @@ inline float Floor(float f) {
 inline float Ceil(float f) {
     return std::ceil(f);
 }
-inline int FloorToInt(float f) {
-    return static_cast<int>(std::floor(f));
-}
-inline int CeilToInt(float f) {
-    return static_cast<int>(std::ceil(f));
-}
 inline bool IsFinite(float f) {
     return std::isfinite(f);
+}
+/// An integral float as int, saturated at the int range; NaN gives 0.
+inline int ToIntSaturated(float integral) {
+    if (std::isnan(integral))
+        return 0;
+    if (integral >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (integral < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(integral);
+}
+inline int FloorToInt(float f) {
+    return ToIntSaturated(std::floor(f));
+}
+inline int CeilToInt(float f) {
+    return ToIntSaturated(std::ceil(f));
 }
 
 /// Nearest integer value, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
@@ -108,7 +118,7 @@ inline float Round(float f) {
     return std::fmod(lower, 2.0f) == 0.0f ? lower : lower + 1.0f;
 }
 inline int RoundToInt(float f) {
-    return static_cast<int>(Round(f));
+    return ToIntSaturated(Round(f));
 }
 
 constexpr float LerpUnclamped(float a, float b, float t) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace engine {
@@ -23,6 +24,13 @@ TEST(Mathf, RoundToIntSendsHalvesToTheEvenNeighbour) {
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(expected, Mathf::RoundToInt(value)) << value;
     }
+}
+
+TEST(Mathf, IntConversionsSaturateInsteadOfOverflowing) {
+    EXPECT_EQ(std::numeric_limits<int>::max(), Mathf::RoundToInt(1e20f));
+    EXPECT_EQ(std::numeric_limits<int>::min(), Mathf::FloorToInt(-1e20f));
+    EXPECT_EQ(0, Mathf::CeilToInt(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(-2147483647 - 1, Mathf::FloorToInt(-2147483648.0f));
 }
 
 TEST(Mathf, SignCountsZeroAsPositive) {
