@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Position, rotation and scale of a GameObject relative to its parent, and the hierarchy itself.
+/// World values are computed from the parent chain on demand.
+class Transform final : public Component {
+public:
+    Transform() = default;
+    /// Copies the local pose only, never the place in a hierarchy.
+    Transform(const Transform& original);
+
+    Transform* parent() const { return parent_; }
+    /// Moves under `parent` (nullptr: to the root). Keeps the world pose unless told otherwise;
+    /// refused (logged) when `parent` is this transform or one of its descendants.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform& root();
+    std::size_t childCount() const { return children_.size(); }
+    Transform& GetChild(std::size_t index) const { return *children_[index]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    std::size_t GetSiblingIndex() const;
+    /// The descendant at a path of child names, "a/b/c", or nullptr.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 position);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion rotation);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+    /// World scale, exact without skew (products of the local scales).
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3::forward; }
+    Vector3 right() const { return rotation() * Vector3::right; }
+    Vector3 up() const { return rotation() * Vector3::up; }
+
+    /// Local point to world point.
+    Vector3 TransformPoint(Vector3 point) const;
+    Vector3 InverseTransformPoint(Vector3 point) const;
+    /// Rotation only.
+    Vector3 TransformDirection(Vector3 direction) const { return rotation() * direction; }
+    Vector3 InverseTransformDirection(Vector3 direction) const;
+    /// Rotation and scale.
+    Vector3 TransformVector(Vector3 vector) const;
+    Vector3 InverseTransformVector(Vector3 vector) const;
+
+    void Translate(Vector3 offset, bool relativeToSelf = true);
+    void Rotate(Vector3 eulerDegrees, bool relativeToSelf = true);
+    void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up);
+
+private:
+    friend class GameObject;
+    friend class Instantiator;
+    friend class World;
+
+    void AttachChild(Transform& child);
+    void DetachChild(Transform& child);
+
+    Vector3 localPosition_ = Vector3::zero;
+    Quaternion localRotation_ = Quaternion::identity;
+    Vector3 localScale_ = Vector3::one;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine

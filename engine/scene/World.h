@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Owns every game object (in creation order) and runs the per-frame phases of the components.
+/// Phase lists hold only the components whose class overrides that call, in creation order; a
+/// component joins them on its first Awake, so templates and never-activated objects cost nothing.
+class World {
+public:
+    static World& Current();
+
+    /// Destroys everything without life-cycle calls and starts over (instance ids included).
+    void Reset();
+
+    GameObject& CreateObject(std::string name, const GameObject* original, bool asTemplate);
+    /// Every object alive, in creation order (entries may be null during a frame).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    /// Calls `call` on every live component of every active object, in creation order.
+    void ForEachLiveComponent(const std::function<void(Component&)>& call);
+
+    void Destroy(Object& object);
+    void DestroyImmediate(Object& object);
+    /// Runs the destroys requested during the frame (and those they request in turn).
+    void FlushDestroyed();
+
+    /// Objects created while a build runs wake only when it ends, after the builder has set them up.
+    void BeginBuild();
+    void EndBuild();
+
+    int64_t NextComponentSequence() { return nextComponentSequence_++; }
+    int32_t NextInstanceId() { return nextInstanceId_++; }
+
+private:
+    friend class Component;
+    friend class GameObject;
+
+    struct PhaseEntry {
+        int64_t sequence;
+        Component* component;
+    };
+    using PhaseList = std::vector<PhaseEntry>;
+
+    /// Called on a component's first Awake.
+    void Register(Component& component);
+    void QueueStart(Component& component);
+    void MergeRegistrations();
+    void RunStarts();
+    void RunPhase(PhaseList& list, void (Component::*call)(), const char* callName);
+    void Unregister(Component& component);
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void ReleaseComponent(Component& component);
+    void ReleaseObject(GameObject& object);
+    void Compact();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    PhaseList fixedUpdate_;
+    PhaseList update_;
+    PhaseList lateUpdate_;
+    std::vector<Component*> registrations_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<std::vector<Ref<GameObject>>> builds_;
+    int64_t nextComponentSequence_ = 1;
+    int32_t nextInstanceId_ = 1;
+    bool needsCompaction_ = false;
+};
+
+}  // namespace engine
