@@ -1,5 +1,7 @@
 #include "data/settings/DeviceTierDefaults.h"
 
+#include "engine/platform/DeviceInfo.h"
+
 namespace zephrin {
 
 namespace {
@@ -25,6 +27,10 @@ int32_t Quality(const DeviceSpecs& device) {
 }
 
 }  // namespace
+
+DeviceSpecs DeviceSpecs::FromDevice() {
+    return {engine::DeviceInfo::SystemMemoryMB(), 0, 50, false};
+}
 
 DeviceTierDefaults DeviceTierDefaults::For(const DeviceSpecs& device) {
     int32_t memory = device.systemMemoryMb;

@@ -12,6 +12,10 @@ struct DeviceSpecs {
     int32_t shaderLevel = 0;
     /// The PC edition of the platform's game service; never true on this platform.
     bool isPcEdition = false;
+
+    /// This machine, from the engine's device info. The engine reports no graphics memory or shader
+    /// level, so they read as 0 and 50 (a current shader model); the PC-edition probe answers false.
+    static DeviceSpecs FromDevice();
 };
 
 /// The settings a device of a given size gets when the player has chosen nothing yet.

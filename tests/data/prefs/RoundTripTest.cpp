@@ -38,21 +38,28 @@ const float kFloats[] = {0.0f,
 const std::string kStrings[] = {"", "Ann", "Привет, мир", "car \xF0\x9F\x9A\x97 emoji", std::string("nul\0inside", 10),
                                 "{\"rewards\":[]}"};
 
+/// Entry name of value i of a kind; built in steps (g++ 12 misreads "x" + std::to_string(i) in release builds).
+std::string Key(char kind, std::size_t i) {
+    std::string key(1, kind);
+    key += std::to_string(i);
+    return key;
+}
+
 void WriteAll() {
-    for (std::size_t i = 0; i < std::size(kInts); ++i) CryptoPlayerPrefs::SetInt("i" + std::to_string(i), kInts[i]);
-    for (std::size_t i = 0; i < std::size(kLongs); ++i) CryptoPlayerPrefs::SetLong("l" + std::to_string(i), kLongs[i]);
-    for (std::size_t i = 0; i < std::size(kFloats); ++i) CryptoPlayerPrefs::SetFloat("f" + std::to_string(i), kFloats[i]);
-    for (std::size_t i = 0; i < std::size(kStrings); ++i) CryptoPlayerPrefs::SetString("s" + std::to_string(i), kStrings[i]);
+    for (std::size_t i = 0; i < std::size(kInts); ++i) CryptoPlayerPrefs::SetInt(Key('i', i), kInts[i]);
+    for (std::size_t i = 0; i < std::size(kLongs); ++i) CryptoPlayerPrefs::SetLong(Key('l', i), kLongs[i]);
+    for (std::size_t i = 0; i < std::size(kFloats); ++i) CryptoPlayerPrefs::SetFloat(Key('f', i), kFloats[i]);
+    for (std::size_t i = 0; i < std::size(kStrings); ++i) CryptoPlayerPrefs::SetString(Key('s', i), kStrings[i]);
 }
 
 void ExpectAll() {
-    for (std::size_t i = 0; i < std::size(kInts); ++i) EXPECT_EQ(CryptoPlayerPrefs::GetInt("i" + std::to_string(i), 99), kInts[i]);
-    for (std::size_t i = 0; i < std::size(kLongs); ++i) EXPECT_EQ(CryptoPlayerPrefs::GetLong("l" + std::to_string(i), 99), kLongs[i]);
+    for (std::size_t i = 0; i < std::size(kInts); ++i) EXPECT_EQ(CryptoPlayerPrefs::GetInt(Key('i', i), 99), kInts[i]);
+    for (std::size_t i = 0; i < std::size(kLongs); ++i) EXPECT_EQ(CryptoPlayerPrefs::GetLong(Key('l', i), 99), kLongs[i]);
     for (std::size_t i = 0; i < std::size(kFloats); ++i) {
-        float read = CryptoPlayerPrefs::GetFloat("f" + std::to_string(i), 99.0f);
+        float read = CryptoPlayerPrefs::GetFloat(Key('f', i), 99.0f);
         EXPECT_EQ(std::bit_cast<uint32_t>(read), std::bit_cast<uint32_t>(kFloats[i])) << kFloats[i];
     }
-    for (std::size_t i = 0; i < std::size(kStrings); ++i) EXPECT_EQ(CryptoPlayerPrefs::GetString("s" + std::to_string(i), "x"), kStrings[i]);
+    for (std::size_t i = 0; i < std::size(kStrings); ++i) EXPECT_EQ(CryptoPlayerPrefs::GetString(Key('s', i), "x"), kStrings[i]);
 }
 
 TEST_P(RoundTripTest, EveryTypeReadsBackAndSurvivesARestart) {

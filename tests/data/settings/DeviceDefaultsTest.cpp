@@ -1,6 +1,7 @@
 #include "SettingsTestFixture.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/DeviceInfo.h"
 
 namespace zephrin::testing {
 namespace {
@@ -44,6 +45,17 @@ INSTANTIATE_TEST_SUITE_P(MemoryBoundaries, DeviceTierTest,
                          [](const auto& param) { return std::to_string(param.param.memoryMb) + "MB"; });
 
 using DeviceDefaultsTest = SettingsTest;
+
+TEST_F(DeviceDefaultsTest, DeviceSpecsComeFromTheEngineDeviceInfo) {
+    engine::DeviceInfo::Fake fake;
+    fake.systemMemoryMB = 4500;
+    engine::DeviceInfo::SetFake(fake);
+    DeviceSpecs device = DeviceSpecs::FromDevice();
+    engine::DeviceInfo::ClearFake();
+    EXPECT_EQ(device.systemMemoryMb, 4500);
+    EXPECT_FALSE(device.isPcEdition);
+    EXPECT_FALSE(DeviceTierDefaults::For(device).shadows);
+}
 
 TEST_F(DeviceDefaultsTest, WeakDeviceDefaultsAreLoggedAndAppliedOnlyOnce) {
     {
