@@ -1,4 +1,5 @@
 #include "core/utils/CountdownTimer.h"
+#include "core/utils/PauseUtils.h"
 
 #include "engine/time/Time.h"
 #include "engine/time/TimeDriver.h"
@@ -87,6 +88,19 @@ TEST_F(CountdownTimerTest, RemovedCallbackIsNotCalled) {
     Frame();
     EXPECT_EQ(other, 0);
     EXPECT_EQ(timeUps_, 1);
+}
+
+TEST_F(CountdownTimerTest, PausingGameTimeHoldsTheCountdown) {
+    timer_.SetDuration(1.0f);
+    timer_.Start();
+    PauseUtils::SetPaused(true);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(timeUps_, 0);
+    PauseUtils::SetPaused(false);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 }  // namespace
