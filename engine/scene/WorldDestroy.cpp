@@ -28,7 +28,7 @@ void World::Destroy(Object& object) {
         if (gameObject->destroyPending_) {
             return;
         }
-        gameObject->destroyPending_ = true;
+        gameObject->ForEachInHierarchy(true, [](GameObject& o) { return o.destroyPending_ = true; });
     }
     destroyQueue_.emplace_back(&object);
 }

@@ -1,0 +1,100 @@
+#include "engine/runtime/TestWorld.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/Transform.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+class Marker : public Component {
+public:
+    explicit Marker(int id = 0) : id(id) {}
+    int id;
+};
+
+std::vector<int> Ids(const std::vector<Marker*>& markers) {
+    std::vector<int> ids;
+    for (const Marker* m : markers) {
+        ids.push_back(m->id);
+    }
+    return ids;
+}
+
+/// root(1) -> a(2) -> a1(3), root -> b(inactive, 4) -> b1(5), root -> c(6)
+class Hierarchy : public ::testing::Test {
+protected:
+    TestWorld world;
+    GameObject& root = Make("root", nullptr, 1);
+    GameObject& a = Make("a", &root, 2);
+    GameObject& a1 = Make("a1", &a, 3);
+    GameObject& b = Make("b", &root, 4);
+    GameObject& b1 = Make("b1", &b, 5);
+    GameObject& c = Make("c", &root, 6);
+
+    void SetUp() override { b.SetActive(false); }
+
+    static GameObject& Make(const char* name, GameObject* parent, int id) {
+        GameObject& object = parent ? GameObject::Create(name, parent->transform()) : GameObject::Create(name);
+        object.AddComponent<Marker>(id);
+        return object;
+    }
+};
+
+TEST_F(Hierarchy, ChildrenAreSearchedDepthFirstInChildOrder) {
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 6}), Ids(root.GetComponentsInChildren<Marker>()));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), Ids(root.GetComponentsInChildren<Marker>(true)));
+    EXPECT_EQ(2, a.GetComponentInChildren<Marker>()->id);
+    EXPECT_EQ(nullptr, b.GetComponentInChildren<Marker>());
+    EXPECT_EQ(4, b.GetComponentInChildren<Marker>(true)->id);
+}
+
+TEST_F(Hierarchy, ParentsAreSearchedUpwardsFromTheObjectItself) {
+    EXPECT_EQ(3, a1.GetComponentInParent<Marker>()->id);
+    DestroyImmediate(*a1.GetComponent<Marker>());
+    EXPECT_EQ(2, a1.GetComponentInParent<Marker>()->id);
+    EXPECT_EQ(1, b1.GetComponentInParent<Marker>()->id) << "inactive objects are skipped";
+    EXPECT_EQ(5, b1.GetComponentInParent<Marker>(true)->id);
+}
+
+TEST_F(Hierarchy, PathsNamesAndTagsFindObjects) {
+    EXPECT_EQ(&a1.transform(), root.transform().Find("a/a1"));
+    EXPECT_EQ(&b1.transform(), root.transform().Find("b/b1"));
+    EXPECT_EQ(nullptr, root.transform().Find("a/b1"));
+    EXPECT_EQ(nullptr, root.transform().Find(""));
+
+    c.SetTag("Finish");
+    b1.SetTag("Finish");
+    EXPECT_EQ(&a, GameObject::Find("a"));
+    EXPECT_EQ(nullptr, GameObject::Find("b1")) << "inactive objects are not found by name";
+    EXPECT_EQ(&c, GameObject::FindWithTag("Finish"));
+    EXPECT_EQ(1u, GameObject::FindGameObjectsWithTag("Finish").size());
+}
+
+TEST_F(Hierarchy, ObjectsOfATypeAreFoundInCreationOrderWithoutTemplates) {
+    GameObject& tpl = GameObject::CreateTemplate("tpl");
+    tpl.AddComponent<Marker>(99);
+    EXPECT_EQ(1, FindObjectOfType<Marker>()->id);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 6}), Ids(FindObjectsOfType<Marker>()));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), Ids(FindObjectsOfType<Marker>(true)));
+
+    Destroy(root);
+    EXPECT_EQ(nullptr, FindObjectOfType<Marker>()) << "objects waiting to be destroyed are not found";
+}
+
+TEST(InstanceIds, AreUniqueAndRestartWithTheWorld) {
+    int32_t first = 0;
+    {
+        TestWorld world;
+        GameObject& a = GameObject::Create("a");
+        GameObject& b = GameObject::Create("b");
+        EXPECT_NE(a.GetInstanceID(), b.GetInstanceID());
+        EXPECT_NE(a.GetInstanceID(), a.transform().GetInstanceID());
+        first = a.GetInstanceID();
+    }
+    TestWorld world;
+    EXPECT_EQ(first, GameObject::Create("again").GetInstanceID());
+}
+
+}  // namespace
+}  // namespace engine
