@@ -1,15 +1,69 @@
+#include "app/AppOptions.h"
+#include "core/localization/LanguageState.h"
+#include "engine/log/Format.h"
 #include "engine/log/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/Resources.h"
+#include "engine/time/Time.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--help") {
-            std::puts("usage: zephrin [--help]");
-            return 0;
+namespace {
+
+using engine::Log;
+
+bool Boot(const zephrin::app::AppOptions& options, const char* argv0) {
+    if (!options.dataDir.empty()) {
+        engine::DataFolder::SetOverride(options.dataDir);
+    }
+    if (!options.assetsDir.empty()) {
+        engine::Resources::SetRoot(options.assetsDir);
+    } else if (std::getenv("ZEPHRIN_ASSETS") == nullptr) {
+        std::error_code ec;
+        auto exe = std::filesystem::weakly_canonical(argv0, ec);
+        auto found = engine::Resources::FindAssetsAbove(exe.parent_path());
+        if (!found.empty()) {
+            engine::Resources::SetRoot(found);
         }
     }
-    engine::Log::Info("zephrin: started");
+    if (!engine::Resources::Exists("DB/localization_header")) {
+        Log::Error(engine::Format("zephrin: no packaged resources under '{0}'", engine::Resources::Root().string()));
+        return false;
+    }
+    engine::PlayerPrefs::OpenDefault();
+    zephrin::LanguageState::Init();
+    Log::Info(engine::Format("zephrin: data folder '{0}', resources '{1}'", engine::DataFolder::Path().string(),
+                             engine::Resources::Root().string()));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    zephrin::app::AppOptions options = zephrin::app::ParseAppOptions(args);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "zephrin: %s\n%s", options.error.c_str(), zephrin::app::AppUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(zephrin::app::AppUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!Boot(options, argv[0])) {
+        return 1;
+    }
+    for (int64_t i = 0; i < options.frames; ++i) {
+        engine::Engine::Frame();
+    }
+    engine::Engine::SendApplicationQuit();
+    engine::PlayerPrefs::Save();
+    std::printf("zephrin: ran %lld frames, %.2f s of game time\n", static_cast<long long>(options.frames),
+                static_cast<double>(engine::Time::time()));
     return 0;
 }

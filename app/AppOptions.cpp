@@ -1,0 +1,59 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace zephrin::app {
+namespace {
+
+std::optional<int64_t> ParseCount(std::string_view text) {
+    int64_t value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string AppUsage() {
+    return "usage: zephrin [options]\n"
+           "  --headless          run without a window (the only backend so far; default)\n"
+           "  --frames N          run N frames of 1/60 s, then exit (default 600)\n"
+           "  --data-dir DIR      keep preferences and saves in DIR instead of the default data folder\n"
+           "  --assets DIR        load packaged resources from DIR\n"
+           "  --help              print this text\n"
+           "The data folder defaults to $ZEPHRIN_DATA_DIR, else $XDG_DATA_HOME/zephrin,\n"
+           "else ~/.local/share/zephrin.\n";
+}
+
+AppOptions ParseAppOptions(const std::vector<std::string_view>& args) {
+    AppOptions options;
+    for (std::size_t i = 0; i < args.size() && options.error.empty(); ++i) {
+        std::string_view arg = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if ((arg == "--frames" || arg == "--data-dir" || arg == "--assets") && !hasValue) {
+            options.error = std::string(arg) + " needs a value";
+        } else if (arg == "--frames") {
+            auto count = ParseCount(args[++i]);
+            if (!count) {
+                options.error = "--frames needs a whole number of frames, not '" + std::string(args[i]) + "'";
+            } else {
+                options.frames = *count;
+            }
+        } else if (arg == "--data-dir") {
+            options.dataDir = args[++i];
+        } else if (arg == "--assets") {
+            options.assetsDir = args[++i];
+        } else {
+            options.error = "unknown option '" + std::string(arg) + "'";
+        }
+    }
+    return options;
+}
+
+}  // namespace zephrin::app
