@@ -83,43 +83,47 @@ private:
     TaskWaitState wait_;
 };
 
-namespace detail {
-/// The part every wait shares: it always suspends and records its kind.
-struct WaitAwaiter {
+/// Resumes in the next frame's Update phase.
+struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_resume() const noexcept {}
-};
-}  // namespace detail
-
-/// Resumes in the next frame's Update phase.
-struct NextFrame : detail::WaitAwaiter {
     void await_suspend(Task::Handle h) const { h.promise().Suspend(TaskWait::NextFrame, 0.0, {}); }
 };
 
 /// Resumes in the Update phase once this many seconds of scaled time have passed.
-struct WaitForSeconds : detail::WaitAwaiter {
+struct WaitForSeconds {
+    bool await_ready() const noexcept { return false; }
+    void await_resume() const noexcept {}
     float seconds = 0.0f;
     void await_suspend(Task::Handle h) const { h.promise().Suspend(TaskWait::ScaledSeconds, seconds, {}); }
 };
 
 /// Resumes in the Update phase once this many seconds of real (unscaled) time have passed.
-struct WaitForSecondsRealtime : detail::WaitAwaiter {
+struct WaitForSecondsRealtime {
+    bool await_ready() const noexcept { return false; }
+    void await_resume() const noexcept {}
     float seconds = 0.0f;
     void await_suspend(Task::Handle h) const { h.promise().Suspend(TaskWait::RealSeconds, seconds, {}); }
 };
 
 /// Resumes in the next fixed step, after every FixedUpdate and before the physics step.
-struct WaitForFixedUpdate : detail::WaitAwaiter {
+struct WaitForFixedUpdate {
+    bool await_ready() const noexcept { return false; }
+    void await_resume() const noexcept {}
     void await_suspend(Task::Handle h) const { h.promise().Suspend(TaskWait::FixedStep, 0.0, {}); }
 };
 
 /// Resumes after LateUpdate of this frame (of the next one when awaited after it).
-struct WaitForEndOfFrame : detail::WaitAwaiter {
+struct WaitForEndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_resume() const noexcept {}
     void await_suspend(Task::Handle h) const { h.promise().Suspend(TaskWait::EndOfFrame, 0.0, {}); }
 };
 
 /// Resumes in the first Update phase, from the next frame on, in which the predicate holds.
-struct WaitUntil : detail::WaitAwaiter {
+struct WaitUntil {
+    bool await_ready() const noexcept { return false; }
+    void await_resume() const noexcept {}
     std::function<bool()> predicate;
     void await_suspend(Task::Handle h) { h.promise().Suspend(TaskWait::Condition, 0.0, std::move(predicate)); }
 };
