@@ -11,6 +11,7 @@
 #include "core/messages/MessageValue.h"
 #include "core/messages/ObserverCallback.h"
 #include "core/messages/TypeName.h"
+#include "engine/tasks/Task.h"
 
 namespace zephrin {
 
@@ -69,6 +70,14 @@ public:
         }
         LogWrongType(key, value->TypeName(), detail::TypeName<T>());
         return T{};
+    }
+
+    /// A task that waits one frame, then publishes the value (ignoring the result) and ends. The
+    /// caller starts it on a task host.
+    template <typename T>
+    static engine::Task PublishNextFrame(DataType key, T value) {
+        co_await engine::NextFrame{};
+        Publish(key, std::move(value));
     }
 
     /// Number of dispatches now running, nested ones included.

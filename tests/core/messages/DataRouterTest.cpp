@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/tasks/TaskScheduler.h"
 
 namespace zephrin {
 namespace {
@@ -257,6 +258,15 @@ struct Listener {
     void OnConst() const {}
 };
 
+struct Panel {
+    virtual ~Panel() = default;
+    virtual void OnShow() { shown = "panel"; }
+    std::string shown;
+};
+struct ShopPanel : Panel {
+    void OnShow() override { shown = "shop"; }
+};
+
 std::vector<std::string>* freeTrace = nullptr;
 void OnFreeSpeed() {
     freeTrace->push_back("free");
@@ -293,6 +303,12 @@ TEST(DataRouterTest, BoundMethodsCompareByTargetAndMethodAndNameThemselves) {
     EXPECT_TRUE(
         capture.Has(LogLevel::Error, "DataRouter.NotifyWithCallbacks:  RaceSpeed  Listener::OnFail  no car"));
     EXPECT_EQ(capture.Count(LogLevel::Error), 2u);
+
+    // A panel binds its base operation; the derived panel's override is what runs.
+    ShopPanel shop;
+    DataRouter::Subscribe(K2, Callback::Bind<&Panel::OnShow>(&shop));
+    DataRouter::Publish(K2, 0);
+    EXPECT_EQ(shop.shown, "shop");
     DataRouter::ResetForTests();
 }
 
@@ -326,6 +342,31 @@ TEST(DataRouterTest, DeepNestingKeepsEveryLevelsValue) {
         EXPECT_EQ(seen[static_cast<std::size_t>(kLevels - 1 - level)], expected);
     }
     EXPECT_EQ(capture.Count(LogLevel::Error), 0u);
+    DataRouter::ResetForTests();
+}
+
+TEST(DataRouterTest, PublishNextFramePublishesOneFrameLater) {
+    DataRouter::ResetForTests();
+    std::vector<std::string> trace;
+    Listener listener{&trace};
+    DataRouter::Subscribe(K1, ObserverCallback::Bind<&Listener::OnSpeed>(&listener));
+    engine::TaskScheduler& scheduler = engine::TaskScheduler::Instance();
+    const char host = 0;
+
+    engine::TaskHandle handle = scheduler.Start(&host, DataRouter::PublishNextFrame(K1, 42), "publish");
+    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(scheduler.IsRunning(handle));
+    scheduler.ResumeFrame();
+    EXPECT_EQ(trace, std::vector<std::string>{"speed 42"});
+    EXPECT_FALSE(scheduler.IsRunning(handle));
+    scheduler.ResumeFrame();
+    EXPECT_EQ(trace.size(), 1u);
+
+    // Nobody listening by then: the publish is dropped and the task still ends.
+    handle = scheduler.Start(&host, DataRouter::PublishNextFrame(K2, 1), "publish");
+    scheduler.ResumeFrame();
+    EXPECT_FALSE(scheduler.IsRunning(handle));
+    scheduler.Clear();
     DataRouter::ResetForTests();
 }
 
