@@ -1,0 +1,82 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/log/Format.h"
+#include "engine/log/Log.h"
+
+#include <utility>
+
+namespace engine {
+
+void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    vertices_ = std::move(vertices);
+    RecalculateBounds();
+    ++version_;
+}
+
+void Mesh::SetNormals(std::vector<Vector3> normals) {
+    normals_ = std::move(normals);
+    ++version_;
+}
+
+void Mesh::SetUV(std::vector<Vector2> uv) {
+    uv_ = std::move(uv);
+    ++version_;
+}
+
+bool Mesh::SetTriangles(std::vector<int32_t> triangles) {
+    if (triangles.size() % 3 != 0) {
+        Log::Error(Format("Mesh {0}: triangle list of {1} indexes is not a multiple of 3", name, triangles.size()));
+        return false;
+    }
+    for (int32_t index : triangles) {
+        if (index < 0 || static_cast<std::size_t>(index) >= vertices_.size()) {
+            Log::Error(Format("Mesh {0}: triangle index {1} is out of range", name, index));
+            return false;
+        }
+    }
+    triangles_ = std::move(triangles);
+    ++version_;
+    return true;
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = Bounds{};
+        return;
+    }
+    Bounds box(vertices_[0], Vector3::zero);
+    for (const Vector3& v : vertices_) {
+        box.Encapsulate(v);
+    }
+    bounds_ = box;
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> sums(vertices_.size(), Vector3::zero);
+    for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+        const auto a = static_cast<std::size_t>(triangles_[i]);
+        const auto b = static_cast<std::size_t>(triangles_[i + 1]);
+        const auto c = static_cast<std::size_t>(triangles_[i + 2]);
+        // Clockwise triangles face the viewer in a left-handed frame.
+        const Vector3 n = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+        sums[a] += n;
+        sums[b] += n;
+        sums[c] += n;
+    }
+    for (Vector3& n : sums) {
+        n.Normalize();
+    }
+    normals_ = std::move(sums);
+    ++version_;
+}
+
+void Mesh::Clear() {
+    vertices_.clear();
+    normals_.clear();
+    uv_.clear();
+    triangles_.clear();
+    bounds_ = Bounds{};
+    ++version_;
+}
+
+}  // namespace engine

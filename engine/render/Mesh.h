@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Geometry as editable arrays: vertices, normals, uv and triangles (three vertex indexes each).
+/// Shared by filters and mesh colliders as std::shared_ptr<Mesh>; `version` grows on every edit so
+/// that a collider built from the mesh knows when to rebuild.
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(std::string name) : name(std::move(name)) {}
+
+    std::string name;
+
+    const std::vector<Vector3>& vertices() const { return vertices_; }
+    void SetVertices(std::vector<Vector3> vertices);
+    const std::vector<Vector3>& normals() const { return normals_; }
+    void SetNormals(std::vector<Vector3> normals);
+    const std::vector<Vector2>& uv() const { return uv_; }
+    void SetUV(std::vector<Vector2> uv);
+    const std::vector<int32_t>& triangles() const { return triangles_; }
+    /// Refused (logged) when the count is not a multiple of three or an index is out of range.
+    bool SetTriangles(std::vector<int32_t> triangles);
+    std::size_t vertexCount() const { return vertices_.size(); }
+    std::size_t triangleCount() const { return triangles_.size() / 3; }
+
+    /// Local-space box of the vertices, as of the last RecalculateBounds (or vertex edit).
+    const Bounds& bounds() const { return bounds_; }
+    void RecalculateBounds();
+    /// Area-weighted vertex normals from the triangles.
+    void RecalculateNormals();
+    /// Drops every array.
+    void Clear();
+    uint32_t version() const { return version_; }
+
+private:
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Vector2> uv_;
+    std::vector<int32_t> triangles_;
+    Bounds bounds_;
+    uint32_t version_ = 0;
+};
+
+}  // namespace engine
