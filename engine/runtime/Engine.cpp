@@ -19,7 +19,9 @@ struct EngineState {
     double frameInterval = 1.0 / 60.0;
     std::function<double()> intervalSource;
 
-    EngineState() { hooks.drainMainThreadQueue = [] { MainThreadQueue::Drain(); }; }
+    EngineState() {
+        hooks.drainMainThreadQueue = [] { MainThreadQueue::Drain(); };
+    }
 };
 
 EngineState& State() {
@@ -40,7 +42,9 @@ struct FixedStepScope {
 
 }  // namespace
 
-EngineHooks& Engine::hooks() { return State().hooks; }
+EngineHooks& Engine::hooks() {
+    return State().hooks;
+}
 
 // The order of one frame, and why:
 //  1. Time advances; input is latched and the main-thread queue drained, so that everything after sees
@@ -95,9 +99,15 @@ void Engine::RunFixedStepBody() {
     Call(state.hooks.dispatchContacts);
 }
 
-void Engine::SetFrameInterval(double seconds) { State().frameInterval = seconds > 0.0 ? seconds : 0.0; }
-double Engine::frameInterval() { return State().frameInterval; }
-void Engine::SetFrameIntervalSource(std::function<double()> source) { State().intervalSource = std::move(source); }
+void Engine::SetFrameInterval(double seconds) {
+    State().frameInterval = seconds > 0.0 ? seconds : 0.0;
+}
+double Engine::frameInterval() {
+    return State().frameInterval;
+}
+void Engine::SetFrameIntervalSource(std::function<double()> source) {
+    State().intervalSource = std::move(source);
+}
 
 void Engine::SendApplicationFocus(bool hasFocus) {
     World::Current().ForEachLiveComponent([hasFocus](Component& c) {
@@ -116,6 +126,8 @@ void Engine::SendApplicationQuit() {
         [](Component& c) { CallGuard::Run("OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
 }
 
-void Engine::Reset() { State() = EngineState{}; }
+void Engine::Reset() {
+    State() = EngineState{};
+}
 
 }  // namespace engine

@@ -55,14 +55,28 @@ void TestWorld::Frame(int count) {
     }
 }
 
-void TestWorld::FixedStep() { Engine::RunFixedStep(); }
-void TestWorld::SetFrameInterval(double seconds) { Engine::SetFrameInterval(seconds); }
+void TestWorld::FixedStep() {
+    Engine::RunFixedStep();
+}
+void TestWorld::SetFrameInterval(double seconds) {
+    Engine::SetFrameInterval(seconds);
+}
 
-const std::vector<std::string>& TestWorld::calls() { return CallList(); }
-void TestWorld::Record(std::string call) { CallList().push_back(std::move(call)); }
-void TestWorld::ClearCalls() { CallList().clear(); }
-std::string TestWorld::Joined() { return Join(""); }
-std::string TestWorld::JoinedWith(std::string_view part) { return Join(part); }
+const std::vector<std::string>& TestWorld::calls() {
+    return CallList();
+}
+void TestWorld::Record(std::string call) {
+    CallList().push_back(std::move(call));
+}
+void TestWorld::ClearCalls() {
+    CallList().clear();
+}
+std::string TestWorld::Joined() {
+    return Join("");
+}
+std::string TestWorld::JoinedWith(std::string_view part) {
+    return Join(part);
+}
 
 void CallRecorder::Note(std::string_view call) {
     TestWorld::Record(label + "." + std::string(call));

@@ -19,9 +19,15 @@ Component::Component(const Component& original)
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -56,9 +62,11 @@ void Component::SetLive(bool live) {
     live_ = live;
     if (live) {
         World::Current().QueueStart(*this);
-        CallGuard::RunDescribed([this] { OnEnable(); }, [this] { return Format("OnEnable on '{0}'", name()); });
+        CallGuard::RunDescribed([this] { OnEnable(); },
+                                [this] { return Format("OnEnable on '{0}'", name()); });
     } else {
-        CallGuard::RunDescribed([this] { OnDisable(); }, [this] { return Format("OnDisable on '{0}'", name()); });
+        CallGuard::RunDescribed([this] { OnDisable(); },
+                                [this] { return Format("OnDisable on '{0}'", name()); });
     }
 }
 
@@ -71,16 +79,29 @@ TaskHandle Component::StartTask(Task task, std::string name) {
     return TaskScheduler::Instance().Start(this, std::move(task), std::move(name));
 }
 
-void Component::StopTask(TaskHandle handle) { TaskScheduler::Instance().Stop(handle); }
-void Component::StopTask(std::string_view name) { TaskScheduler::Instance().Stop(this, name); }
-void Component::StopAllTasks() { TaskScheduler::Instance().StopAll(this); }
-
-void Component::Invoke(std::string name, float delaySec, std::function<void()> call) {
-    DelayedCalls::Instance().Add(this, std::move(name), static_cast<double>(Time::time()) + delaySec, std::move(call));
+void Component::StopTask(TaskHandle handle) {
+    TaskScheduler::Instance().Stop(handle);
+}
+void Component::StopTask(std::string_view name) {
+    TaskScheduler::Instance().Stop(this, name);
+}
+void Component::StopAllTasks() {
+    TaskScheduler::Instance().StopAll(this);
 }
 
-void Component::CancelInvoke(std::string_view name) { DelayedCalls::Instance().Cancel(this, name); }
-void Component::CancelInvoke() { DelayedCalls::Instance().CancelAll(this); }
-bool Component::IsInvoking(std::string_view name) const { return DelayedCalls::Instance().IsPending(this, name); }
+void Component::Invoke(std::string name, float delaySec, std::function<void()> call) {
+    DelayedCalls::Instance().Add(this, std::move(name), static_cast<double>(Time::time()) + delaySec,
+                                 std::move(call));
+}
+
+void Component::CancelInvoke(std::string_view name) {
+    DelayedCalls::Instance().Cancel(this, name);
+}
+void Component::CancelInvoke() {
+    DelayedCalls::Instance().CancelAll(this);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return DelayedCalls::Instance().IsPending(this, name);
+}
 
 }  // namespace engine

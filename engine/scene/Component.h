@@ -128,15 +128,21 @@ namespace detail {
 // A class overrides a call when &T::Call no longer names the base's function (a private or
 // overloaded override makes the expression ill-formed, which also counts as overriding).
 template <class T>
-constexpr bool kOverridesFixedUpdate =
-    !requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+constexpr bool kOverridesFixedUpdate = !requires {
+    requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+};
 template <class T>
-constexpr bool kOverridesUpdate = !requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+constexpr bool kOverridesUpdate = !requires {
+    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+};
 template <class T>
-constexpr bool kOverridesLateUpdate =
-    !requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+constexpr bool kOverridesLateUpdate = !requires {
+    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+};
 template <class T>
-constexpr bool kOverridesStart = !requires { requires std::is_same_v<decltype(&T::Start), void (Component::*)()>; };
+constexpr bool kOverridesStart = !requires {
+    requires std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+};
 
 template <class T>
 std::unique_ptr<Component> CloneAs(const Component& original) {
@@ -146,9 +152,9 @@ std::unique_ptr<Component> CloneAs(const Component& original) {
 template <class T>
 ComponentTraits TraitsOf() {
     ComponentTraits traits;
-    traits.phases = static_cast<uint8_t>((kOverridesFixedUpdate<T> ? kFixedUpdate : 0) |
-                                         (kOverridesUpdate<T> ? kUpdate : 0) |
-                                         (kOverridesLateUpdate<T> ? kLateUpdate : 0) | (kOverridesStart<T> ? kStart : 0));
+    traits.phases = static_cast<uint8_t>(
+        (kOverridesFixedUpdate<T> ? kFixedUpdate : 0) | (kOverridesUpdate<T> ? kUpdate : 0) |
+        (kOverridesLateUpdate<T> ? kLateUpdate : 0) | (kOverridesStart<T> ? kStart : 0));
     if constexpr (std::is_copy_constructible_v<T>) {
         traits.clone = &CloneAs<T>;
     }

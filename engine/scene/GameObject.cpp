@@ -13,7 +13,8 @@ std::unique_ptr<Transform> MakeTransform(const GameObject* original) {
 }
 }  // namespace
 
-GameObject::GameObject(std::string name, const GameObject* original) : Object(original), name_(std::move(name)) {
+GameObject::GameObject(std::string name, const GameObject* original)
+    : Object(original), name_(std::move(name)) {
     auto transform = MakeTransform(original);
     transform_ = transform.get();
     transform_->gameObject_ = this;
@@ -22,7 +23,9 @@ GameObject::GameObject(std::string name, const GameObject* original) : Object(or
 
 GameObject::~GameObject() = default;
 
-GameObject& GameObject::Create(std::string name) { return World::Current().CreateObject(std::move(name), nullptr, false); }
+GameObject& GameObject::Create(std::string name) {
+    return World::Current().CreateObject(std::move(name), nullptr, false);
+}
 
 GameObject& GameObject::Create(std::string name, Transform& parent) {
     GameObject& object = World::Current().CreateObject(std::move(name), nullptr, false);
@@ -50,9 +53,13 @@ void GameObject::SetActive(bool active) {
     RefreshHierarchy();
 }
 
-bool GameObject::isTemplate() const { return transform_->root().gameObject().template_; }
+bool GameObject::isTemplate() const {
+    return transform_->root().gameObject().template_;
+}
 
-Scene* GameObject::scene() const { return SceneManager::FindByHandle(transform_->root().gameObject().sceneHandle_); }
+Scene* GameObject::scene() const {
+    return SceneManager::FindByHandle(transform_->root().gameObject().sceneHandle_);
+}
 
 Component& GameObject::Attach(std::unique_ptr<Component> component, detail::ComponentTraits traits) {
     Component& attached = *component;
@@ -106,7 +113,8 @@ void GameObject::RefreshComponents() {
     }
 }
 
-bool GameObject::ForEachInHierarchy(bool includeInactive, const std::function<bool(GameObject&)>& visit) const {
+bool GameObject::ForEachInHierarchy(bool includeInactive,
+                                    const std::function<bool(GameObject&)>& visit) const {
     if (!includeInactive && !activeInHierarchy_) {
         return true;
     }

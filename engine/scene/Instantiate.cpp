@@ -86,14 +86,16 @@ void Instantiator::CopyComponents(const GameObject& source, GameObject& copy) {
             continue;
         }
         if (!component.traits_.clone) {
-            Log::Error(Format("Instantiate: a component of '{0}' is not copyable and is left out", source.name()));
+            Log::Error(
+                Format("Instantiate: a component of '{0}' is not copyable and is left out", source.name()));
             continue;
         }
         copy.Attach(component.traits_.clone(component), component.traits_);
     }
 }
 
-void Instantiator::Place(GameObject& copy, const GameObject& original, const InstantiatePlacement& placement) {
+void Instantiator::Place(GameObject& copy, const GameObject& original,
+                         const InstantiatePlacement& placement) {
     Transform& transform = copy.transform();
     const Transform& source = original.transform();
     if (!placement.parent || placement.worldPositionStays) {
@@ -119,12 +121,14 @@ GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion
     return Instantiate(original, InstantiatePlacement{nullptr, position, rotation, false});
 }
 
-GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform& parent) {
+GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        Transform& parent) {
     return Instantiate(original, InstantiatePlacement{&parent, position, rotation, false});
 }
 
 GameObject& Instantiate(const GameObject& original, Transform& parent, bool worldPositionStays) {
-    return Instantiate(original, InstantiatePlacement{&parent, std::nullopt, std::nullopt, worldPositionStays});
+    return Instantiate(original,
+                       InstantiatePlacement{&parent, std::nullopt, std::nullopt, worldPositionStays});
 }
 
 Component& InstantiateComponent(const Component& original, const InstantiatePlacement& placement) {

@@ -32,19 +32,20 @@ GameObject& Instantiate(const GameObject& original, Transform& parent, bool worl
 Component& InstantiateComponent(const Component& original, const InstantiatePlacement& placement);
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, const InstantiatePlacement& placement = {}) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original,
+                                                        const InstantiatePlacement& placement = {}) {
     return static_cast<T&>(InstantiateComponent(original, placement));
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Vector3 position, Quaternion rotation) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Vector3 position,
+                                                        Quaternion rotation) {
     return Instantiate(original, InstantiatePlacement{nullptr, position, rotation, false});
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform& parent, bool worldPositionStays = false) {
-    return Instantiate(original, InstantiatePlacement{&parent, std::nullopt, std::nullopt, worldPositionStays});
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform& parent,
+                                                        bool worldPositionStays = false) {
+    return Instantiate(original,
+                       InstantiatePlacement{&parent, std::nullopt, std::nullopt, worldPositionStays});
 }
 
 }  // namespace engine

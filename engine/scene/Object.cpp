@@ -24,8 +24,12 @@ Object::~Object() {
     }
 }
 
-void Destroy(Object& object) { World::Current().Destroy(object); }
-void DestroyImmediate(Object& object) { World::Current().DestroyImmediate(object); }
+void Destroy(Object& object) {
+    World::Current().Destroy(object);
+}
+void DestroyImmediate(Object& object) {
+    World::Current().DestroyImmediate(object);
+}
 
 namespace detail {
 void EmptyRefUsed() {

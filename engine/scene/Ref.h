@@ -47,8 +47,7 @@ public:
     Ref& operator=(Ref&& other) noexcept = default;
     /// From a handle to a derived type.
     template <class U>
-        requires(!std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : slot_(detail::RemapSlot(other.slot())) {
+    requires(!std::is_same_v<U, T>) Ref(const Ref<U>& other) : slot_(detail::RemapSlot(other.slot())) {
         static_assert(std::is_convertible_v<U*, T*>, "Ref<U> converts only to a Ref of a base of U");
     }
 

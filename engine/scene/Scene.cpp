@@ -108,7 +108,9 @@ Scene* SceneManager::GetSceneByName(std::string_view name) {
     return it == State().loaded.end() ? nullptr : it->get();
 }
 
-Scene& SceneManager::GetActiveScene() { return *FindByHandle(State().activeHandle); }
+Scene& SceneManager::GetActiveScene() {
+    return *FindByHandle(State().activeHandle);
+}
 
 bool SceneManager::SetActiveScene(std::string_view name) {
     Scene* scene = GetSceneByName(name);
@@ -120,9 +122,15 @@ bool SceneManager::SetActiveScene(std::string_view name) {
     return true;
 }
 
-std::size_t SceneManager::sceneCount() { return State().loaded.size(); }
-Scene& SceneManager::GetSceneAt(std::size_t index) { return *State().loaded.at(index); }
-Scene& SceneManager::persistentScene() { return State().persistent; }
+std::size_t SceneManager::sceneCount() {
+    return State().loaded.size();
+}
+Scene& SceneManager::GetSceneAt(std::size_t index) {
+    return *State().loaded.at(index);
+}
+Scene& SceneManager::persistentScene() {
+    return State().persistent;
+}
 
 int SceneManager::AddSceneLoadedListener(LoadedListener listener) {
     SceneState& state = State();
@@ -152,7 +160,9 @@ int SceneManager::HandleForNewObjects() {
     return state.building.empty() ? state.activeHandle : state.building.back();
 }
 
-void SceneManager::MoveToPersistent(GameObject& root) { root.sceneHandle_ = kPersistentHandle; }
+void SceneManager::MoveToPersistent(GameObject& root) {
+    root.sceneHandle_ = kPersistentHandle;
+}
 
 void SceneManager::Reset() {
     SceneState& state = State();

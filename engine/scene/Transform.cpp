@@ -8,7 +8,9 @@
 
 namespace engine {
 namespace {
-float SafeInverse(float s) { return s == 0.0f ? 0.0f : 1.0f / s; }
+float SafeInverse(float s) {
+    return s == 0.0f ? 0.0f : 1.0f / s;
+}
 Vector3 InverseScale(Vector3 v, Vector3 scale) {
     return {v.x * SafeInverse(scale.x), v.y * SafeInverse(scale.y), v.z * SafeInverse(scale.z)};
 }
@@ -42,8 +44,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     if (parent && parent->IsChildOf(*this)) {
-        Log::Error(Format("Transform.SetParent: '{0}' cannot become a child of itself or of its descendant '{1}'",
-                          name(), parent->name()));
+        Log::Error(
+            Format("Transform.SetParent: '{0}' cannot become a child of itself or of its descendant '{1}'",
+                   name(), parent->name()));
         return;
     }
     const Vector3 worldPosition = position();
@@ -90,20 +93,25 @@ Transform* Transform::Find(std::string_view path) const {
         const std::size_t slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
         const auto& kids = current->children_;
-        auto it = std::find_if(kids.begin(), kids.end(), [part](const Transform* c) { return c->name() == part; });
+        auto it =
+            std::find_if(kids.begin(), kids.end(), [part](const Transform* c) { return c->name() == part; });
         current = it == kids.end() ? nullptr : *it;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return current == this ? nullptr : const_cast<Transform*>(current);
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::SetPosition(Vector3 position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::SetRotation(Quaternion rotation) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * rotation : rotation;

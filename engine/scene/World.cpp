@@ -55,7 +55,9 @@ GameObject& World::CreateObject(std::string name, const GameObject* original, bo
     return created;
 }
 
-void World::BeginBuild() { builds_.emplace_back(); }
+void World::BeginBuild() {
+    builds_.emplace_back();
+}
 
 void World::EndBuild() {
     std::vector<Ref<GameObject>> built = std::move(builds_.back());
@@ -101,8 +103,9 @@ void World::MergeRegistrations() {
     // Registered components join the lists between phases, never while one is iterated.
     auto insert = [](PhaseList& list, Component* component) {
         const PhaseEntry entry{component->sequence_, component};
-        auto at = std::upper_bound(list.begin(), list.end(), entry,
-                                   [](const PhaseEntry& a, const PhaseEntry& b) { return a.sequence < b.sequence; });
+        auto at = std::upper_bound(
+            list.begin(), list.end(), entry,
+            [](const PhaseEntry& a, const PhaseEntry& b) { return a.sequence < b.sequence; });
         list.insert(at, entry);
     };
     for (Component* component : registrations_) {
@@ -147,8 +150,9 @@ void World::RunPhase(PhaseList& list, void (Component::*call)(), const char* cal
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = list[i].component;
         if (component && component->live_ && component->started_) {
-            CallGuard::RunDescribed([component, call] { (component->*call)(); },
-                                    [component, callName] { return Format("{0} on '{1}'", callName, component->name()); });
+            CallGuard::RunDescribed(
+                [component, call] { (component->*call)(); },
+                [component, callName] { return Format("{0} on '{1}'", callName, component->name()); });
         }
     }
 }

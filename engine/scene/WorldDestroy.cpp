@@ -75,8 +75,9 @@ void World::DestroyObjectNow(GameObject& top) {
         for (std::size_t i = 0; object && i < object->components_.size(); ++i) {
             Component* component = object->components_[i].get();
             if (component->awoken_ && !component->destroying_) {
-                CallGuard::RunDescribed([component] { component->OnDestroy(); },
-                                        [component] { return Format("OnDestroy on '{0}'", component->name()); });
+                CallGuard::RunDescribed(
+                    [component] { component->OnDestroy(); },
+                    [component] { return Format("OnDestroy on '{0}'", component->name()); });
             }
             component->destroying_ = true;
         }
@@ -133,8 +134,9 @@ void World::ReleaseObject(GameObject& object) {
 
 void World::Unregister(Component& component) {
     auto clear = [&component](PhaseList& list) {
-        auto at = std::lower_bound(list.begin(), list.end(), component.sequence_,
-                                   [](const PhaseEntry& e, int64_t sequence) { return e.sequence < sequence; });
+        auto at =
+            std::lower_bound(list.begin(), list.end(), component.sequence_,
+                             [](const PhaseEntry& e, int64_t sequence) { return e.sequence < sequence; });
         if (at != list.end() && at->component == &component) {
             at->component = nullptr;
         }
@@ -143,10 +145,12 @@ void World::Unregister(Component& component) {
         clear(fixedUpdate_);
         clear(update_);
         clear(lateUpdate_);
-        std::replace(registrations_.begin(), registrations_.end(), &component, static_cast<Component*>(nullptr));
+        std::replace(registrations_.begin(), registrations_.end(), &component,
+                     static_cast<Component*>(nullptr));
     }
     if (component.startQueued_) {
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &component, static_cast<Component*>(nullptr));
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &component,
+                     static_cast<Component*>(nullptr));
     }
     needsCompaction_ = true;
 }

@@ -27,7 +27,11 @@ void CallGuard::Report(std::string_view what, std::exception_ptr error) {
     }
 }
 
-void CallGuard::SetRethrow(bool rethrow) { g_rethrow = rethrow; }
-bool CallGuard::rethrow() { return g_rethrow; }
+void CallGuard::SetRethrow(bool rethrow) {
+    g_rethrow = rethrow;
+}
+bool CallGuard::rethrow() {
+    return g_rethrow;
+}
 
 }  // namespace engine

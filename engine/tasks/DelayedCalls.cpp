@@ -56,6 +56,8 @@ void DelayedCalls::RunDue(double now) {
     }
 }
 
-void DelayedCalls::Clear() { entries_.clear(); }
+void DelayedCalls::Clear() {
+    entries_.clear();
+}
 
 }  // namespace engine

@@ -18,7 +18,9 @@ Task::~Task() {
     }
 }
 
-bool Task::done() const { return !handle_ || handle_.done(); }
+bool Task::done() const {
+    return !handle_ || handle_.done();
+}
 
 std::coroutine_handle<> Task::NestedAwaiter::await_suspend(Handle parent) noexcept {
     TaskPromise& promise = child.promise();

@@ -11,7 +11,15 @@ namespace engine {
 class TaskPromise;
 
 /// How a suspended task waits; the scheduler files it by this.
-enum class TaskWait : uint8_t { None, NextFrame, ScaledSeconds, RealSeconds, FixedStep, EndOfFrame, Condition };
+enum class TaskWait : uint8_t {
+    None,
+    NextFrame,
+    ScaledSeconds,
+    RealSeconds,
+    FixedStep,
+    EndOfFrame,
+    Condition
+};
 
 /// The wait of a suspended task chain, kept in the promise of its outermost task.
 struct TaskWaitState {
@@ -125,7 +133,9 @@ struct WaitUntil {
     bool await_ready() const noexcept { return false; }
     void await_resume() const noexcept {}
     std::function<bool()> predicate;
-    void await_suspend(Task::Handle h) { h.promise().Suspend(TaskWait::Condition, 0.0, std::move(predicate)); }
+    void await_suspend(Task::Handle h) {
+        h.promise().Suspend(TaskWait::Condition, 0.0, std::move(predicate));
+    }
 };
 
 /// Identifies a started task; stays valid (and reads as not running) after the task ends.

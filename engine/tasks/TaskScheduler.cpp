@@ -14,7 +14,9 @@ TaskScheduler& TaskScheduler::Instance() {
     return scheduler;
 }
 
-bool TaskHandle::IsRunning() const { return TaskScheduler::Instance().IsRunning(*this); }
+bool TaskHandle::IsRunning() const {
+    return TaskScheduler::Instance().IsRunning(*this);
+}
 
 TaskHandle TaskScheduler::Start(const void* host, Task task, std::string name) {
     if (!task.valid() || task.done()) {
@@ -92,7 +94,8 @@ void TaskScheduler::File(uint32_t index) {
         case TaskWait::Condition:
             break;
         case TaskWait::None:
-            Log::Error(Format("Task '{0}' awaited something that is not an engine wait; it is stopped", slot.name));
+            Log::Error(
+                Format("Task '{0}' awaited something that is not an engine wait; it is stopped", slot.name));
             Finish(index);
             return;
     }
@@ -146,9 +149,15 @@ void TaskScheduler::ResumeList(std::vector<TaskHandle>& list, bool checkDue) {
     scratch_ = std::move(pending);
 }
 
-void TaskScheduler::ResumeFixedStep() { ResumeList(fixedWaiters_, false); }
-void TaskScheduler::ResumeFrame() { ResumeList(frameWaiters_, true); }
-void TaskScheduler::ResumeEndOfFrame() { ResumeList(endOfFrameWaiters_, false); }
+void TaskScheduler::ResumeFixedStep() {
+    ResumeList(fixedWaiters_, false);
+}
+void TaskScheduler::ResumeFrame() {
+    ResumeList(frameWaiters_, true);
+}
+void TaskScheduler::ResumeEndOfFrame() {
+    ResumeList(endOfFrameWaiters_, false);
+}
 
 bool TaskScheduler::Live(TaskHandle handle) const {
     return handle.index < slots_.size() && slots_[handle.index].generation == handle.generation &&

@@ -43,11 +43,21 @@ float Time::deltaTime() {
     return c.inFixedStep ? c.stepDeltaTime : static_cast<float>(c.deltaTime);
 }
 
-float Time::unscaledTime() { return static_cast<float>(State().unscaledTime); }
-float Time::unscaledDeltaTime() { return static_cast<float>(State().unscaledDeltaTime); }
-float Time::fixedTime() { return static_cast<float>(State().fixedTime); }
-double Time::fixedTimeAsDouble() { return State().fixedTime; }
-float Time::fixedDeltaTime() { return State().fixedDeltaTime; }
+float Time::unscaledTime() {
+    return static_cast<float>(State().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return static_cast<float>(State().unscaledDeltaTime);
+}
+float Time::fixedTime() {
+    return static_cast<float>(State().fixedTime);
+}
+double Time::fixedTimeAsDouble() {
+    return State().fixedTime;
+}
+float Time::fixedDeltaTime() {
+    return State().fixedDeltaTime;
+}
 
 void Time::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
@@ -57,7 +67,9 @@ void Time::SetFixedDeltaTime(float seconds) {
     State().fixedDeltaTime = seconds;
 }
 
-float Time::timeScale() { return State().timeScale; }
+float Time::timeScale() {
+    return State().timeScale;
+}
 
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0.0f) || !std::isfinite(scale)) {
@@ -67,9 +79,15 @@ void Time::SetTimeScale(float scale) {
     State().timeScale = scale;
 }
 
-double Time::realtimeSinceStartup() { return State().realtime; }
-int64_t Time::frameCount() { return State().frameCount; }
-float Time::maximumDeltaTime() { return State().maximumDeltaTime; }
+double Time::realtimeSinceStartup() {
+    return State().realtime;
+}
+int64_t Time::frameCount() {
+    return State().frameCount;
+}
+float Time::maximumDeltaTime() {
+    return State().maximumDeltaTime;
+}
 
 void Time::SetMaximumDeltaTime(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
@@ -79,9 +97,13 @@ void Time::SetMaximumDeltaTime(float seconds) {
     State().maximumDeltaTime = seconds;
 }
 
-bool Time::inFixedTimeStep() { return State().inFixedStep; }
+bool Time::inFixedTimeStep() {
+    return State().inFixedStep;
+}
 
-void TimeDriver::Reset() { State() = Clock{}; }
+void TimeDriver::Reset() {
+    State() = Clock{};
+}
 
 void TimeDriver::BeginFrame(double intervalSec) {
     Clock& c = State();
@@ -112,6 +134,8 @@ void TimeDriver::ForceBeginFixedStep() {
     c.inFixedStep = true;
 }
 
-void TimeDriver::EndFixedStep() { State().inFixedStep = false; }
+void TimeDriver::EndFixedStep() {
+    State().inFixedStep = false;
+}
 
 }  // namespace engine

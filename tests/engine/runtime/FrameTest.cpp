@@ -45,8 +45,10 @@ TEST(Frame, PhasesAndHooksRunInTheirOrder) {
     world.SetFrameInterval(0.04);
     world.Frame();
     EXPECT_EQ(
-        "input drain posted C.Start D.Start C.FixedUpdate task.fixed physics(0.02) contacts C.FixedUpdate task.fixed "
-        "physics(0.02) contacts C.Update task.frame invoke C.LateUpdate task.end D.OnDisable D.OnDestroy render",
+        "input drain posted C.Start D.Start C.FixedUpdate task.fixed physics(0.02) contacts C.FixedUpdate "
+        "task.fixed "
+        "physics(0.02) contacts C.Update task.frame invoke C.LateUpdate task.end D.OnDisable D.OnDestroy "
+        "render",
         TestWorld::Joined());
 }
 
@@ -74,8 +76,8 @@ TEST_F(FixedSteps, FollowTheScaledTimeOfEachFrame) {
         int expectedSteps;
     };
     const Case cases[] = {
-        {0.02, 1.0f, 0.02f, 10, 10},  {0.04, 1.0f, 0.02f, 10, 20},   {0.01, 1.0f, 0.02f, 10, 5},
-        {0.02, 0.0f, 0.02f, 50, 0},   {0.02, 0.5f, 0.02f, 10, 5},    {0.02, 0.01f, 0.02f, 99, 0},
+        {0.02, 1.0f, 0.02f, 10, 10}, {0.04, 1.0f, 0.02f, 10, 20}, {0.01, 1.0f, 0.02f, 10, 5},
+        {0.02, 0.0f, 0.02f, 50, 0},  {0.02, 0.5f, 0.02f, 10, 5},  {0.02, 0.01f, 0.02f, 99, 0},
         {1.0, 1.0f, 0.02f, 1, 16},  // clamped to maximumDeltaTime (1/3 s)
     };
     for (const Case& c : cases) {

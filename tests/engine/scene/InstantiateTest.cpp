@@ -99,7 +99,8 @@ TEST_F(InstantiateCopies, CopyWakesBeforeInstantiateReturnsAndTheTemplateNever) 
     Instantiate(original);
     EXPECT_EQ("Root.Awake Root.OnEnable Wheel.Awake Wheel.OnEnable", TestWorld::Joined());
     world.Frame();
-    EXPECT_EQ("Root.Awake Root.OnEnable Wheel.Awake Wheel.OnEnable Root.Start Wheel.Start", TestWorld::Joined());
+    EXPECT_EQ("Root.Awake Root.OnEnable Wheel.Awake Wheel.OnEnable Root.Start Wheel.Start",
+              TestWorld::Joined());
 }
 
 TEST_F(InstantiateCopies, AwakeOfTheCopySeesItsReferencesAlreadyRemapped) {

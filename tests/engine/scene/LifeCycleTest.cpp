@@ -92,7 +92,8 @@ TEST_F(LifeCycle, SetActiveInsideACallbackTakesEffectAtOnce) {
     };
     TestWorld::ClearCalls();
     world.Frame();
-    EXPECT_EQ("A.Start B.Start A.FixedUpdate B.FixedUpdate A.Update B.OnDisable A.LateUpdate", TestWorld::Joined());
+    EXPECT_EQ("A.Start B.Start A.FixedUpdate B.FixedUpdate A.Update B.OnDisable A.LateUpdate",
+              TestWorld::Joined());
     EXPECT_FALSE(b.activeInHierarchy());
 }
 
@@ -161,7 +162,8 @@ TEST_F(LifeCycle, DestroyRequestedFromOnDestroyRunsInTheSamePass) {
     Destroy(first);
     world.Frame();
     EXPECT_FALSE(secondRef);
-    EXPECT_THAT(TestWorld::Joined(), ::testing::HasSubstr("First.OnDestroy Second.OnDisable Second.OnDestroy"));
+    EXPECT_THAT(TestWorld::Joined(),
+                ::testing::HasSubstr("First.OnDestroy Second.OnDisable Second.OnDestroy"));
 }
 
 TEST_F(LifeCycle, DestroyingOneComponentLeavesItsObject) {

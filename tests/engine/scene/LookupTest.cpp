@@ -35,7 +35,8 @@ protected:
     void SetUp() override { b.SetActive(false); }
 
     static GameObject& Make(const char* name, GameObject* parent, int id) {
-        GameObject& object = parent ? GameObject::Create(name, parent->transform()) : GameObject::Create(name);
+        GameObject& object =
+            parent ? GameObject::Create(name, parent->transform()) : GameObject::Create(name);
         object.AddComponent<Marker>(id);
         return object;
     }

@@ -7,7 +7,9 @@
 namespace engine {
 namespace {
 
-bool Near(Vector3 a, Vector3 b) { return (a - b).magnitude() < 1e-4f; }
+bool Near(Vector3 a, Vector3 b) {
+    return (a - b).magnitude() < 1e-4f;
+}
 
 class Transforms : public ::testing::Test {
 protected:

@@ -36,7 +36,9 @@ protected:
     void SetUp() override { world.Frame(); }
 };
 
-Task Once(auto awaitable) { co_await awaitable; }
+Task Once(auto awaitable) {
+    co_await awaitable;
+}
 
 TEST_F(Tasks, EachWaitResumesInItsPhase) {
     struct Case {
@@ -48,7 +50,8 @@ TEST_F(Tasks, EachWaitResumesInItsPhase) {
         {"next frame", [] { return Once(NextFrame{}); }, "H.FixedUpdate H.Update T H.LateUpdate"},
         {"fixed step", [] { return Once(WaitForFixedUpdate{}); }, "H.FixedUpdate T H.Update H.LateUpdate"},
         {"end of frame", [] { return Once(WaitForEndOfFrame{}); }, "H.FixedUpdate H.Update H.LateUpdate T"},
-        {"condition", [] { return Once(WaitUntil{[] { return true; }}); }, "H.FixedUpdate H.Update T H.LateUpdate"},
+        {"condition", [] { return Once(WaitUntil{[] { return true; }}); },
+         "H.FixedUpdate H.Update T H.LateUpdate"},
     };
     for (const Case& c : cases) {
         host.StartTask(RecordAfter(c.wait, "T"));
@@ -93,7 +96,14 @@ TEST_F(Tasks, ScaledWaitNeverEndsWhileTimeIsStopped) {
 TEST_F(Tasks, ConditionIsCheckedEveryFrameUntilItHolds) {
     int checks = 0;
     bool open = false;
-    host.StartTask(RecordAfter([&] { return Once(WaitUntil{[&] { ++checks; return open; }}); }, "opened"));
+    host.StartTask(RecordAfter(
+        [&] {
+            return Once(WaitUntil{[&] {
+                ++checks;
+                return open;
+            }});
+        },
+        "opened"));
     world.Frame(3);
     EXPECT_EQ(3, checks);
     open = true;

@@ -41,7 +41,8 @@ TEST_F(Clock, InsideAFixedStepTimeReadsTheFixedClock) {
 
 TEST_F(Clock, BadSettingsAreRefusedAndLogged) {
     LogCapture log;
-    const float bad[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    const float bad[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity()};
     for (float value : bad) {
         Time::SetFixedDeltaTime(value);
         Time::SetMaximumDeltaTime(value);
