@@ -6,9 +6,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zephrin {
+
+/// Ok, or what went wrong in the game's own words.
+struct CloudSaveStatus {
+    bool ok = true;
+    std::string reason;
+
+    static CloudSaveStatus Failure(std::string reason) { return {false, std::move(reason)}; }
+    explicit operator bool() const { return ok; }
+};
 
 /// One tracked progress entry. Only the field named by `Type` is meaningful.
 struct CloudSaveValue {

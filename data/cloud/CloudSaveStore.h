@@ -13,15 +13,6 @@
 
 namespace zephrin {
 
-/// Ok, or what went wrong in the game's own words.
-struct CloudSaveStatus {
-    bool ok = true;
-    std::string reason;
-
-    static CloudSaveStatus Failure(std::string reason) { return {false, std::move(reason)}; }
-    explicit operator bool() const { return ok; }
-};
-
 /// Knows which progress-store keys hold progress (learnt only from the store's notifications: a
 /// key is tracked once written or once an existing value is read), builds snapshots of them for
 /// the cloud, validates snapshots read back and applies one to the store crash-safely: before an
