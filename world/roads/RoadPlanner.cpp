@@ -15,11 +15,11 @@ namespace {
 using road_planner_math::Cos;
 using road_planner_math::Sin;
 
-constexpr double kStep = 2.0;                          // metres between samples
+constexpr double kStep = 2.0;  // metres between samples
 constexpr double kPi = 3.141592653589793;
-constexpr double kMaxOffset = 1.4835298641951802;      // 85 degrees from the start heading
-constexpr double kSerpentineSwing = 1.0471975511965976;  // 60 degrees
-constexpr double kSerpentineExtra = 0.43633231299858255; // 25 degrees
+constexpr double kMaxOffset = 1.4835298641951802;         // 85 degrees from the start heading
+constexpr double kSerpentineSwing = 1.0471975511965976;   // 60 degrees
+constexpr double kSerpentineExtra = 0.43633231299858255;  // 25 degrees
 constexpr int32_t kAttempts = 48;
 constexpr int32_t kLastCurveAttempt = 32;
 constexpr std::size_t kCompactAfter = 4096;
@@ -51,7 +51,9 @@ double Hermite(double t, double a, double slopeA, double b, double slopeB, doubl
     return h00 * a + h10 * length * slopeA + h01 * b + h11 * length * slopeB;
 }
 
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+double Lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 std::string NoClearContinuation(double distance, int32_t seed) {
     char meters[32];
@@ -64,7 +66,8 @@ std::string NoClearContinuation(double distance, int32_t seed) {
 
 RoadPlanner::RoadPlanner(const std::shared_ptr<const Settings>& settings, int32_t seed, double startHeading,
                          double startGrade)
-    : RoadPlanner(settings ? *settings : throw std::invalid_argument("input"), seed, startHeading, startGrade) {}
+    : RoadPlanner(settings ? *settings : throw std::invalid_argument("input"), seed, startHeading,
+                  startGrade) {}
 
 RoadPlanner::RoadPlanner(const Settings& settings, int32_t seed, double startHeading, double startGrade)
     : settings_(settings.Clone()), seed_(seed), baseHeading_(startHeading) {
@@ -168,7 +171,8 @@ RoadPlanner::Piece RoadPlanner::DrawPiece(int32_t attempt, const Sample& last) {
     length = std::max(2 * s.transitionLength, length);
     piece.steps = std::max(2, static_cast<int32_t>(std::ceil(length / kStep)));
     piece.total = kStep * piece.steps;
-    piece.rate = piece.serpentineCurve ? sign * turn / (piece.total - piece.ease) : sign * 2 * turn / piece.total;
+    piece.rate =
+        piece.serpentineCurve ? sign * turn / (piece.total - piece.ease) : sign * 2 * turn / piece.total;
     piece.targetGrade = table.gradeFactor * (2 * Next() - 1) * s.maximumGrade;
     return piece;
 }
@@ -188,7 +192,8 @@ RoadPlanner::Sample RoadPlanner::StepFrom(const Piece& piece, const Sample& last
                                           int32_t j) const {
     Sample next;
     next.heading = previous.heading + 2 * piece.rate * StepWeight(piece, j);
-    next.grade = last.grade + Smootherstep(static_cast<double>(j) / piece.steps) * (piece.targetGrade - last.grade);
+    next.grade =
+        last.grade + Smootherstep(static_cast<double>(j) / piece.steps) * (piece.targetGrade - last.grade);
     next.distance = last.distance + kStep * j;
     const double middle = (previous.heading + next.heading) / 2;
     next.x = previous.x + kStep * Sin(middle);

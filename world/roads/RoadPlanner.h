@@ -28,25 +28,25 @@ enum class RoadCharacter : int32_t { Highway = 0, Country = 1, Mountain = 2, Ser
 class RoadPlanner {
 public:
     struct Settings {
-        double highway = 0.2;           ///< weight of the highway character
-        double country = 0.5;           ///< weight of the country character
-        double mountain = 0.2;          ///< weight of the mountain character
-        double serpentine = 0.1;        ///< weight of the serpentine character
-        double characterLength = 900;   ///< mean length of a character stretch, m (100..20000)
-        double variety = 0.7;           ///< how much curve radii are enlarged at random, 0..1
-        double intensity = 0.55;        ///< probability that a piece is a curve, 0..1
-        double minimumRadius = 28;      ///< smallest curve radius, m (15..2000)
-        double maximumGrade = 0.09;     ///< largest target grade, 0..0.2
-        double transitionLength = 40;   ///< shortest ease-in and wave fade-in length, m (10..1000)
-        double clearance = 24;          ///< smallest distance kept to the road's earlier parts, m (>= 4)
-        double historyLength = 20000;   ///< how far behind the newest sample the plan is kept, m
-        double protectedHalfWidth = 22; ///< half width of the corridor kept free, m (<= 500)
-        double edgeGap = 2;             ///< extra gap added to the corridor, m (<= 100)
-        double longWaves = 0.12;        ///< amplitude of long surface waves, m (<= 0.5)
-        double mediumWaves = 0.035;     ///< amplitude of medium surface waves, m (<= 0.12)
-        double shortWaves = 0.008;      ///< amplitude of short surface waves, m (<= 0.025)
-        double unevenness = 0.6;        ///< how much the wave amplitude itself varies, 0..1
-        double crossfallDegrees = 0.4;  ///< amplitude of the sideways tilt, degrees (<= 2)
+        double highway = 0.2;            ///< weight of the highway character
+        double country = 0.5;            ///< weight of the country character
+        double mountain = 0.2;           ///< weight of the mountain character
+        double serpentine = 0.1;         ///< weight of the serpentine character
+        double characterLength = 900;    ///< mean length of a character stretch, m (100..20000)
+        double variety = 0.7;            ///< how much curve radii are enlarged at random, 0..1
+        double intensity = 0.55;         ///< probability that a piece is a curve, 0..1
+        double minimumRadius = 28;       ///< smallest curve radius, m (15..2000)
+        double maximumGrade = 0.09;      ///< largest target grade, 0..0.2
+        double transitionLength = 40;    ///< shortest ease-in and wave fade-in length, m (10..1000)
+        double clearance = 24;           ///< smallest distance kept to the road's earlier parts, m (>= 4)
+        double historyLength = 20000;    ///< how far behind the newest sample the plan is kept, m
+        double protectedHalfWidth = 22;  ///< half width of the corridor kept free, m (<= 500)
+        double edgeGap = 2;              ///< extra gap added to the corridor, m (<= 100)
+        double longWaves = 0.12;         ///< amplitude of long surface waves, m (<= 0.5)
+        double mediumWaves = 0.035;      ///< amplitude of medium surface waves, m (<= 0.12)
+        double shortWaves = 0.008;       ///< amplitude of short surface waves, m (<= 0.025)
+        double unevenness = 0.6;         ///< how much the wave amplitude itself varies, 0..1
+        double crossfallDegrees = 0.4;   ///< amplitude of the sideways tilt, degrees (<= 2)
 
         Settings Clone() const { return *this; }
         /// The record as a JSON object: the 19 fields in declaration order, each number in a form
@@ -122,9 +122,9 @@ private:
     /// The drawn shape of one piece of road.
     struct Piece {
         int32_t steps = 2;
-        double total = 4;        ///< length, m
-        double rate = 0;         ///< heading change per metre at full weight
-        double ease = 0;         ///< ease length of a serpentine curve, m
+        double total = 4;  ///< length, m
+        double rate = 0;   ///< heading change per metre at full weight
+        double ease = 0;   ///< ease length of a serpentine curve, m
         double targetGrade = 0;
         bool serpentineCurve = false;
     };

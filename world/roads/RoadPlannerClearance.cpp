@@ -7,7 +7,9 @@
 namespace zephrin {
 namespace {
 
-double Cross(double ax, double az, double bx, double bz) { return ax * bz - az * bx; }
+double Cross(double ax, double az, double bx, double bz) {
+    return ax * bz - az * bx;
+}
 
 bool EdgesCross(const RoadPlanner::Edge& e, const RoadPlanner::Edge& f) {
     const double ex = e.end.x - e.start.x;
@@ -35,11 +37,15 @@ uint32_t LatticeValueBits(uint32_t hash, int64_t k) {
     return u;
 }
 
-double LatticeValue(uint32_t hash, int64_t k) { return LatticeValueBits(hash, k) / 2147483647.5 - 1; }
+double LatticeValue(uint32_t hash, int64_t k) {
+    return LatticeValueBits(hash, k) / 2147483647.5 - 1;
+}
 
 }  // namespace
 
-double RoadPlanner::Smootherstep(double t) { return t * t * t * (t * (6 * t - 15) + 10); }
+double RoadPlanner::Smootherstep(double t) {
+    return t * t * t * (t * (6 * t - 15) + 10);
+}
 
 double RoadPlanner::Clamp(double value, double low, double high) {
     return value < low ? low : (value > high ? high : value);
@@ -72,10 +78,9 @@ double RoadPlanner::EdgeDistanceSquared(const Edge& e, const Edge& f) {
     if (EdgesCross(e, f)) {
         return 0;
     }
-    return std::min({PointEdgeDistanceSquared(e.start.x, e.start.z, f),
-                     PointEdgeDistanceSquared(e.end.x, e.end.z, f),
-                     PointEdgeDistanceSquared(f.start.x, f.start.z, e),
-                     PointEdgeDistanceSquared(f.end.x, f.end.z, e)});
+    return std::min(
+        {PointEdgeDistanceSquared(e.start.x, e.start.z, f), PointEdgeDistanceSquared(e.end.x, e.end.z, f),
+         PointEdgeDistanceSquared(f.start.x, f.start.z, e), PointEdgeDistanceSquared(f.end.x, f.end.z, e)});
 }
 
 int32_t RoadPlanner::CellOf(double v, double protectRadius) {
@@ -90,7 +95,9 @@ uint64_t RoadPlanner::CellKeyOf(const Sample& sample) const {
     return CellKey(CellOf(sample.x, protectRadius_), CellOf(sample.z, protectRadius_));
 }
 
-void RoadPlanner::RecordEdge(const Edge& edge, Grid& grid) const { grid[CellKeyOf(edge.end)].push_back(edge); }
+void RoadPlanner::RecordEdge(const Edge& edge, Grid& grid) const {
+    grid[CellKeyOf(edge.end)].push_back(edge);
+}
 
 bool RoadPlanner::IsBlocked(const Edge& edge, const Grid& grid) const {
     const int32_t cx = CellOf(edge.end.x, protectRadius_);

@@ -50,17 +50,25 @@ double SinQuarter(double x, int quarterTurns) {
     double r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
     int quadrant = static_cast<int>(std::fmod(k, 4.0)) + quarterTurns;
     switch (((quadrant % 4) + 4) % 4) {
-        case 0: return KernelSin(r);
-        case 1: return KernelCos(r);
-        case 2: return -KernelSin(r);
-        default: return -KernelCos(r);
+        case 0:
+            return KernelSin(r);
+        case 1:
+            return KernelCos(r);
+        case 2:
+            return -KernelSin(r);
+        default:
+            return -KernelCos(r);
     }
 }
 
 }  // namespace
 
-double Sin(double x) { return SinQuarter(x, 0); }
+double Sin(double x) {
+    return SinQuarter(x, 0);
+}
 
-double Cos(double x) { return SinQuarter(x, 1); }
+double Cos(double x) {
+    return SinQuarter(x, 1);
+}
 
 }  // namespace zephrin::road_planner_math

@@ -52,12 +52,13 @@ bool AllFiniteAndNonnegative(const Settings& s) {
     });
 }
 
-bool Within(double value, double low, double high) { return value >= low && value <= high; }
+bool Within(double value, double low, double high) {
+    return value >= low && value <= high;
+}
 
 bool WithinSafeRanges(const Settings& s) {
-    return s.highway + s.country + s.mountain + s.serpentine > 0 &&
-           Within(s.characterLength, 100, 20000) && s.variety <= 1 && s.intensity <= 1 &&
-           Within(s.minimumRadius, 15, 2000) && s.maximumGrade <= 0.2 &&
+    return s.highway + s.country + s.mountain + s.serpentine > 0 && Within(s.characterLength, 100, 20000) &&
+           s.variety <= 1 && s.intensity <= 1 && Within(s.minimumRadius, 15, 2000) && s.maximumGrade <= 0.2 &&
            Within(s.transitionLength, 10, 1000) && s.clearance >= 4 &&
            Within(s.historyLength, 2000, 100000) && s.longWaves <= 0.5 && s.mediumWaves <= 0.12 &&
            s.shortWaves <= 0.025 && s.unevenness <= 1 && s.crossfallDegrees <= 2;
@@ -74,8 +75,9 @@ void ReadField(const nlohmann::ordered_json& object, const Field& field, Setting
         return;
     }
     if (!found->is_number()) {
-        engine::Log::Error(engine::Format("RoadPlanner.Settings.FromJson: \"{0}\" is not a number; the default {1} is kept.",
-                                          field.first, out.*field.second));
+        engine::Log::Error(
+            engine::Format("RoadPlanner.Settings.FromJson: \"{0}\" is not a number; the default {1} is kept.",
+                           field.first, out.*field.second));
         return;
     }
     out.*field.second = found->get<double>();
@@ -107,7 +109,8 @@ RoadPlanner::Settings RoadPlanner::Settings::FromJson(std::string_view text) {
     Settings result;
     nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
-        engine::Log::Error("RoadPlanner.Settings.FromJson: the text is not a JSON object; the defaults are used.");
+        engine::Log::Error(
+            "RoadPlanner.Settings.FromJson: the text is not a JSON object; the defaults are used.");
         return result;
     }
     for (const Field& field : kFields) {

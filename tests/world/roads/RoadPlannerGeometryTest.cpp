@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
 #include <cstdint>
+#include <ostream>
 
 #include "world/roads/RoadPlanner.h"
 #include "world/roads/RoadPlannerMath.h"
@@ -42,7 +42,9 @@ struct EdgeCase {
     double distanceSquared;
 };
 
-void PrintTo(const EdgeCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const EdgeCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RoadPlannerEdgeDistanceTest : public testing::TestWithParam<EdgeCase> {};
 
@@ -60,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EdgeCase{"CollinearApart", MakeEdge(0, 0, 2, 0), MakeEdge(5, 0, 7, 0), 9},
                     EdgeCase{"EndFacingTheMiddle", MakeEdge(-1, 4, 1, 4), MakeEdge(0, 0, 0, 2), 4},
                     EdgeCase{"BeyondTheEnds", MakeEdge(0, 0, 2, 0), MakeEdge(5, 4, 7, 4), 25},
-                    EdgeCase{"ZeroLengthMeasuresToItsStart", MakeEdge(3, 4, 3, 4), MakeEdge(0, 0, 0, 0),
-                             25}),
+                    EdgeCase{"ZeroLengthMeasuresToItsStart", MakeEdge(3, 4, 3, 4), MakeEdge(0, 0, 0, 0), 25}),
     [](const testing::TestParamInfo<EdgeCase>& row) { return std::string(row.param.name); });
 
 TEST(RoadPlannerEdgeDistance, IgnoresHeight) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -30,7 +30,9 @@ struct Rejection {
     const char* message;
 };
 
-void PrintTo(const Rejection& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Rejection& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RoadPlannerValidateTest : public testing::TestWithParam<Rejection> {};
 
@@ -52,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         Rejection{"NaNWeight", [](Settings& s) { s.highway = kNaN; }, kNotFinite},
         Rejection{"InfiniteHistory", [](Settings& s) { s.historyLength = kInf; }, kNotFinite},
         Rejection{"LastFieldNegative", [](Settings& s) { s.crossfallDegrees = -0.1; }, kNotFinite},
-        Rejection{"NegativeBeatsOtherRules", [](Settings& s) { s.minimumRadius = 10; s.clearance = -1; },
+        Rejection{"NegativeBeatsOtherRules",
+                  [](Settings& s) {
+                      s.minimumRadius = 10;
+                      s.clearance = -1;
+                  },
                   kNotFinite},
         Rejection{"WeightsSumToZero",
                   [](Settings& s) { s.highway = s.country = s.mountain = s.serpentine = 0; }, kUnsafe},
@@ -67,11 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
         Rejection{"ShortWavesTooHigh", [](Settings& s) { s.shortWaves = 0.03; }, kUnsafe},
         Rejection{"CrossfallTooSteep", [](Settings& s) { s.crossfallDegrees = 2.5; }, kUnsafe},
         Rejection{"WideCorridorShortHistory",
-                  [](Settings& s) { s.historyLength = 2000; s.protectedHalfWidth = 300; }, kProtected},
+                  [](Settings& s) {
+                      s.historyLength = 2000;
+                      s.protectedHalfWidth = 300;
+                  },
+                  kProtected},
         Rejection{"HalfWidthAbove500",
-                  [](Settings& s) { s.historyLength = 100000; s.protectedHalfWidth = 501; }, kProtected},
+                  [](Settings& s) {
+                      s.historyLength = 100000;
+                      s.protectedHalfWidth = 501;
+                  },
+                  kProtected},
         Rejection{"EdgeGapAbove100", [](Settings& s) { s.edgeGap = 101; }, kProtected},
-        Rejection{"ClearanceBeyondHistory", [](Settings& s) { s.historyLength = 2000; s.clearance = 501; },
+        Rejection{"ClearanceBeyondHistory",
+                  [](Settings& s) {
+                      s.historyLength = 2000;
+                      s.clearance = 501;
+                  },
                   kProtected}),
     [](const testing::TestParamInfo<Rejection>& row) { return std::string(row.param.name); });
 
@@ -129,12 +147,13 @@ TEST(RoadPlannerConstruction, KeepsItsOwnCopyOfTheSettings) {
 }
 
 TEST(RoadPlannerSettingsJson, WritesTheFieldsInDeclarationOrder) {
-    EXPECT_EQ(Settings{}.ToJson(),
-              "{\"highway\":0.2,\"country\":0.5,\"mountain\":0.2,\"serpentine\":0.1,\"characterLength\":900.0,"
-              "\"variety\":0.7,\"intensity\":0.55,\"minimumRadius\":28.0,\"maximumGrade\":0.09,"
-              "\"transitionLength\":40.0,\"clearance\":24.0,\"historyLength\":20000.0,"
-              "\"protectedHalfWidth\":22.0,\"edgeGap\":2.0,\"longWaves\":0.12,\"mediumWaves\":0.035,"
-              "\"shortWaves\":0.008,\"unevenness\":0.6,\"crossfallDegrees\":0.4}");
+    EXPECT_EQ(
+        Settings{}.ToJson(),
+        "{\"highway\":0.2,\"country\":0.5,\"mountain\":0.2,\"serpentine\":0.1,\"characterLength\":900.0,"
+        "\"variety\":0.7,\"intensity\":0.55,\"minimumRadius\":28.0,\"maximumGrade\":0.09,"
+        "\"transitionLength\":40.0,\"clearance\":24.0,\"historyLength\":20000.0,"
+        "\"protectedHalfWidth\":22.0,\"edgeGap\":2.0,\"longWaves\":0.12,\"mediumWaves\":0.035,"
+        "\"shortWaves\":0.008,\"unevenness\":0.6,\"crossfallDegrees\":0.4}");
 }
 
 TEST(RoadPlannerSettingsJson, EveryDoubleReadsBackBitForBit) {
@@ -169,8 +188,9 @@ TEST(RoadPlannerSettingsJson, MissingFieldsKeepDefaultsAndBadOnesAreLogged) {
     Settings expected;
     expected.variety = 0.25;
     EXPECT_EQ(partial, expected);
-    EXPECT_TRUE(log.Has(engine::LogLevel::Error,
-                        "RoadPlanner.Settings.FromJson: \"intensity\" is not a number; the default 0.55 is kept."));
+    EXPECT_TRUE(
+        log.Has(engine::LogLevel::Error,
+                "RoadPlanner.Settings.FromJson: \"intensity\" is not a number; the default 0.55 is kept."));
     log.Clear();
     EXPECT_EQ(Settings::FromJson("{\"variety\":"), Settings{});
     EXPECT_EQ(Settings::FromJson("[0.2]"), Settings{});

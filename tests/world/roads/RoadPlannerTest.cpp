@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ostream>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,10 +85,12 @@ TEST(RoadPlannerDeterminism, RecordedRoadDoesNotChange) {
         Sample sample;
     };
     const Recorded table[] = {
-        {1000.5, {1000.5, -656.50017080693249, 8.0475982858665276, 681.27527779508614, -0.95821252861060169,
-                  0.043097514893112511, -0.31529186654726327}},
-        {4000.25, {4000.25, -2977.7518023797256, 8.6574004126703699, 2229.1870724648611, -0.55327153356302827,
-                   0.021321787966840013, -0.14509401201945143}},
+        {1000.5,
+         {1000.5, -656.50017080693249, 8.0475982858665276, 681.27527779508614, -0.95821252861060169,
+          0.043097514893112511, -0.31529186654726327}},
+        {4000.25,
+         {4000.25, -2977.7518023797256, 8.6574004126703699, 2229.1870724648611, -0.55327153356302827,
+          0.021321787966840013, -0.14509401201945143}},
     };
     for (const Recorded& row : table) {
         ExpectSameSample(planner.SampleAt(row.distance), row.sample);
@@ -133,7 +136,9 @@ struct Invariants {
     double length;
 };
 
-void PrintTo(const Invariants& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Invariants& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RoadPlannerInvariantTest : public testing::TestWithParam<Invariants> {
 protected:
@@ -185,8 +190,8 @@ TEST_P(RoadPlannerInvariantTest, KeepsClearOfItsOwnRememberedPast) {
             const double dx = samples_[i].x - samples_[k].x;
             const double dz = samples_[i].z - samples_[k].z;
             if (dx * dx + dz * dz < minimum) {
-                FAIL() << samples_[i].distance << " m comes within " << std::sqrt(dx * dx + dz * dz) << " m of "
-                       << samples_[k].distance << " m";
+                FAIL() << samples_[i].distance << " m comes within " << std::sqrt(dx * dx + dz * dz)
+                       << " m of " << samples_[k].distance << " m";
             }
         }
     }
@@ -212,7 +217,39 @@ INSTANTIATE_TEST_SUITE_P(Table, RoadPlannerInvariantTest,
                                          Invariants{"Serpentines", SerpentineOnly(), 3, 6000},
                                          Invariants{"WideCorridor", WideCorridor(), 11, 6000},
                                          Invariants{"ShortHistoryLongRoad", ShortHistory(), 9, 30000}),
-                         [](const testing::TestParamInfo<Invariants>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<Invariants>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// Each piece is planned in the character current when it starts; a character's curves never get
+// tighter than its smallest radius, and the character is redrawn no sooner than 0.65 stretch lengths on.
+TEST(RoadPlannerCharacters, StretchesKeepTheirSmallestRadiusAndLength) {
+    const Settings settings;
+    RoadPlanner planner(settings, 1801, 0, 0);
+    const double smallestRadius[] = {550, 110, 65, 28};
+    std::set<RoadCharacter> seen;
+    double newest = 0;
+    double lastChange = 0;
+    RoadCharacter current = RoadCharacter::Highway;
+    for (int piece = 0; piece < 200; ++piece) {
+        planner.SampleAt(newest + 1);  // exactly one more piece: pieces are at least 80 m long
+        const RoadCharacter character = planner.Character();
+        if (piece > 0 && character != current) {
+            EXPECT_GE(newest - lastChange, 0.65 * settings.characterLength) << newest;
+            lastChange = newest;
+        }
+        current = character;
+        seen.insert(character);
+        const auto samples = planner.RememberedSamples();
+        const double radius = smallestRadius[static_cast<int>(character)];
+        for (std::size_t i = samples.size() - 1; samples[i].distance > newest; --i) {
+            const double turn = std::abs(samples[i].heading - samples[i - 1].heading);
+            ASSERT_GE(2.0, turn * radius * (1 - 1e-12)) << samples[i].distance;
+        }
+        newest = samples.back().distance;
+    }
+    EXPECT_EQ(seen.size(), 4u);
+}
 
 TEST(RoadPlannerHistory, ForgetsAllButTheLastSampleBeyondTheHistory) {
     Settings settings;
@@ -230,7 +267,8 @@ TEST(RoadPlannerHistory, ForgetsAllButTheLastSampleBeyondTheHistory) {
 
 TEST(RoadPlannerHistory, RefusesDistancesThatAreNotFinite) {
     RoadPlanner planner(Settings{}, 1, 0, 0);
-    for (double d : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1.0}) {
+    for (double d :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1.0}) {
         try {
             planner.SampleAt(d);
             ADD_FAILURE() << d;
