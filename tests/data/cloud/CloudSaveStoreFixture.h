@@ -14,6 +14,12 @@
 
 namespace zephrin::testing {
 
+/// The Base64 text the local journal and backup entries hold.
+inline std::string ToBase64(const std::vector<uint8_t>& bytes) {
+    return engine::PlayerPrefsFormat::Base64Encode(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 /// A fresh preferences file in a temporary folder, a fixed clock and a cloud-save store that
 /// starts as in a new process.
 class CloudSaveStoreTest : public ::testing::Test {
@@ -48,11 +54,6 @@ protected:
         CloudSaveStore::Shutdown();
         EXPECT_TRUE(engine::PlayerPrefs::Reload());
         return CloudSaveStore::Initialize();
-    }
-
-    static std::string ToBase64(const std::vector<uint8_t>& bytes) {
-        return engine::PlayerPrefsFormat::Base64Encode(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     static CloudSaveValue IntValue(std::string key, int32_t value) {
