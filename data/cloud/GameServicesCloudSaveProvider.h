@@ -34,7 +34,8 @@ public:
     /// and hold progress (the first on a tie); when neither does, the one the services saw written
     /// last (the first on a tie). An empty but well-sealed copy holds no progress.
     static engine::SavedGameConflictChoice ChooseCopy(const engine::SavedGameCopy& first,
-                                                      const engine::SavedGameCopy& second, std::string_view playerId);
+                                                      const engine::SavedGameCopy& second,
+                                                      std::string_view playerId);
 
 private:
     void CheckAccount();
