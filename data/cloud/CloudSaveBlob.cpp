@@ -51,7 +51,8 @@ std::span<const uint8_t> Bytes(std::string_view text) {
 bool RunCipher(bool encrypt, const std::array<uint8_t, 32>& key, const uint8_t* iv,
                std::span<const uint8_t> in, std::vector<uint8_t>& out) {
     std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv, encrypt ? 1 : 0) != 1) {
+    if (!context ||
+        EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv, encrypt ? 1 : 0) != 1) {
         return false;
     }
     out.resize(in.size() + kBlockSize);
@@ -73,7 +74,8 @@ void AppendLength(std::vector<uint8_t>& blob, uint32_t length) {
 
 int64_t ReadLength(std::span<const uint8_t> blob) {
     uint32_t raw = 0;
-    for (int index = 3; index >= 0; --index) raw = (raw << 8) | blob[kLengthOffset + static_cast<std::size_t>(index)];
+    for (int index = 3; index >= 0; --index)
+        raw = (raw << 8) | blob[kLengthOffset + static_cast<std::size_t>(index)];
     return static_cast<int32_t>(raw);
 }
 
@@ -83,9 +85,12 @@ CloudOpenResult OpenFailure(std::string reason) {
 
 /// The size, magic, version and length checks, in that order; empty when the frame is sound.
 std::string CheckFrame(std::span<const uint8_t> blob) {
-    if (blob.size() < CloudSaveBlob::kMinimumSize) return "encrypted payload is too short";
-    if (!std::equal(kMagic.begin(), kMagic.end(), blob.begin())) return "encrypted payload header is invalid";
-    if (blob[4] != kVersion) return "unsupported encrypted payload version " + std::to_string(blob[4]);
+    if (blob.size() < CloudSaveBlob::kMinimumSize)
+        return "encrypted payload is too short";
+    if (!std::equal(kMagic.begin(), kMagic.end(), blob.begin()))
+        return "encrypted payload header is invalid";
+    if (blob[4] != kVersion)
+        return "unsupported encrypted payload version " + std::to_string(blob[4]);
     int64_t length = ReadLength(blob);
     if (length <= 0 || length % static_cast<int64_t>(kBlockSize) != 0 ||
         length + static_cast<int64_t>(CloudSaveBlob::kHeaderSize + CloudSaveBlob::kTagSize) !=
@@ -107,11 +112,13 @@ CloudSaveBlob::Keys CloudSaveBlob::DeriveKey(std::string_view playerId) {
     const auto& settings = Settings();
     bool ok = Hmac(settings.encryptionSecret, Bytes(playerId), keys.encryption.data()) &&
               Hmac(settings.authenticationSecret, Bytes(playerId), keys.authentication.data());
-    if (!ok) engine::Log::Error("CloudSaveStore.DeriveKey: key derivation failed.");
+    if (!ok)
+        engine::Log::Error("CloudSaveStore.DeriveKey: key derivation failed.");
     return keys;
 }
 
-std::optional<std::vector<uint8_t>> CloudSaveBlob::Seal(const CloudSaveSnapshot& snapshot, std::string_view playerId) {
+std::optional<std::vector<uint8_t>> CloudSaveBlob::Seal(const CloudSaveSnapshot& snapshot,
+                                                        std::string_view playerId) {
     if (playerId.empty()) {
         engine::Log::Error("CloudSaveStore.Seal: Cloud player ID is required.");
         return std::nullopt;
@@ -134,7 +141,8 @@ std::optional<std::vector<uint8_t>> CloudSaveBlob::Seal(const CloudSaveSnapshot&
     AppendLength(blob, static_cast<uint32_t>(cipher.size()));
     blob.insert(blob.end(), cipher.begin(), cipher.end());
     blob.resize(blob.size() + kTagSize);
-    if (!Hmac(keys.authentication, std::span(blob).first(blob.size() - kTagSize), blob.data() + blob.size() - kTagSize)) {
+    if (!Hmac(keys.authentication, std::span(blob).first(blob.size() - kTagSize),
+              blob.data() + blob.size() - kTagSize)) {
         engine::Log::Error("CloudSaveStore.Seal: the snapshot could not be authenticated.");
         return std::nullopt;
     }
@@ -142,8 +150,10 @@ std::optional<std::vector<uint8_t>> CloudSaveBlob::Seal(const CloudSaveSnapshot&
 }
 
 CloudOpenResult CloudSaveBlob::TryOpen(std::span<const uint8_t> blob, std::string_view playerId) {
-    if (playerId.empty()) return OpenFailure("Cloud player ID is missing");
-    if (std::string problem = CheckFrame(blob); !problem.empty()) return OpenFailure(std::move(problem));
+    if (playerId.empty())
+        return OpenFailure("Cloud player ID is missing");
+    if (std::string problem = CheckFrame(blob); !problem.empty())
+        return OpenFailure(std::move(problem));
     Keys keys = DeriveKey(playerId);
     std::size_t signedSize = blob.size() - kTagSize;
     std::array<uint8_t, kTagSize> tag{};
@@ -152,22 +162,26 @@ CloudOpenResult CloudSaveBlob::TryOpen(std::span<const uint8_t> blob, std::strin
         return OpenFailure("encrypted payload authentication failed");
     }
     SecretBytes plain;
-    if (!RunCipher(false, keys.encryption, blob.data() + kIvOffset, blob.subspan(kHeaderSize, signedSize - kHeaderSize),
-                   plain.bytes)) {
+    if (!RunCipher(false, keys.encryption, blob.data() + kIvOffset,
+                   blob.subspan(kHeaderSize, signedSize - kHeaderSize), plain.bytes)) {
         return OpenFailure("encrypted payload could not be deciphered");
     }
     return {true, std::string(plain.bytes.begin(), plain.bytes.end()), {}};
 }
 
 CloudSnapshotResult CloudSaveBlob::TryOpenSnapshot(std::span<const uint8_t> data, std::string_view playerId) {
-    if (data.empty()) return {true, std::nullopt, {}};
+    if (data.empty())
+        return {true, std::nullopt, {}};
     CloudOpenResult opened = TryOpen(data, playerId);
-    if (!opened.ok) return {false, std::nullopt, std::move(opened.reason)};
+    if (!opened.ok)
+        return {false, std::nullopt, std::move(opened.reason)};
     auto decoded = CloudSaveJson::SnapshotFromText(opened.plainText);
     OPENSSL_cleanse(opened.plainText.data(), opened.plainText.size());
-    if (!decoded.record) return {false, std::nullopt, std::move(decoded.reason)};
+    if (!decoded.record)
+        return {false, std::nullopt, std::move(decoded.reason)};
     CloudSaveStatus valid = ValidateSnapshot(&*decoded.record, !decoded.listMissing);
-    if (!valid) return {false, std::nullopt, std::move(valid.reason)};
+    if (!valid)
+        return {false, std::nullopt, std::move(valid.reason)};
     return {true, std::move(decoded.record), {}};
 }
 

@@ -60,7 +60,8 @@ public:
     static Keys DeriveKey(std::string_view playerId);
     /// Nothing, with "CloudSaveStore.Seal: Cloud player ID is required." logged, for an empty id
     /// (or a failure of the cipher library, also logged).
-    static std::optional<std::vector<uint8_t>> Seal(const CloudSaveSnapshot& snapshot, std::string_view playerId);
+    static std::optional<std::vector<uint8_t>> Seal(const CloudSaveSnapshot& snapshot,
+                                                    std::string_view playerId);
     /// Checks, in order: player id, size, magic, version, length, tag; then deciphers.
     static CloudOpenResult TryOpen(std::span<const uint8_t> blob, std::string_view playerId);
     /// Empty data is a success with no snapshot. Otherwise opens, decodes and validates.

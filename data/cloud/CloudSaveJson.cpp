@@ -18,8 +18,10 @@ struct DecodeError : std::runtime_error {
 };
 
 Json FloatToJson(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
     return value;
 }
 
@@ -29,17 +31,20 @@ std::string Dump(const Json& json) {
 
 const Json* Member(const Json& object, const char* name) {
     auto found = object.find(name);
-    if (found == object.end() || found->is_null()) return nullptr;
+    if (found == object.end() || found->is_null())
+        return nullptr;
     return &*found;
 }
 
 template <typename Integer>
 Integer ReadInteger(const Json& object, const char* name) {
     const Json* member = Member(object, name);
-    if (member == nullptr) return 0;
+    if (member == nullptr)
+        return 0;
     if (member->is_number_unsigned()) {
         auto value = member->get<uint64_t>();
-        if (value <= static_cast<uint64_t>(std::numeric_limits<Integer>::max())) return static_cast<Integer>(value);
+        if (value <= static_cast<uint64_t>(std::numeric_limits<Integer>::max()))
+            return static_cast<Integer>(value);
     } else if (member->is_number_integer()) {
         auto value = member->get<int64_t>();
         if (value >= std::numeric_limits<Integer>::min() && value <= std::numeric_limits<Integer>::max()) {
@@ -51,12 +56,16 @@ Integer ReadInteger(const Json& object, const char* name) {
 
 float ReadFloat(const Json& object, const char* name) {
     const Json* member = Member(object, name);
-    if (member == nullptr) return 0.0f;
+    if (member == nullptr)
+        return 0.0f;
     if (member->is_string()) {
         const auto& text = member->get_ref<const std::string&>();
-        if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
-        if (text == "Infinity") return std::numeric_limits<float>::infinity();
-        if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
+        if (text == "NaN")
+            return std::numeric_limits<float>::quiet_NaN();
+        if (text == "Infinity")
+            return std::numeric_limits<float>::infinity();
+        if (text == "-Infinity")
+            return -std::numeric_limits<float>::infinity();
     } else if (member->is_number()) {
         double value = member->get<double>();
         if (std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max())) {
@@ -68,8 +77,10 @@ float ReadFloat(const Json& object, const char* name) {
 
 std::string ReadText(const Json& object, const char* name) {
     const Json* member = Member(object, name);
-    if (member == nullptr) return {};
-    if (!member->is_string()) throw DecodeError(std::string("member '") + name + "' is not a text");
+    if (member == nullptr)
+        return {};
+    if (!member->is_string())
+        throw DecodeError(std::string("member '") + name + "' is not a text");
     return member->get<std::string>();
 }
 
@@ -81,7 +92,8 @@ CryptoPlayerPrefsValueType ReadType(const Json& object) {
 /// The list member, or nothing when absent or null.
 const Json* ReadList(const Json& object, const char* name) {
     const Json* member = Member(object, name);
-    if (member != nullptr && !member->is_array()) throw DecodeError(std::string("member '") + name + "' is not a list");
+    if (member != nullptr && !member->is_array())
+        throw DecodeError(std::string("member '") + name + "' is not a list");
     return member;
 }
 
@@ -101,8 +113,10 @@ void WriteMetadata(Json& json, const auto& record) {
 
 CloudSaveValue ReadValue(const Json& item) {
     CloudSaveValue value;
-    if (item.is_null()) return value;  // no key: validation names it by index
-    if (!item.is_object()) throw DecodeError("a value is not an object");
+    if (item.is_null())
+        return value;  // no key: validation names it by index
+    if (!item.is_object())
+        throw DecodeError("a value is not an object");
     value.Key = ReadText(item, "Key");
     value.Type = ReadType(item);
     value.IntValue = ReadInteger<int32_t>(item, "IntValue");
@@ -114,8 +128,10 @@ CloudSaveValue ReadValue(const Json& item) {
 
 CloudSaveRegistryEntry ReadEntry(const Json& item) {
     CloudSaveRegistryEntry entry;
-    if (item.is_null()) return entry;
-    if (!item.is_object()) throw DecodeError("an entry is not an object");
+    if (item.is_null())
+        return entry;
+    if (!item.is_object())
+        throw DecodeError("an entry is not an object");
     entry.Key = ReadText(item, "Key");
     entry.Type = ReadType(item);
     return entry;
@@ -127,7 +143,8 @@ CloudDecoded<Record> Decode(std::string_view text, Reader reader) {
     CloudDecoded<Record> decoded;
     try {
         Json json = Json::parse(text);
-        if (!json.is_object()) throw DecodeError("the text is not a JSON object");
+        if (!json.is_object())
+            throw DecodeError("the text is not a JSON object");
         Record record;
         decoded.listMissing = !reader(json, record);
         decoded.record = std::move(record);
@@ -171,7 +188,8 @@ CloudDecoded<CloudSaveSnapshot> CloudSaveJson::SnapshotFromText(std::string_view
     return Decode<CloudSaveSnapshot>(text, [](const Json& json, CloudSaveSnapshot& snapshot) {
         ReadMetadata(json, snapshot);
         const Json* values = ReadList(json, "Values");
-        if (values == nullptr) return false;
+        if (values == nullptr)
+            return false;
         for (const auto& item : *values) snapshot.Values.push_back(ReadValue(item));
         return true;
     });
@@ -181,7 +199,8 @@ CloudDecoded<CloudSaveRegistry> CloudSaveJson::RegistryFromText(std::string_view
     return Decode<CloudSaveRegistry>(text, [](const Json& json, CloudSaveRegistry& registry) {
         ReadMetadata(json, registry);
         const Json* entries = ReadList(json, "Entries");
-        if (entries == nullptr) return false;
+        if (entries == nullptr)
+            return false;
         for (const auto& item : *entries) registry.Entries.push_back(ReadEntry(item));
         return true;
     });

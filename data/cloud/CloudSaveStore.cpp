@@ -18,13 +18,15 @@ State& Get() {
 }
 
 int64_t Now() {
-    if (Get().clock) return Get().clock();
+    if (Get().clock)
+        return Get().clock();
     auto since = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::seconds>(since).count();
 }
 
 void WriteRegistryText() {
-    engine::PlayerPrefs::SetString(CloudSaveStore::kRegistryKey, CloudSaveJson::RegistryToText(Get().registry));
+    engine::PlayerPrefs::SetString(CloudSaveStore::kRegistryKey,
+                                   CloudSaveJson::RegistryToText(Get().registry));
     Get().dirty = false;
 }
 
@@ -34,7 +36,8 @@ void RebuildMap() {
 }
 
 void ApplyStep() {
-    if (Get().applyStepHook) Get().applyStepHook();
+    if (Get().applyStepHook)
+        Get().applyStepHook();
 }
 
 bool FlushStep() {
@@ -58,10 +61,12 @@ bool Track(const std::string& key, CryptoPlayerPrefsValueType type) {
     auto& state = Get();
     auto found = state.tracked.find(key);
     if (found != state.tracked.end()) {
-        if (found->second == type) return false;
+        if (found->second == type)
+            return false;
         found->second = type;
         for (auto& entry : state.registry.Entries) {
-            if (entry.Key == key) entry.Type = type;
+            if (entry.Key == key)
+                entry.Type = type;
         }
     } else {
         state.tracked.emplace(key, type);
@@ -73,11 +78,13 @@ bool Track(const std::string& key, CryptoPlayerPrefsValueType type) {
 }
 
 void OnRead(const std::string& key, CryptoPlayerPrefsValueType type) {
-    if (Listening() && !key.empty()) Track(key, type);
+    if (Listening() && !key.empty())
+        Track(key, type);
 }
 
 void OnWrite(const std::string& key, CryptoPlayerPrefsValueType type) {
-    if (!Listening() || key.empty()) return;
+    if (!Listening() || key.empty())
+        return;
     Track(key, type);
     Get().trackedByRead = false;
     CloudSaveStore::Touch();
@@ -85,14 +92,17 @@ void OnWrite(const std::string& key, CryptoPlayerPrefsValueType type) {
 
 void OnDelete(const std::string& key) {
     auto& state = Get();
-    if (!Listening() || state.tracked.erase(key) == 0) return;
-    std::erase_if(state.registry.Entries, [&](const CloudSaveRegistryEntry& entry) { return entry.Key == key; });
+    if (!Listening() || state.tracked.erase(key) == 0)
+        return;
+    std::erase_if(state.registry.Entries,
+                  [&](const CloudSaveRegistryEntry& entry) { return entry.Key == key; });
     CloudSaveStore::Touch();
 }
 
 void OnDeleteAll() {
     auto& state = Get();
-    if (!Listening()) return;
+    if (!Listening())
+        return;
     CloudSaveRegistry fresh;
     fresh.Revision = state.registry.Revision + 1;
     fresh.ModifiedUnixSeconds = cloudstore::Now();
@@ -104,7 +114,8 @@ void OnDeleteAll() {
 }
 
 void OnSave() {
-    if (Listening() && Get().initialised && Get().dirty) cloudstore::WriteRegistryText();
+    if (Listening() && Get().initialised && Get().dirty)
+        cloudstore::WriteRegistryText();
 }
 
 void Subscribe() {
@@ -118,7 +129,8 @@ void Subscribe() {
 
 void Unsubscribe() {
     auto& handles = Get().handles;
-    if (handles.size() != 5) return;
+    if (handles.size() != 5)
+        return;
     CryptoPlayerPrefs::RemoveReadListener(handles[0]);
     CryptoPlayerPrefs::RemoveWriteListener(handles[1]);
     CryptoPlayerPrefs::RemoveDeleteListener(handles[2]);
@@ -146,7 +158,8 @@ void LoadRegistry() {
         Get().registryValid = true;
         return;
     }
-    if (!decoded.record) engine::Log::Error("Cloud save registry could not be read: " + decoded.reason);
+    if (!decoded.record)
+        engine::Log::Error("Cloud save registry could not be read: " + decoded.reason);
     engine::Log::Warning("Rebuilding the cloud registry from local progress.");
     StartFreshRegistry();
 }
@@ -160,7 +173,8 @@ bool ExceedsBy(int64_t a, int64_t b, uint64_t margin) {
 
 CloudSaveStatus CloudSaveStore::Initialize() {
     auto& state = Get();
-    if (state.initialised) return state.recovery;
+    if (state.initialised)
+        return state.recovery;
     state.initialised = true;
     LoadRegistry();
     Subscribe();
@@ -178,14 +192,16 @@ void CloudSaveStore::Touch() {
 
 bool CloudSaveStore::SaveRegistry() {
     Initialize();
-    if (Get().dirty) cloudstore::WriteRegistryText();
+    if (Get().dirty)
+        cloudstore::WriteRegistryText();
     return engine::PlayerPrefs::Save();
 }
 
 void CloudSaveStore::AddPlayTime(float seconds) {
     Initialize();
     float total = Get().registry.TotalPlayTimeSeconds + seconds;
-    if (!std::isfinite(seconds) || seconds <= 0.0f || !std::isfinite(total)) return;
+    if (!std::isfinite(seconds) || seconds <= 0.0f || !std::isfinite(total))
+        return;
     Get().registry.TotalPlayTimeSeconds = total;
     Touch();
 }
@@ -203,15 +219,18 @@ bool CloudSaveStore::HasValidRegistry() {
 bool CloudSaveStore::HasTrackedProgress() {
     Initialize();
     for (const auto& [key, type] : Get().tracked) {
-        if (CryptoPlayerPrefs::HasKey(key)) return true;
+        if (CryptoPlayerPrefs::HasKey(key))
+            return true;
     }
     return false;
 }
 
 bool CloudSaveStore::IsCloudNewer(const CloudSaveSnapshot* snapshot) {
     Initialize();
-    if (snapshot == nullptr || snapshot->Values.empty()) return false;
-    if (Get().tracked.empty()) return true;
+    if (snapshot == nullptr || snapshot->Values.empty())
+        return false;
+    if (Get().tracked.empty())
+        return true;
     const auto& registry = Get().registry;
     if (snapshot->Revision == registry.Revision) {
         return ExceedsBy(snapshot->ModifiedUnixSeconds, registry.ModifiedUnixSeconds, 5);
@@ -220,15 +239,19 @@ bool CloudSaveStore::IsCloudNewer(const CloudSaveSnapshot* snapshot) {
 }
 
 bool CloudSaveStore::IsNewer(const CloudSaveSnapshot* a, const CloudSaveSnapshot* b) {
-    if (a == nullptr) return false;
-    if (b == nullptr) return true;
-    if (a->Revision == b->Revision) return a->ModifiedUnixSeconds > b->ModifiedUnixSeconds;
+    if (a == nullptr)
+        return false;
+    if (b == nullptr)
+        return true;
+    if (a->Revision == b->Revision)
+        return a->ModifiedUnixSeconds > b->ModifiedUnixSeconds;
     return a->Revision > b->Revision;
 }
 
 void CloudSaveStore::AdoptCloudRevision(const CloudSaveSnapshot& snapshot) {
     Initialize();
-    if (snapshot.Revision < Get().registry.Revision) return;
+    if (snapshot.Revision < Get().registry.Revision)
+        return;
     Get().registry.Revision = snapshot.Revision;
     Touch();
     SaveRegistry();
@@ -236,7 +259,8 @@ void CloudSaveStore::AdoptCloudRevision(const CloudSaveSnapshot& snapshot) {
 
 void CloudSaveStore::MarkUploaded(int64_t revision) {
     Initialize();
-    if (revision == Get().registry.Revision) Get().unsynced = false;
+    if (revision == Get().registry.Revision)
+        Get().unsynced = false;
 }
 
 int64_t CloudSaveStore::Revision() {
@@ -258,7 +282,8 @@ CloudSaveStatus CloudSaveStore::Validate(const CloudSaveSnapshot* snapshot) {
     return ValidateSnapshot(snapshot);
 }
 
-std::optional<std::vector<uint8_t>> CloudSaveStore::Seal(const CloudSaveSnapshot& snapshot, std::string_view playerId) {
+std::optional<std::vector<uint8_t>> CloudSaveStore::Seal(const CloudSaveSnapshot& snapshot,
+                                                         std::string_view playerId) {
     return CloudSaveBlob::Seal(snapshot, playerId);
 }
 
@@ -266,7 +291,8 @@ CloudOpenResult CloudSaveStore::TryOpen(std::span<const uint8_t> blob, std::stri
     return CloudSaveBlob::TryOpen(blob, playerId);
 }
 
-CloudSnapshotResult CloudSaveStore::TryOpenSnapshot(std::span<const uint8_t> data, std::string_view playerId) {
+CloudSnapshotResult CloudSaveStore::TryOpenSnapshot(std::span<const uint8_t> data,
+                                                    std::string_view playerId) {
     return CloudSaveBlob::TryOpenSnapshot(data, playerId);
 }
 

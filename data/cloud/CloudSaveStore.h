@@ -71,7 +71,8 @@ public:
     static engine::Task CreateKeyWarmup();
 
     /// The blob operations, as CloudSaveBlob.
-    static std::optional<std::vector<uint8_t>> Seal(const CloudSaveSnapshot& snapshot, std::string_view playerId);
+    static std::optional<std::vector<uint8_t>> Seal(const CloudSaveSnapshot& snapshot,
+                                                    std::string_view playerId);
     static CloudOpenResult TryOpen(std::span<const uint8_t> blob, std::string_view playerId);
     static CloudSnapshotResult TryOpenSnapshot(std::span<const uint8_t> data, std::string_view playerId);
 

@@ -21,10 +21,18 @@ std::optional<CloudSaveValue> ReadValue(const std::string& key, CryptoPlayerPref
     value.Key = key;
     value.Type = type;
     switch (type) {
-        case CryptoPlayerPrefsValueType::Int: value.IntValue = CryptoPlayerPrefs::GetInt(key, 0); break;
-        case CryptoPlayerPrefsValueType::Long: value.LongValue = CryptoPlayerPrefs::GetLong(key, 0); break;
-        case CryptoPlayerPrefsValueType::Float: value.FloatValue = CryptoPlayerPrefs::GetFloat(key, 0.0f); break;
-        case CryptoPlayerPrefsValueType::String: value.StringValue = CryptoPlayerPrefs::GetString(key, ""); break;
+        case CryptoPlayerPrefsValueType::Int:
+            value.IntValue = CryptoPlayerPrefs::GetInt(key, 0);
+            break;
+        case CryptoPlayerPrefsValueType::Long:
+            value.LongValue = CryptoPlayerPrefs::GetLong(key, 0);
+            break;
+        case CryptoPlayerPrefsValueType::Float:
+            value.FloatValue = CryptoPlayerPrefs::GetFloat(key, 0.0f);
+            break;
+        case CryptoPlayerPrefsValueType::String:
+            value.StringValue = CryptoPlayerPrefs::GetString(key, "");
+            break;
         default:
             engine::Log::Error("CloudSaveStore.BuildSnapshot: value '" + key + "' has an unknown type.");
             return std::nullopt;
@@ -34,11 +42,21 @@ std::optional<CloudSaveValue> ReadValue(const std::string& key, CryptoPlayerPref
 
 void WriteValue(const CloudSaveValue& value) {
     switch (value.Type) {
-        case CryptoPlayerPrefsValueType::Int: CryptoPlayerPrefs::SetInt(value.Key, value.IntValue); break;
-        case CryptoPlayerPrefsValueType::Long: CryptoPlayerPrefs::SetLong(value.Key, value.LongValue); break;
-        case CryptoPlayerPrefsValueType::Float: CryptoPlayerPrefs::SetFloat(value.Key, value.FloatValue); break;
-        case CryptoPlayerPrefsValueType::String: CryptoPlayerPrefs::SetString(value.Key, value.StringValue); break;
-        default: engine::Log::Error("CloudSaveStore.Apply: value '" + value.Key + "' has an unknown type."); return;
+        case CryptoPlayerPrefsValueType::Int:
+            CryptoPlayerPrefs::SetInt(value.Key, value.IntValue);
+            break;
+        case CryptoPlayerPrefsValueType::Long:
+            CryptoPlayerPrefs::SetLong(value.Key, value.LongValue);
+            break;
+        case CryptoPlayerPrefsValueType::Float:
+            CryptoPlayerPrefs::SetFloat(value.Key, value.FloatValue);
+            break;
+        case CryptoPlayerPrefsValueType::String:
+            CryptoPlayerPrefs::SetString(value.Key, value.StringValue);
+            break;
+        default:
+            engine::Log::Error("CloudSaveStore.Apply: value '" + value.Key + "' has an unknown type.");
+            return;
     }
     cloudstore::ApplyStep();
 }
@@ -48,7 +66,8 @@ void DeleteUntrackedBySnapshot(const CloudSaveSnapshot& snapshot) {
     for (const auto& value : snapshot.Values) incoming.insert(value.Key);
     auto stale = Get().registry.Entries;  // the deletes below must not walk a list that changes
     for (const auto& entry : stale) {
-        if (incoming.contains(entry.Key)) continue;
+        if (incoming.contains(entry.Key))
+            continue;
         CryptoPlayerPrefs::DeleteKey(entry.Key);
         cloudstore::ApplyStep();
     }
@@ -66,17 +85,21 @@ void TakeRegistryFrom(const CloudSaveSnapshot& snapshot) {
 
 std::string SealLocal(const CloudSaveSnapshot& snapshot) {
     auto blob = CloudSaveBlob::Seal(snapshot, CloudSaveStore::kLocalRecoveryPlayerId);
-    if (!blob) return {};
+    if (!blob)
+        return {};
     return engine::PlayerPrefsFormat::Base64Encode(
         std::string_view(reinterpret_cast<const char*>(blob->data()), blob->size()));
 }
 
 /// Opens a sealed local snapshot (journal or backup) from its Base64 text.
 CloudSnapshotResult OpenLocal(const std::string& text) {
-    if (text.empty()) return {false, std::nullopt, "local snapshot is empty"};
+    if (text.empty())
+        return {false, std::nullopt, "local snapshot is empty"};
     auto bytes = engine::PlayerPrefsFormat::Base64Decode(text);
-    if (!bytes) return {false, std::nullopt, "local snapshot is not Base64"};
-    if (bytes->empty()) return {false, std::nullopt, "local snapshot is empty"};
+    if (!bytes)
+        return {false, std::nullopt, "local snapshot is not Base64"};
+    if (bytes->empty())
+        return {false, std::nullopt, "local snapshot is empty"};
     auto span = std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     return CloudSaveBlob::TryOpenSnapshot(span, CloudSaveStore::kLocalRecoveryPlayerId);
 }
@@ -91,7 +114,8 @@ void MoveJournalAside(const std::string& journalText) {
 /// Writes backup and journal and flushes them together; false (with the journal withdrawn) when
 /// they did not reach the disk.
 CloudSaveStatus WriteJournal(const std::string& backup, const std::string& journal) {
-    if (backup.empty() || journal.empty()) return CloudSaveStatus::Failure("the restore journal could not be sealed");
+    if (backup.empty() || journal.empty())
+        return CloudSaveStatus::Failure("the restore journal could not be sealed");
     engine::PlayerPrefs::SetString(CloudSaveStore::kBeforeApplyKey, backup);
     cloudstore::ApplyStep();
     engine::PlayerPrefs::SetString(CloudSaveStore::kApplyJournalKey, journal);
@@ -109,21 +133,24 @@ namespace cloudstore {
 
 CloudSaveStatus ReplayJournal() {
     std::string journalText = engine::PlayerPrefs::GetString(CloudSaveStore::kApplyJournalKey);
-    if (journalText.empty()) return {};
+    if (journalText.empty())
+        return {};
     CloudSnapshotResult recovered = OpenLocal(journalText);
     if (!recovered.ok) {
         engine::Log::Error("Interrupted cloud restore journal is invalid: " + recovered.reason);
         recovered = OpenLocal(engine::PlayerPrefs::GetString(CloudSaveStore::kBeforeApplyKey));
     }
     if (!recovered.ok) {
-        std::string message = "Neither cloud restore journal nor local backup can be recovered: " + recovered.reason;
+        std::string message =
+            "Neither cloud restore journal nor local backup can be recovered: " + recovered.reason;
         engine::Log::Error(message);
         MoveJournalAside(journalText);
         Get().applyBlocked = true;
         return CloudSaveStatus::Failure(std::move(message));
     }
     CloudSaveStatus applied = CloudSaveStore::Apply(*recovered.snapshot);
-    if (applied) Get().registryValid = true;
+    if (applied)
+        Get().registryValid = true;
     return applied;
 }
 
@@ -136,15 +163,18 @@ CloudSaveSnapshot CloudSaveStore::BuildSnapshot() {
         Touch();
         state.trackedByRead = false;
     }
-    if (state.dirty) cloudstore::WriteRegistryText();
+    if (state.dirty)
+        cloudstore::WriteRegistryText();
     CloudSaveSnapshot snapshot;
     snapshot.Revision = state.registry.Revision;
     snapshot.ModifiedUnixSeconds = state.registry.ModifiedUnixSeconds;
     snapshot.TotalPlayTimeSeconds = state.registry.TotalPlayTimeSeconds;
     cloudstore::SuppressTracking suppress;
     for (const auto& [key, type] : state.tracked) {  // the map keeps ordinal key order
-        if (!CryptoPlayerPrefs::HasKey(key)) continue;
-        if (auto value = ReadValue(key, type)) snapshot.Values.push_back(std::move(*value));
+        if (!CryptoPlayerPrefs::HasKey(key))
+            continue;
+        if (auto value = ReadValue(key, type))
+            snapshot.Values.push_back(std::move(*value));
     }
     return snapshot;
 }
@@ -163,20 +193,23 @@ CloudSaveStatus CloudSaveStore::Apply(const CloudSaveSnapshot& snapshot) {
     engine::PlayerPrefs::Delete(kApplyJournalKey);
     cloudstore::ApplyStep();
     stored = cloudstore::FlushStep() && stored;
-    if (!stored) return CloudSaveStatus::Failure("the restored progress could not be stored");
+    if (!stored)
+        return CloudSaveStatus::Failure("the restored progress could not be stored");
     return {};
 }
 
 CloudSaveStatus CloudSaveStore::ApplyWithJournal(const CloudSaveSnapshot& snapshot) {
     Initialize();
     if (Get().applyBlocked) {
-        return CloudSaveStatus::Failure("an interrupted cloud restore could not be recovered; no cloud data is applied in this run");
+        return CloudSaveStatus::Failure(
+            "an interrupted cloud restore could not be recovered; no cloud data is applied in this run");
     }
     if (CloudSaveStatus valid = Validate(&snapshot); !valid) {
         return CloudSaveStatus::Failure("Invalid cloud save: " + valid.reason);
     }
     std::string backup = SealLocal(BuildSnapshot());
-    if (CloudSaveStatus written = WriteJournal(backup, SealLocal(snapshot)); !written) return written;
+    if (CloudSaveStatus written = WriteJournal(backup, SealLocal(snapshot)); !written)
+        return written;
     return Apply(snapshot);
 }
 
@@ -188,11 +221,14 @@ engine::Task CloudSaveStore::CreateKeyWarmup() {
     while (next < keys.size()) {
         auto frameStart = std::chrono::steady_clock::now();
         for (int done = 0; next < keys.size() && done < 4; ++done, ++next) {
-            if (done > 0 && std::chrono::steady_clock::now() - frameStart >= std::chrono::milliseconds(2)) break;
+            if (done > 0 && std::chrono::steady_clock::now() - frameStart >= std::chrono::milliseconds(2))
+                break;
             cloudstore::SuppressTracking suppress;
-            if (CryptoPlayerPrefs::HasKey(keys[next].Key)) ReadValue(keys[next].Key, keys[next].Type);
+            if (CryptoPlayerPrefs::HasKey(keys[next].Key))
+                ReadValue(keys[next].Key, keys[next].Type);
         }
-        if (next < keys.size()) co_await engine::NextFrame{};
+        if (next < keys.size())
+            co_await engine::NextFrame{};
     }
 }
 

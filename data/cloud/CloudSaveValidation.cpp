@@ -20,9 +20,12 @@ CloudSaveStatus ValidateValues(const std::vector<CloudSaveValue>& values) {
     std::set<std::string, std::less<>> seen;
     for (std::size_t index = 0; index < values.size(); ++index) {
         const CloudSaveValue& value = values[index];
-        if (value.Key.empty()) return CloudSaveStatus::Failure("value " + std::to_string(index) + " has no key");
-        if (!IsDefinedType(value.Type)) return CloudSaveStatus::Failure("value '" + value.Key + "' has an invalid type");
-        if (!seen.insert(value.Key).second) return CloudSaveStatus::Failure("duplicate key '" + value.Key + "'");
+        if (value.Key.empty())
+            return CloudSaveStatus::Failure("value " + std::to_string(index) + " has no key");
+        if (!IsDefinedType(value.Type))
+            return CloudSaveStatus::Failure("value '" + value.Key + "' has an invalid type");
+        if (!seen.insert(value.Key).second)
+            return CloudSaveStatus::Failure("duplicate key '" + value.Key + "'");
     }
     return {};
 }
@@ -35,15 +38,18 @@ bool IsDefinedType(CryptoPlayerPrefsValueType type) {
 }
 
 CloudSaveStatus ValidateSnapshot(const CloudSaveSnapshot* snapshot, bool valuesPresent) {
-    if (snapshot == nullptr) return CloudSaveStatus::Failure("snapshot is null");
+    if (snapshot == nullptr)
+        return CloudSaveStatus::Failure("snapshot is null");
     if (snapshot->FormatVersion != 1) {
-        return CloudSaveStatus::Failure("unsupported format version " + std::to_string(snapshot->FormatVersion));
+        return CloudSaveStatus::Failure("unsupported format version " +
+                                        std::to_string(snapshot->FormatVersion));
     }
     if (!IsSoundMetadata(snapshot->Revision, snapshot->ModifiedUnixSeconds) ||
         !IsSoundPlayTime(snapshot->TotalPlayTimeSeconds)) {
         return CloudSaveStatus::Failure("invalid progress metadata");
     }
-    if (!valuesPresent) return CloudSaveStatus::Failure("values are missing");
+    if (!valuesPresent)
+        return CloudSaveStatus::Failure("values are missing");
     return ValidateValues(snapshot->Values);
 }
 
@@ -55,7 +61,8 @@ bool IsRegistryValid(const CloudSaveRegistry& registry, bool entriesPresent) {
     }
     std::set<std::string, std::less<>> seen;
     for (const auto& entry : registry.Entries) {
-        if (entry.Key.empty() || !IsDefinedType(entry.Type) || !seen.insert(entry.Key).second) return false;
+        if (entry.Key.empty() || !IsDefinedType(entry.Type) || !seen.insert(entry.Key).second)
+            return false;
     }
     return true;
 }

@@ -36,10 +36,10 @@ Bytes HandSeal(std::string_view plain, std::string_view playerId, const Bytes& i
     uint8_t encryptionKey[32];
     uint8_t authenticationKey[32];
     unsigned int size = 0;
-    HMAC(EVP_sha256(), settings.encryptionSecret.data(), 32, reinterpret_cast<const uint8_t*>(playerId.data()),
-         playerId.size(), encryptionKey, &size);
-    HMAC(EVP_sha256(), settings.authenticationSecret.data(), 32, reinterpret_cast<const uint8_t*>(playerId.data()),
-         playerId.size(), authenticationKey, &size);
+    HMAC(EVP_sha256(), settings.encryptionSecret.data(), 32,
+         reinterpret_cast<const uint8_t*>(playerId.data()), playerId.size(), encryptionKey, &size);
+    HMAC(EVP_sha256(), settings.authenticationSecret.data(), 32,
+         reinterpret_cast<const uint8_t*>(playerId.data()), playerId.size(), authenticationKey, &size);
     Bytes cipher(plain.size() + 16);
     int written = 0;
     int last = 0;
@@ -50,7 +50,10 @@ Bytes HandSeal(std::string_view plain, std::string_view playerId, const Bytes& i
     EVP_EncryptFinal_ex(context, cipher.data() + written, &last);
     EVP_CIPHER_CTX_free(context);
     cipher.resize(static_cast<std::size_t>(written + last));
-    Bytes blob = {'Z', 'P', 'H', 'S', 1};
+    // Sized up front: growing a five-byte vector trips a false -Warray-bounds in g++ 12 release builds.
+    Bytes blob;
+    blob.reserve(25 + cipher.size() + 32);
+    for (uint8_t byte : {'Z', 'P', 'H', 'S', '\x01'}) blob.push_back(byte);
     blob.insert(blob.end(), iv.begin(), iv.end());
     auto length = static_cast<uint32_t>(cipher.size());
     for (int shift = 0; shift < 32; shift += 8) blob.push_back(static_cast<uint8_t>(length >> shift));
@@ -136,25 +139,41 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CloudSaveBlobOpenFailureTest,
     ::testing::Values(
         OpenFailureCase{"NoPlayerId", [](Bytes&) {}, "", "Cloud player ID is missing"},
-        OpenFailureCase{"NoPlayerIdBeatsDamage", [](Bytes& b) { b.resize(3); }, "", "Cloud player ID is missing"},
-        OpenFailureCase{"Empty", [](Bytes& b) { b.clear(); }, "player-7f3a", "encrypted payload is too short"},
-        OpenFailureCase{"SeventyTwoBytes", [](Bytes& b) { b.resize(72); }, "player-7f3a", "encrypted payload is too short"},
-        OpenFailureCase{"WrongMagic", [](Bytes& b) { b[0] = 'X'; }, "player-7f3a", "encrypted payload header is invalid"},
-        OpenFailureCase{"MagicBeforeTag", [](Bytes& b) { b[3] = 's'; b.back() ^= 1; }, "player-7f3a",
+        OpenFailureCase{"NoPlayerIdBeatsDamage", [](Bytes& b) { b.resize(3); }, "",
+                        "Cloud player ID is missing"},
+        OpenFailureCase{"Empty", [](Bytes& b) { b.clear(); }, "player-7f3a",
+                        "encrypted payload is too short"},
+        OpenFailureCase{"SeventyTwoBytes", [](Bytes& b) { b.resize(72); }, "player-7f3a",
+                        "encrypted payload is too short"},
+        OpenFailureCase{"WrongMagic", [](Bytes& b) { b[0] = 'X'; }, "player-7f3a",
                         "encrypted payload header is invalid"},
-        OpenFailureCase{"Version2", [](Bytes& b) { b[4] = 2; }, "player-7f3a", "unsupported encrypted payload version 2"},
+        OpenFailureCase{"MagicBeforeTag",
+                        [](Bytes& b) {
+                            b[3] = 's';
+                            b.back() ^= 1;
+                        },
+                        "player-7f3a", "encrypted payload header is invalid"},
+        OpenFailureCase{"Version2", [](Bytes& b) { b[4] = 2; }, "player-7f3a",
+                        "unsupported encrypted payload version 2"},
         OpenFailureCase{"Version255", [](Bytes& b) { b[4] = 255; }, "player-7f3a",
                         "unsupported encrypted payload version 255"},
         OpenFailureCase{"LengthZero", [](Bytes& b) { SetLength(b, 0); }, "player-7f3a", kBadLength},
-        OpenFailureCase{"LengthNegative", [](Bytes& b) { SetLength(b, 0xFFFFFFF0u); }, "player-7f3a", kBadLength},
-        OpenFailureCase{"LengthNotABlockMultiple", [](Bytes& b) { SetLength(b, static_cast<uint32_t>(b.size() - 57 - 1)); },
+        OpenFailureCase{"LengthNegative", [](Bytes& b) { SetLength(b, 0xFFFFFFF0u); }, "player-7f3a",
+                        kBadLength},
+        OpenFailureCase{"LengthNotABlockMultiple",
+                        [](Bytes& b) { SetLength(b, static_cast<uint32_t>(b.size() - 57 - 1)); },
                         "player-7f3a", kBadLength},
-        OpenFailureCase{"LengthOneBlockShort", [](Bytes& b) { SetLength(b, static_cast<uint32_t>(b.size() - 57 - 16)); },
+        OpenFailureCase{"LengthOneBlockShort",
+                        [](Bytes& b) { SetLength(b, static_cast<uint32_t>(b.size() - 57 - 16)); },
                         "player-7f3a", kBadLength},
         OpenFailureCase{"ByteAppended", [](Bytes& b) { b.push_back(0); }, "player-7f3a", kBadLength},
         OpenFailureCase{"OtherPlayer", [](Bytes&) {}, "player-7f3b", kAuthFailed},
         OpenFailureCase{"TagChanged", [](Bytes& b) { b[b.size() - 32] ^= 0x80; }, "player-7f3a", kAuthFailed},
-        OpenFailureCase{"TagCutAndBlockMoved", [](Bytes& b) { b.erase(b.begin() + 25, b.begin() + 41); SetLength(b, static_cast<uint32_t>(b.size() - 57)); },
+        OpenFailureCase{"TagCutAndBlockMoved",
+                        [](Bytes& b) {
+                            b.erase(b.begin() + 25, b.begin() + 41);
+                            SetLength(b, static_cast<uint32_t>(b.size() - 57));
+                        },
                         "player-7f3a", kAuthFailed}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
@@ -164,9 +183,12 @@ TEST(CloudSaveBlobTest, AnyChangedByteBeforeTheTagFailsAuthenticationUnlessAFram
         Bytes damaged = blob;
         damaged[index] ^= 0x01;
         std::string expected = kAuthFailed;
-        if (index < 4) expected = "encrypted payload header is invalid";
-        if (index == 4) expected = "unsupported encrypted payload version 0";
-        if (index >= 21 && index < 25) expected = kBadLength;
+        if (index < 4)
+            expected = "encrypted payload header is invalid";
+        if (index == 4)
+            expected = "unsupported encrypted payload version 0";
+        if (index >= 21 && index < 25)
+            expected = kBadLength;
         EXPECT_EQ(CloudSaveBlob::TryOpen(damaged, kPlayer).reason, expected) << "byte " << index;
     }
 }
@@ -219,9 +241,9 @@ TEST_P(CloudSaveBlobSnapshotTest, AuthenticBlobWithBadContentIsRejectedWithItsRe
 INSTANTIATE_TEST_SUITE_P(
     Cases, CloudSaveBlobSnapshotTest,
     ::testing::Values(
-        SnapshotCase{"NotJson", "not json at all", ""},
-        SnapshotCase{"NotAnObject", "[1,2,3]", ""},
-        SnapshotCase{"IntOutOfRange", R"({"FormatVersion":1,"Values":[{"Key":"a","Type":0,"IntValue":2147483648}]})",
+        SnapshotCase{"NotJson", "not json at all", ""}, SnapshotCase{"NotAnObject", "[1,2,3]", ""},
+        SnapshotCase{"IntOutOfRange",
+                     R"({"FormatVersion":1,"Values":[{"Key":"a","Type":0,"IntValue":2147483648}]})",
                      "member 'IntValue' is not a whole number in range"},
         SnapshotCase{"RevisionAsText", R"({"FormatVersion":1,"Revision":"7","Values":[]})",
                      "member 'Revision' is not a whole number in range"},

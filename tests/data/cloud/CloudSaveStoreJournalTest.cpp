@@ -21,8 +21,10 @@ const std::vector<std::string> kAllKeys = {"Gold", "OldOnly", "Silver", "Slot0"}
 Progress ReadProgress() {
     Progress progress;
     for (const auto& key : kAllKeys) {
-        if (!CryptoPlayerPrefs::HasKey(key)) continue;
-        progress[key] = key == "Slot0" ? CryptoPlayerPrefs::GetString(key) : std::to_string(CryptoPlayerPrefs::GetInt(key));
+        if (!CryptoPlayerPrefs::HasKey(key))
+            continue;
+        progress[key] = key == "Slot0" ? CryptoPlayerPrefs::GetString(key)
+                                       : std::to_string(CryptoPlayerPrefs::GetInt(key));
     }
     return progress;
 }
@@ -46,7 +48,8 @@ protected:
     const Progress newProgress_ = {{"Gold", "7"}, {"Silver", "900"}, {"Slot0", "new car"}};
 
     CloudSaveSnapshot Cloud() const {
-        return MakeSnapshot(50, {IntValue("Gold", 7), IntValue("Silver", 900), StringValue("Slot0", "new car")});
+        return MakeSnapshot(50,
+                            {IntValue("Gold", 7), IntValue("Silver", 900), StringValue("Slot0", "new car")});
     }
 
     /// Local progress as the last run left it on disk.
@@ -58,7 +61,8 @@ protected:
         ASSERT_TRUE(CryptoPlayerPrefs::Save());
     }
 
-    static std::string SealedLocal(const CloudSaveSnapshot& snapshot, std::string_view playerId = CloudSaveStore::kLocalRecoveryPlayerId) {
+    static std::string SealedLocal(const CloudSaveSnapshot& snapshot,
+                                   std::string_view playerId = CloudSaveStore::kLocalRecoveryPlayerId) {
         return ToBase64(CloudSaveStore::Seal(snapshot, playerId).value());
     }
 
@@ -75,7 +79,8 @@ TEST_F(CloudSaveStoreJournalTest, ApplyKeepsABackupOfLocalProgressAndRemovesItsJ
     auto backup = engine::PlayerPrefsFormat::Base64Decode(Plain(CloudSaveStore::kBeforeApplyKey));
     ASSERT_TRUE(backup.has_value());
     auto opened = CloudSaveStore::TryOpenSnapshot(
-        std::span(reinterpret_cast<const uint8_t*>(backup->data()), backup->size()), CloudSaveStore::kLocalRecoveryPlayerId);
+        std::span(reinterpret_cast<const uint8_t*>(backup->data()), backup->size()),
+        CloudSaveStore::kLocalRecoveryPlayerId);
     ASSERT_TRUE(opened.ok) << opened.reason;
     EXPECT_EQ(*opened.snapshot, local);
 }
@@ -123,7 +128,8 @@ TEST_P(CloudSaveStoreDamagedJournalTest, BackupIsAppliedInstead) {
 
     engine::LogCapture log;
     EXPECT_TRUE(RestartFromDisk().ok);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "Interrupted cloud restore journal is invalid: " + GetParam().reason));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error, "Interrupted cloud restore journal is invalid: " + GetParam().reason));
     EXPECT_EQ(ReadProgress(), oldProgress_);
     EXPECT_TRUE(CloudSaveStore::HasValidRegistry());
     EXPECT_FALSE(engine::PlayerPrefs::Has(CloudSaveStore::kApplyJournalKey));
@@ -131,24 +137,30 @@ TEST_P(CloudSaveStoreDamagedJournalTest, BackupIsAppliedInstead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CloudSaveStoreDamagedJournalTest,
-    ::testing::Values(
-        DamagedJournalCase{"NotBase64", [](const CloudSaveSnapshot&) { return std::string("%%%"); }, "local snapshot is not Base64"},
-        DamagedJournalCase{"SealedForACloudPlayer", [](const CloudSaveSnapshot& s) { return ToBase64(*CloudSaveStore::Seal(s, "player-1")); },
-                           "encrypted payload authentication failed"},
-        DamagedJournalCase{"Truncated",
-                           [](const CloudSaveSnapshot& s) {
-                               auto blob = *CloudSaveStore::Seal(s, CloudSaveStore::kLocalRecoveryPlayerId);
-                               blob.resize(blob.size() - 1);
-                               return ToBase64(blob);
-                           },
-                           "encrypted payload length is invalid"},
-        DamagedJournalCase{"InvalidSnapshot",
-                           [](const CloudSaveSnapshot& s) {
-                               CloudSaveSnapshot broken = s;
-                               broken.FormatVersion = 3;
-                               return ToBase64(*CloudSaveStore::Seal(broken, CloudSaveStore::kLocalRecoveryPlayerId));
-                           },
-                           "unsupported format version 3"}),
+    ::testing::Values(DamagedJournalCase{"NotBase64",
+                                         [](const CloudSaveSnapshot&) { return std::string("%%%"); },
+                                         "local snapshot is not Base64"},
+                      DamagedJournalCase{"SealedForACloudPlayer",
+                                         [](const CloudSaveSnapshot& s) {
+                                             return ToBase64(*CloudSaveStore::Seal(s, "player-1"));
+                                         },
+                                         "encrypted payload authentication failed"},
+                      DamagedJournalCase{"Truncated",
+                                         [](const CloudSaveSnapshot& s) {
+                                             auto blob = *CloudSaveStore::Seal(
+                                                 s, CloudSaveStore::kLocalRecoveryPlayerId);
+                                             blob.resize(blob.size() - 1);
+                                             return ToBase64(blob);
+                                         },
+                                         "encrypted payload length is invalid"},
+                      DamagedJournalCase{"InvalidSnapshot",
+                                         [](const CloudSaveSnapshot& s) {
+                                             CloudSaveSnapshot broken = s;
+                                             broken.FormatVersion = 3;
+                                             return ToBase64(*CloudSaveStore::Seal(
+                                                 broken, CloudSaveStore::kLocalRecoveryPlayerId));
+                                         },
+                                         "unsupported format version 3"}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(CloudSaveStoreJournalTest, UnrecoverableJournalIsSetAsideOnceAndLocalProgressGoesOn) {
@@ -158,10 +170,11 @@ TEST_F(CloudSaveStoreJournalTest, UnrecoverableJournalIsSetAsideOnceAndLocalProg
 
     engine::LogCapture log;
     CloudSaveStatus status = RestartFromDisk();
-    const std::string message = "Neither cloud restore journal nor local backup can be recovered: local snapshot is empty";
+    const std::string message =
+        "Neither cloud restore journal nor local backup can be recovered: local snapshot is empty";
     EXPECT_EQ(status.reason, message);
     EXPECT_FALSE(CloudSaveStore::Initialize().ok);  // later callers learn it too, without a new log line
-    EXPECT_EQ(log.Count(LogLevel::Error), 2u);     // the journal's reason, then this
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);      // the journal's reason, then this
     EXPECT_TRUE(log.Has(LogLevel::Error, message));
     EXPECT_EQ(ReadProgress(), oldProgress_);
     EXPECT_EQ(Plain(CloudSaveStore::kUnrecoveredJournalKey), "%%%");
@@ -197,7 +210,8 @@ TEST_F(CloudSaveStoreJournalTest, ApplyKilledAfterAnyWriteRecoversToOldOrNewProg
 
         int count = 0;
         CloudSaveStore::SetApplyStepHook([&] {
-            if (++count == stop) throw Killed{};
+            if (++count == stop)
+                throw Killed{};
         });
         EXPECT_THROW(CloudSaveStore::ApplyWithJournal(Cloud()), Killed);
         CloudSaveStore::SetApplyStepHook({});

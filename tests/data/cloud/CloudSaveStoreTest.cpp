@@ -108,7 +108,8 @@ TEST_P(CloudSaveStoreRegistryLoadTest, UntrustworthyRegistryIsRebuiltFromLocalPr
     EXPECT_FALSE(CloudSaveStore::HasValidRegistry());
     EXPECT_TRUE(CloudSaveStore::Registry().Entries.empty());
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Rebuilding the cloud registry from local progress."));
-    EXPECT_EQ(log.Contains(LogLevel::Error, "Cloud save registry could not be read: "), GetParam().parseError);
+    EXPECT_EQ(log.Contains(LogLevel::Error, "Cloud save registry could not be read: "),
+              GetParam().parseError);
 
     CryptoPlayerPrefs::SetInt("Silver", 1);  // refills from later writes
     EXPECT_EQ(TrackedKeys(), std::vector<std::string>{"Silver"});
@@ -122,13 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
         RegistryLoadCase{"FormatVersion2", R"({"FormatVersion":2,"Entries":[]})", false},
         RegistryLoadCase{"EntriesMissing", R"({"FormatVersion":1,"Revision":4})", false},
         RegistryLoadCase{"NegativeRevision", R"({"FormatVersion":1,"Revision":-1,"Entries":[]})", false},
-        RegistryLoadCase{"LargestRevision", R"({"FormatVersion":1,"Revision":9223372036854775807,"Entries":[]})", false},
-        RegistryLoadCase{"NegativeTime", R"({"FormatVersion":1,"ModifiedUnixSeconds":-1,"Entries":[]})", false},
-        RegistryLoadCase{"PlayTimeNaN", R"({"FormatVersion":1,"TotalPlayTimeSeconds":"NaN","Entries":[]})", false},
-        RegistryLoadCase{"NegativePlayTime", R"({"FormatVersion":1,"TotalPlayTimeSeconds":-2,"Entries":[]})", false},
+        RegistryLoadCase{"LargestRevision",
+                         R"({"FormatVersion":1,"Revision":9223372036854775807,"Entries":[]})", false},
+        RegistryLoadCase{"NegativeTime", R"({"FormatVersion":1,"ModifiedUnixSeconds":-1,"Entries":[]})",
+                         false},
+        RegistryLoadCase{"PlayTimeNaN", R"({"FormatVersion":1,"TotalPlayTimeSeconds":"NaN","Entries":[]})",
+                         false},
+        RegistryLoadCase{"NegativePlayTime", R"({"FormatVersion":1,"TotalPlayTimeSeconds":-2,"Entries":[]})",
+                         false},
         RegistryLoadCase{"EmptyKey", R"({"FormatVersion":1,"Entries":[{"Key":"","Type":0}]})", false},
         RegistryLoadCase{"UndefinedType", R"({"FormatVersion":1,"Entries":[{"Key":"a","Type":4}]})", false},
-        RegistryLoadCase{"DuplicateKey", R"({"FormatVersion":1,"Entries":[{"Key":"a","Type":0},{"Key":"a","Type":1}]})",
+        RegistryLoadCase{"DuplicateKey",
+                         R"({"FormatVersion":1,"Entries":[{"Key":"a","Type":0},{"Key":"a","Type":1}]})",
                          false}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
@@ -156,7 +162,7 @@ TEST_F(CloudSaveStoreTest, SnapshotHoldsPresentTrackedKeysInOrdinalOrderWithoutT
     EXPECT_EQ(snapshot.Revision, revision);
     EXPECT_EQ(snapshot.TotalPlayTimeSeconds, 30.0f);
     EXPECT_EQ(CloudSaveStore::Revision(), revision);  // its reads changed nothing
-    EXPECT_FALSE(StoredRegistryText().empty());     // written, not yet flushed
+    EXPECT_FALSE(StoredRegistryText().empty());       // written, not yet flushed
     EXPECT_TRUE(CloudSaveStore::Validate(&snapshot).ok);
 }
 
@@ -181,16 +187,25 @@ TEST_P(CloudSaveStoreValidationTest, FirstBrokenRuleGivesItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CloudSaveStoreValidationTest,
     ::testing::Values(
-        ValidationCase{"FormatVersion0", [](auto& s) { s.FormatVersion = 0; }, "unsupported format version 0"},
-        ValidationCase{"FormatVersionBeatsMetadata", [](auto& s) { s.FormatVersion = 2; s.Revision = -1; },
+        ValidationCase{"FormatVersion0", [](auto& s) { s.FormatVersion = 0; },
+                       "unsupported format version 0"},
+        ValidationCase{"FormatVersionBeatsMetadata",
+                       [](auto& s) {
+                           s.FormatVersion = 2;
+                           s.Revision = -1;
+                       },
                        "unsupported format version 2"},
         ValidationCase{"NegativeRevision", [](auto& s) { s.Revision = -1; }, "invalid progress metadata"},
         ValidationCase{"LargestRevision", [](auto& s) { s.Revision = std::numeric_limits<int64_t>::max(); },
                        "invalid progress metadata"},
-        ValidationCase{"NegativeTime", [](auto& s) { s.ModifiedUnixSeconds = -1; }, "invalid progress metadata"},
-        ValidationCase{"NegativePlayTime", [](auto& s) { s.TotalPlayTimeSeconds = -0.5f; }, "invalid progress metadata"},
-        ValidationCase{"InfinitePlayTime", [](auto& s) { s.TotalPlayTimeSeconds = INFINITY; }, "invalid progress metadata"},
-        ValidationCase{"NaNPlayTime", [](auto& s) { s.TotalPlayTimeSeconds = NAN; }, "invalid progress metadata"},
+        ValidationCase{"NegativeTime", [](auto& s) { s.ModifiedUnixSeconds = -1; },
+                       "invalid progress metadata"},
+        ValidationCase{"NegativePlayTime", [](auto& s) { s.TotalPlayTimeSeconds = -0.5f; },
+                       "invalid progress metadata"},
+        ValidationCase{"InfinitePlayTime", [](auto& s) { s.TotalPlayTimeSeconds = INFINITY; },
+                       "invalid progress metadata"},
+        ValidationCase{"NaNPlayTime", [](auto& s) { s.TotalPlayTimeSeconds = NAN; },
+                       "invalid progress metadata"},
         ValidationCase{"NoKey", [](auto& s) { s.Values[1].Key.clear(); }, "value 1 has no key"},
         ValidationCase{"TypeAboveRange", [](auto& s) { s.Values[0].Type = static_cast<Type>(4); },
                        "value 'a' has an invalid type"},

@@ -13,7 +13,8 @@ TEST_F(CloudSaveStoreTest, KeyWarmupReadsEveryPresentKeyAFewAFrameWithoutTouchin
     const CloudSaveRegistry before = CloudSaveStore::Registry();
 
     int reads = 0;
-    auto listener = CryptoPlayerPrefs::AddReadListener([&](const std::string&, CryptoPlayerPrefsValueType) { ++reads; });
+    auto listener =
+        CryptoPlayerPrefs::AddReadListener([&](const std::string&, CryptoPlayerPrefsValueType) { ++reads; });
     engine::TaskScheduler& scheduler = engine::TaskScheduler::Instance();
     const char host = 0;
     engine::TaskHandle handle = scheduler.Start(&host, CloudSaveStore::CreateKeyWarmup(), "warmup");
