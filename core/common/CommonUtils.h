@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/ByteStream.h"
+#include "engine/tasks/Task.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Component;
+class GameObject;
+}  // namespace engine
 
 namespace zephrin {
 
@@ -166,6 +171,17 @@ public:
 
     /// 0 .. n-1 ascending; empty for n <= 0.
     static std::vector<int32_t> IndexList(int32_t n);
+
+    // ---- Scene helpers ----
+
+    /// The first direct child, in child order, whose tag equals the text; grandchildren and the object
+    /// itself are not looked at.
+    static engine::GameObject* FindChildWithTag(const engine::GameObject& object, std::string_view tag);
+    /// Calls the action (when present) on the host after `seconds` of real time, so slow motion does
+    /// not stretch the wait; stopping the host's tasks cancels it.
+    static engine::TaskHandle RunAfterDelay(engine::Component& host, std::function<void()> action, float seconds);
+    /// Switches the object off for one frame and on again, from the next frame on.
+    static engine::TaskHandle BlinkObject(engine::Component& host, engine::GameObject& object);
 
     // ---- 64-bit values in the progress store ----
 
