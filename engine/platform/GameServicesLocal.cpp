@@ -160,6 +160,8 @@ void GameServicesLocal::OpenSavedGame(const std::string& name, SavedGameSource /
     } else if (!IsValidName(name)) {
         status = GameServicesStatus::BadInputError;
     } else {
+        // A new open replaces an older one of the same game, so reads never pile up.
+        std::erase_if(open_, [&name](const auto& entry) { return entry.second.metadata.name == name; });
         SavedGameCopy copy = Load(name);
         copy.metadata.openHandle = ++lastHandle_;
         metadata = copy.metadata;

@@ -139,6 +139,11 @@ TEST_F(GameServicesLocalTest, AnOpenIsUsedUpByItsCommit) {
     EXPECT_EQ(GameServicesStatus::BadInputError, Commit(services, game, "second"));
     EXPECT_EQ(GameServicesStatus::BadInputError, Read(services, game).first);
 
+    const auto older = Open(services, "main_save_v2").second.value();
+    Open(services, "main_save_v2");
+    EXPECT_EQ(GameServicesStatus::BadInputError, Commit(services, older, "stale"))
+        << "a newer open replaces it";
+
     SavedGameMetadata forged = game;
     forged.openHandle = 999;
     EXPECT_EQ(GameServicesStatus::BadInputError, Commit(services, forged, "forged"));
