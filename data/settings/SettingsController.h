@@ -4,6 +4,7 @@
 #include "data/settings/FrameRateMonitor.h"
 #include "data/settings/SettingsKeys.h"
 #include "data/settings/TouchControlLayout.h"
+#include "engine/tasks/Task.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,10 @@ namespace zephrin {
 class SettingsController {
 public:
     using EventHandle = uint64_t;
+
+    /// The start-up task: one frame after it starts, the first step and the hidden, persistent
+    /// "ApplicationFocus" object that feeds the frame-rate monitor; one frame later the second step.
+    static engine::Task Initialize(DeviceSpecs device = DeviceSpecs::FromDevice());
 
     /// Start-up, first step: touch-layout reset, one-time markers, device defaults, then every setting
     /// is loaded and the session quality and frame rate applied.
