@@ -1,0 +1,186 @@
+#pragma once
+
+#include "engine/level/LevelEvent.h"
+#include "engine/level/LevelSequence.h"
+#include "engine/level/SplineSample.h"
+#include "engine/random/RandomGenerator.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class FloatingOrigin;
+class LevelSegment;
+class PathGenerator;
+
+/// The endless-level generator: streams road segments ahead of the object that drives the level and
+/// removes them behind it.
+///
+/// Life cycle: StartGeneration builds the first segments over the following frames (`buildsPerFrame`
+/// a frame), then raises the static ready notification and the level-ready callbacks. While ready,
+/// entering a segment (LevelSegment::Enter, done by the road projection) keeps `generateAhead`
+/// segments built after the entered one, of which the first `activeAhead` are active, and removes
+/// the oldest segments behind it once more than `maxSegments` are live. When the road left ahead
+/// of the entered segment is shorter than `emergencyTriggerDistance`, segments are built at once
+/// until it is `emergencyRecoveryDistance` long. StartClear destroys every segment, resets the
+/// path generators and raises the static cleared notification one frame later.
+///
+/// Global percents cover the live list: segment k of n owns [k / n, (k + 1) / n].
+class LevelGenerator final : public Component {
+public:
+    LevelGenerator();
+    LevelGenerator(const LevelGenerator&) = delete;
+    ~LevelGenerator() override;
+
+    std::vector<LevelSequence> sequences;
+    /// Sequence the level starts with.
+    int32_t startLevelIndex = 0;
+    /// Segments kept built after the entered one.
+    int32_t generateAhead = 5;
+    /// Segments after the entered one that are active (the rest wait inactive).
+    int32_t activeAhead = 3;
+    /// Largest number of live segments (segments behind the entered one are dropped beyond it).
+    int32_t maxSegments = 10;
+    /// Road ahead, m, below which segments are built at once.
+    float emergencyTriggerDistance = 30.0f;
+    /// Road ahead, m, that an emergency build goes up to.
+    float emergencyRecoveryDistance = 120.0f;
+    /// Segments built per frame while generating normally.
+    int32_t buildsPerFrame = 1;
+    /// Segments built per frame in seek mode (a replay jumping ahead).
+    int32_t seekBuildsPerFrame = 16;
+    bool seek = false;
+    /// Use the shared path generator even for sequences that bring their own.
+    bool ignoreSequencePathGenerators = false;
+    /// Physics layer of the road colliders; -1: the layer named "Road" (Default when there is none).
+    int32_t roadLayer = -1;
+
+    /// The path generator of sequences without their own (an ArcPathGenerator at first).
+    const std::shared_ptr<PathGenerator>& sharedPathGenerator() const { return sharedPath_; }
+    void SetSharedPathGenerator(std::shared_ptr<PathGenerator> generator);
+    /// Makes the shared path generator the one in use at once (taking over from the current one).
+    void RestoreSharedPathGenerator();
+    PathGenerator* activePathGenerator() const { return activePath_.get(); }
+
+    /// Raised when a level's first segments are built and active.
+    static LevelEvent<>& onReady();
+    /// Raised one frame after a clear destroyed every segment and reset the generator.
+    static LevelEvent<>& onCleared();
+    /// A segment got its spline and road (before it joins the live list).
+    LevelEvent<LevelSegment&> onSegmentGenerated;
+    /// The road mesh and collider of a segment exist: the place to attach surface detection.
+    LevelEvent<LevelSegment&> onSegmentBuilt;
+    LevelEvent<LevelSegment&> onSegmentAdded;
+    /// A segment left the live list (it is destroyed at the end of the frame).
+    LevelEvent<LevelSegment&> onSegmentRemoved;
+    LevelEvent<LevelSegment&> onSegmentEntered;
+
+    /// Called once when the level is next ready (at once when it is ready now); returns an id for Cancel.
+    int32_t AddLevelReadyCallback(std::function<void()> callback);
+    bool CancelLevelReadyCallback(int32_t id);
+
+    bool ready() const { return ready_; }
+    /// Building the first segments or clearing.
+    bool busy() const { return state_ == State::Generating || state_ == State::Clearing; }
+
+    /// Starts a level (after a pending clear, when one runs). Ignored while a level is running.
+    void StartGeneration();
+    void StartClear();
+    /// Drops the segments after `segment` and goes on generating from its end.
+    void RestartFrom(LevelSegment& segment);
+    /// Builds one more segment at once; null when it could not be built.
+    LevelSegment* BuildOneMoreSegment();
+
+    /// Seeds the current sequence's randomizer when it is a SeedableRandomizer; else nothing.
+    void SeedRandomizer(int32_t seed);
+    /// Fixed seed for the generator's own random source, applied now and at every start.
+    void SetFixedSeed(int32_t seed);
+    bool useFixedSeed() const { return useFixedSeed_; }
+    int32_t fixedSeed() const { return fixedSeed_; }
+    RandomGenerator& random() { return random_; }
+    int32_t currentSequenceIndex() const { return sequenceIndex_; }
+
+    /// Live segments, oldest first.
+    const std::vector<LevelSegment*>& segments() const { return segments_; }
+    int32_t segmentCount() const { return static_cast<int32_t>(segments_.size()); }
+    /// The segment at a position of the live list, or null.
+    LevelSegment* GetSegment(int32_t position) const;
+    /// Position in the live list, or -1.
+    int32_t PositionOf(const LevelSegment& segment) const;
+    LevelSegment* enteredSegment() const;
+    /// Metres of road after the entered segment (after the first one when none was entered).
+    double RoadAhead() const;
+
+    /// Projects a world point onto the nearest live segment; the sample's percent is global.
+    /// False (sample untouched) when there is no segment.
+    bool Project(Vector3 point, SplineSample& result, bool accurate = false) const;
+    /// scaled = global x count; index = floor(scaled) clamped to the list; local = scaled - index.
+    void GlobalToLocalPercent(double global, int32_t& index, double& local) const;
+    double LocalToGlobalPercent(int32_t index, double local) const;
+    SplineSample Evaluate(double global) const;
+    /// Travels over the live segments; see RoadSpline::Travel.
+    double Travel(double from, double distance, int direction, double& travelled) const;
+    /// Metres of road between two global percents.
+    double CalculateLength(double from, double to) const;
+
+    /// Registers with a floating origin so that its shifts move the road (null: detach).
+    void SetFloatingOrigin(FloatingOrigin* origin);
+    /// Moves every segment by -shift and tells the path generator.
+    void OnOriginShift(Vector3 shift);
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend class LevelSegment;
+    enum class State { Idle, Generating, Running, Clearing };
+
+    void NotifyEntered(LevelSegment& segment);
+    void ForgetSegment(LevelSegment& segment);
+    void BeginLevel();
+    void StepGenerating();
+    void FinishClear();
+    void MaintainAhead(int32_t budget);
+    void BuildEmergency();
+    void RemoveBehind();
+    void RemoveFront();
+    void UpdateActivation();
+    void BecomeReady();
+    int32_t EnteredPosition() const;
+
+    LevelSequence* CurrentSequence();
+    int32_t ChooseTemplate(LevelSequence& sequence);
+    void AdvanceSequence();
+    PathGenerator& SelectPathGenerator(LevelSequence& sequence);
+    LevelSegment* BuildSegment();
+    void GeneratePoints(PathGenerator& path, LevelSegment& segment, LevelSegment* previous);
+    void BuildRoad(LevelSegment& segment);
+    int32_t ResolveRoadLayer() const;
+
+    State state_ = State::Idle;
+    bool ready_ = false;
+    bool startAfterClear_ = false;
+    bool failed_ = false;
+    std::vector<LevelSegment*> segments_;
+    Ref<LevelSegment> entered_;
+    int32_t runningIndex_ = 0;
+    int32_t sequenceIndex_ = 0;
+    int32_t builtInSequence_ = 0;
+    std::shared_ptr<PathGenerator> sharedPath_;
+    std::shared_ptr<PathGenerator> activePath_;
+    RandomGenerator random_;
+    bool useFixedSeed_ = false;
+    int32_t fixedSeed_ = 0;
+    std::vector<std::pair<int32_t, std::function<void()>>> readyCallbacks_;
+    int32_t nextCallbackId_ = 1;
+    Ref<FloatingOrigin> floatingOrigin_;
+    int32_t originHandler_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/level/LevelSegment.h"
+
+#include "engine/level/LevelGenerator.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+LevelGenerator* LevelSegment::generator() const {
+    return generator_.Get();
+}
+
+float LevelSegment::LaneOffset(int32_t lane) const {
+    const auto& all = template_.lanes;
+    return lane >= 0 && static_cast<std::size_t>(lane) < all.size()
+               ? all[static_cast<std::size_t>(lane)].offset
+               : 0.0f;
+}
+
+Bounds LevelSegment::bounds() const {
+    Vector3 size(template_.width, 1.0f, template_.width);
+    const int axis =
+        template_.extrusionAxis >= 0 && template_.extrusionAxis <= 2 ? template_.extrusionAxis : 2;
+    size[axis] = template_.length;
+    Vector3 center;
+    center[axis] = 0.5f * template_.length;
+    return Bounds(center, size);
+}
+
+SplineSample LevelSegment::Evaluate(double percent) const {
+    SplineSample sample = spline_.Evaluate(percent);
+    const Transform& own = transform();
+    sample.position = own.TransformPoint(sample.position);
+    sample.forward = own.TransformDirection(sample.forward);
+    sample.up = own.TransformDirection(sample.up);
+    return sample;
+}
+
+SplineSample LevelSegment::Project(Vector3 worldPoint, bool accurate) const {
+    return Evaluate(spline_.Project(transform().InverseTransformPoint(worldPoint), accurate));
+}
+
+double LevelSegment::Travel(double from, double distance, int direction, double& travelled) const {
+    return spline_.Travel(from, distance, direction, travelled);
+}
+
+SplinePoint LevelSegment::LastPointWorld() const {
+    SplinePoint point = spline_.points().empty() ? SplinePoint{} : spline_.points().back();
+    const Transform& own = transform();
+    point.position = own.TransformPoint(point.position);
+    point.backHandle = own.TransformPoint(point.backHandle);
+    point.forwardHandle = own.TransformPoint(point.forwardHandle);
+    point.normal = Vector3::Normalize(own.TransformDirection(point.normal));
+    return point;
+}
+
+void LevelSegment::Enter() {
+    if (LevelGenerator* owner = generator_.Get()) {
+        owner->NotifyEntered(*this);
+    }
+}
+
+void LevelSegment::OnDestroy() {
+    if (LevelGenerator* owner = generator_.Get()) {
+        owner->ForgetSegment(*this);
+    }
+}
+
+void LevelSegment::Setup(LevelGenerator& generator, int32_t index, const SegmentTemplate& segmentTemplate) {
+    generator_ = Ref<LevelGenerator>(generator);
+    index_ = index;
+    template_ = segmentTemplate;
+    template_.prefab.Reset();
+}
+
+void LevelSegment::SetSpline(std::vector<SplinePoint> localPoints, int32_t sampleRate) {
+    spline_.SetPoints(std::move(localPoints), sampleRate);
+}
+
+void LevelSegment::SetRoadMesh(std::shared_ptr<Mesh> mesh, RoadMeshLayout layout) {
+    roadMesh_ = std::move(mesh);
+    layout_ = layout;
+    built_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#include "engine/level/RoadSpline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+double Clamp01(double v) {
+    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
+Vector3d ToD(Vector3 v) {
+    return Vector3d(v);
+}
+
+/// Nearest point parameter (0..1) of p on the chord a-b, and its squared distance.
+double ChordParameter(Vector3d p, Vector3d a, Vector3d b, double& distanceSq) {
+    const Vector3d ab = b - a;
+    const double lengthSq = ab.sqrMagnitude();
+    const double u = lengthSq > 0.0 ? Clamp01(Vector3d::Dot(p - a, ab) / lengthSq) : 0.0;
+    distanceSq = (p - (a + ab * u)).sqrMagnitude();
+    return u;
+}
+
+}  // namespace
+
+void RoadSpline::SetPoints(std::vector<SplinePoint> points, int sampleRate) {
+    points_ = std::move(points);
+    sampleRate_ = std::clamp(sampleRate, 1, 64);
+    BuildTable();
+}
+
+void RoadSpline::BuildTable() {
+    table_.clear();
+    if (!valid()) {
+        return;
+    }
+    const std::size_t count = (points_.size() - 1) * static_cast<std::size_t>(sampleRate_) + 1;
+    table_.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        Entry entry;
+        entry.position = PositionAt(static_cast<double>(k) / sampleRate_);
+        entry.distance =
+            k == 0 ? 0.0
+                   : table_.back().distance + Vector3d::Distance(entry.position, table_.back().position);
+        table_.push_back(entry);
+    }
+}
+
+Vector3d RoadSpline::PositionAt(double t) const {
+    const std::size_t last = points_.size() - 2;
+    const std::size_t i = std::min(static_cast<std::size_t>(std::max(0.0, std::floor(t))), last);
+    const double u = Clamp01(t - static_cast<double>(i));
+    const double v = 1.0 - u;
+    const SplinePoint& a = points_[i];
+    const SplinePoint& b = points_[i + 1];
+    return ToD(a.position) * (v * v * v) + ToD(a.forwardHandle) * (3.0 * v * v * u) +
+           ToD(b.backHandle) * (3.0 * v * u * u) + ToD(b.position) * (u * u * u);
+}
+
+Vector3d RoadSpline::TangentAt(double t) const {
+    const std::size_t last = points_.size() - 2;
+    const std::size_t i = std::min(static_cast<std::size_t>(std::max(0.0, std::floor(t))), last);
+    const double u = Clamp01(t - static_cast<double>(i));
+    const double v = 1.0 - u;
+    const Vector3d p0 = ToD(points_[i].position);
+    const Vector3d p1 = ToD(points_[i].forwardHandle);
+    const Vector3d p2 = ToD(points_[i + 1].backHandle);
+    const Vector3d p3 = ToD(points_[i + 1].position);
+    Vector3d d = (p1 - p0) * (3.0 * v * v) + (p2 - p1) * (6.0 * v * u) + (p3 - p2) * (3.0 * u * u);
+    if (d.sqrMagnitude() < 1e-12) {
+        d = p3 - p0;  // handles sitting on their points
+    }
+    return d.normalized();
+}
+
+SplineSample RoadSpline::SampleAt(double t, double percent) const {
+    const std::size_t last = points_.size() - 2;
+    const std::size_t i = std::min(static_cast<std::size_t>(std::max(0.0, std::floor(t))), last);
+    const float u = static_cast<float>(Clamp01(t - static_cast<double>(i)));
+    const SplinePoint& a = points_[i];
+    const SplinePoint& b = points_[i + 1];
+
+    SplineSample sample;
+    sample.position = static_cast<Vector3>(PositionAt(t));
+    sample.forward = static_cast<Vector3>(TangentAt(t));
+    Vector3 up = Vector3::LerpUnclamped(a.normal, b.normal, u);
+    up = Vector3::Normalize(up - sample.forward * Vector3::Dot(up, sample.forward));
+    if (up == Vector3::zero) {
+        up = Vector3::Normalize(Vector3::ProjectOnPlane(Vector3::up, sample.forward));
+    }
+    sample.up = up == Vector3::zero ? Vector3::up : up;
+    sample.size = a.size + (b.size - a.size) * u;
+    sample.color = Color::LerpUnclamped(a.color, b.color, u);
+    sample.percent = percent;
+    return sample;
+}
+
+SplineSample RoadSpline::Evaluate(double percent) const {
+    if (!valid()) {
+        SplineSample sample;
+        if (!points_.empty()) {
+            sample.position = points_.front().position;
+            sample.up = points_.front().normal;
+        }
+        return sample;
+    }
+    const double clamped = Clamp01(percent);
+    return SampleAt(ParameterAtDistance(clamped * length()), clamped);
+}
+
+double RoadSpline::ParameterAtDistance(double distance) const {
+    const double total = length();
+    const double d = std::clamp(distance, 0.0, total);
+    auto upper = std::upper_bound(table_.begin(), table_.end(), d,
+                                  [](double value, const Entry& entry) { return value < entry.distance; });
+    std::size_t j = static_cast<std::size_t>(upper - table_.begin());
+    j = std::clamp<std::size_t>(j, 1, table_.size() - 1) - 1;
+    const double span = table_[j + 1].distance - table_[j].distance;
+    const double f = span > 0.0 ? Clamp01((d - table_[j].distance) / span) : 0.0;
+    return (static_cast<double>(j) + f) / sampleRate_;
+}
+
+double RoadSpline::DistanceAtParameter(double t) const {
+    const double k = std::clamp(t * sampleRate_, 0.0, static_cast<double>(table_.size() - 1));
+    const std::size_t j = std::min(static_cast<std::size_t>(k), table_.size() - 2);
+    const double f = k - static_cast<double>(j);
+    return table_[j].distance + (table_[j + 1].distance - table_[j].distance) * f;
+}
+
+double RoadSpline::DistanceAt(double percent) const {
+    return Clamp01(percent) * length();
+}
+
+double RoadSpline::PercentAt(double distance) const {
+    const double total = length();
+    return total > 0.0 ? Clamp01(distance / total) : 0.0;
+}
+
+double RoadSpline::Project(Vector3 point, bool accurate) const {
+    if (!valid() || length() <= 0.0) {
+        return 0.0;
+    }
+    const Vector3d p(point);
+    double bestSq = INFINITY;
+    std::size_t bestChord = 0;
+    double bestU = 0.0;
+    for (std::size_t j = 0; j + 1 < table_.size(); ++j) {
+        double sq = 0.0;
+        const double u = ChordParameter(p, table_[j].position, table_[j + 1].position, sq);
+        if (sq < bestSq) {
+            bestSq = sq;
+            bestChord = j;
+            bestU = u;
+        }
+    }
+    if (accurate) {
+        return PercentAt(DistanceAtParameter(RefineParameter(p, bestChord)));
+    }
+    const Entry& a = table_[bestChord];
+    const Entry& b = table_[bestChord + 1];
+    return PercentAt(a.distance + (b.distance - a.distance) * bestU);
+}
+
+double RoadSpline::RefineParameter(Vector3d point, std::size_t chord) const {
+    constexpr int kSteps = 8;
+    const double step = 1.0 / sampleRate_;
+    const double tMax = static_cast<double>(points_.size() - 1);
+    double lo = std::max(0.0, (static_cast<double>(chord) - 1.0) * step);
+    double hi = std::min(tMax, (static_cast<double>(chord) + 2.0) * step);
+    double best = lo;
+    for (int round = 0; round < 4; ++round) {
+        double bestSq = INFINITY;
+        const double width = (hi - lo) / kSteps;
+        Vector3d previous = PositionAt(lo);
+        for (int s = 1; s <= kSteps; ++s) {
+            const Vector3d next = PositionAt(lo + width * s);
+            double sq = 0.0;
+            const double u = ChordParameter(point, previous, next, sq);
+            if (sq < bestSq) {
+                bestSq = sq;
+                best = lo + width * (s - 1 + u);
+            }
+            previous = next;
+        }
+        lo = std::max(0.0, best - width);
+        hi = std::min(tMax, best + width);
+    }
+    return best;
+}
+
+double RoadSpline::Travel(double from, double distance, int direction, double& travelled) const {
+    const double total = length();
+    const double start = DistanceAt(from);
+    const double signedStep = direction < 0 ? -distance : distance;
+    const double end = std::clamp(start + signedStep, 0.0, total);
+    travelled = std::abs(end - start);
+    if (total <= 0.0) {
+        return Clamp01(from);
+    }
+    return end >= total ? 1.0 : end / total;
+}
+
+double RoadSpline::CalculateLength(double from, double to) const {
+    return std::abs(DistanceAt(to) - DistanceAt(from));
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/level/SplinePoint.h"
+#include "engine/level/SplineSample.h"
+#include "engine/math/Vector3d.h"
+
+#include <vector>
+
+namespace engine {
+
+/// A cubic Bézier spline through control points (each interval runs from a point's forward handle to
+/// the next point's back handle), in the space of its points.
+///
+/// Percent is the fraction of the spline's arc length (0 at the first point, 1 at the last), so that
+/// a difference of percents times length() is metres. The arc length comes from a table of
+/// `sampleRate` chords per interval; evaluation, projection, travel and lengths all read the same
+/// table, so that travelling d metres from a percent and measuring back gives d again.
+class RoadSpline {
+public:
+    RoadSpline() = default;
+
+    /// Replaces the points; `sampleRate` (chords per interval) is clamped to 1..64.
+    void SetPoints(std::vector<SplinePoint> points, int sampleRate);
+    const std::vector<SplinePoint>& points() const { return points_; }
+    int sampleRate() const { return sampleRate_; }
+    /// At least two points.
+    bool valid() const { return points_.size() >= 2; }
+    /// Arc length, m.
+    double length() const { return table_.empty() ? 0.0 : table_.back().distance; }
+
+    /// The spline at a percent (clamped to 0..1), carrying that percent.
+    SplineSample Evaluate(double percent) const;
+    /// Percent of the point of the spline nearest to `point`; `accurate` refines it on the curve itself.
+    double Project(Vector3 point, bool accurate = false) const;
+    /// Moves `distance` metres (signed) from `from` in `direction` (+1 forward, -1 back) and returns the
+    /// percent reached; stops at either end. `travelled` gets the metres really moved (never negative).
+    double Travel(double from, double distance, int direction, double& travelled) const;
+    /// Metres between two percents (order does not matter).
+    double CalculateLength(double from = 0.0, double to = 1.0) const;
+    /// Metres from the start at a percent, and back.
+    double DistanceAt(double percent) const;
+    double PercentAt(double distance) const;
+
+private:
+    struct Entry {
+        Vector3d position;
+        double distance = 0.0;
+    };
+
+    void BuildTable();
+    Vector3d PositionAt(double t) const;
+    Vector3d TangentAt(double t) const;
+    SplineSample SampleAt(double t, double percent) const;
+    double ParameterAtDistance(double distance) const;
+    double DistanceAtParameter(double t) const;
+    double RefineParameter(Vector3d point, std::size_t chord) const;
+
+    std::vector<SplinePoint> points_;
+    std::vector<Entry> table_;
+    int sampleRate_ = 10;
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "engine/level/RoadSpline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace engine {
+namespace {
+
+/// Points on a quarter circle of radius 50 m (about 78.5 m of road), handles a third of the spacing.
+RoadSpline QuarterCircle(int pointCount = 9, int sampleRate = 10) {
+    std::vector<SplinePoint> points;
+    const double radius = 50.0;
+    const double step = (3.14159265358979 / 2.0) / (pointCount - 1);
+    const float handle = static_cast<float>(radius * step / 3.0);
+    for (int i = 0; i < pointCount; ++i) {
+        const double a = step * i;
+        const Vector3 position(static_cast<float>(radius - radius * std::cos(a)), 0.0f,
+                               static_cast<float>(radius * std::sin(a)));
+        const Vector3 tangent(static_cast<float>(std::sin(a)), 0.0f, static_cast<float>(std::cos(a)));
+        points.push_back(SplinePoint::Mirrored(position, position - tangent * handle, Vector3::up));
+    }
+    RoadSpline spline;
+    spline.SetPoints(points, sampleRate);
+    return spline;
+}
+
+RoadSpline Straight(float length) {
+    RoadSpline spline;
+    spline.SetPoints({SplinePoint::Mirrored({0, 0, 0}, {0, 0, -length / 3}, Vector3::up),
+                      SplinePoint::Mirrored({0, 0, length}, {0, 0, 2 * length / 3}, Vector3::up)},
+                     4);
+    return spline;
+}
+
+TEST(RoadSpline, StraightSplineIsParameterisedByArcLength) {
+    const RoadSpline spline = Straight(100.0f);
+    EXPECT_NEAR(spline.length(), 100.0, 1e-4);
+    for (double percent : {0.0, 0.25, 0.5, 1.0}) {
+        const SplineSample sample = spline.Evaluate(percent);
+        EXPECT_NEAR(sample.position.z, 100.0 * percent, 1e-3) << percent;
+        EXPECT_EQ(sample.percent, percent);
+        EXPECT_TRUE(Vector3::Approximately(sample.forward, Vector3::forward));
+        EXPECT_TRUE(Vector3::Approximately(sample.up, Vector3::up));
+        EXPECT_TRUE(Vector3::Approximately(sample.right(), Vector3::right));
+    }
+    EXPECT_EQ(spline.Evaluate(-0.5).percent, 0.0);
+    EXPECT_EQ(spline.Evaluate(1.5).percent, 1.0);
+}
+
+TEST(RoadSpline, CurvedLengthIsCloseToTheArc) {
+    const RoadSpline spline = QuarterCircle();
+    EXPECT_NEAR(spline.length(), 50.0 * 3.14159265358979 / 2.0, 0.05);
+}
+
+TEST(RoadSpline, TravelAndLengthAgree) {
+    const RoadSpline spline = QuarterCircle();
+    const double total = spline.length();
+    struct Case {
+        double from;
+        double distance;
+        int direction;
+        double expectedTravelled;
+        double expectedPercent;  // negative: from + travelled / length
+    };
+    const Case cases[] = {
+        {0.0, 10.0, 1, 10.0, -1},
+        {0.5, 5.0, -1, 5.0, -1},
+        {0.5, -5.0, 1, 5.0, -1},  // a negative distance goes back
+        {0.9, 1000.0, 1, 0.1 * total, 1.0},
+        {0.1, 1000.0, -1, 0.1 * total, 0.0},
+        {1.0, 3.0, 1, 0.0, 1.0},
+        {0.0, 3.0, -1, 0.0, 0.0},
+        {0.3, 0.0, 1, 0.0, 0.3},
+    };
+    for (const Case& c : cases) {
+        double travelled = -1.0;
+        const double reached = spline.Travel(c.from, c.distance, c.direction, travelled);
+        EXPECT_NEAR(travelled, c.expectedTravelled, 1e-6) << c.from << " " << c.distance;
+        const int sign = (c.direction < 0) != (c.distance < 0) ? -1 : 1;
+        const double expected =
+            c.expectedPercent >= 0 ? c.expectedPercent : c.from + sign * travelled / total;
+        EXPECT_NEAR(reached, expected, 1e-9) << c.from << " " << c.distance;
+        EXPECT_NEAR(spline.CalculateLength(c.from, reached), travelled, 1e-6);
+    }
+    double travelled = 0.0;
+    EXPECT_EQ(spline.Travel(0.5, 1e6, 1, travelled), 1.0);  // the end is exactly 1
+}
+
+TEST(RoadSpline, ProjectionFindsTheEvaluatedPercentBack) {
+    const RoadSpline spline = QuarterCircle();
+    for (double percent : {0.0, 0.001, 0.2, 0.5, 0.777, 0.999, 1.0}) {
+        const SplineSample sample = spline.Evaluate(percent);
+        EXPECT_NEAR(spline.Project(sample.position, false), percent, 2e-4) << percent;
+        EXPECT_NEAR(spline.Project(sample.position, true), percent, 2e-5) << percent;
+        // A point beside the road projects to the same place.
+        const Vector3 beside = sample.position + sample.right() * 3.0f + sample.up * 0.5f;
+        EXPECT_NEAR(spline.Project(beside, true), percent, 1e-3) << percent;
+    }
+    EXPECT_EQ(spline.Project({-20, 0, -20}), 0.0);
+    EXPECT_EQ(spline.Project({200, 0, 50}), 1.0);
+}
+
+TEST(RoadSpline, NormalsAreKeptUpright) {
+    std::vector<SplinePoint> points = {
+        SplinePoint::Mirrored({0, 0, 0}, {0, 0, -1}, Vector3::Normalize({0.2f, 1, 0})),
+        SplinePoint::Mirrored({0, 0, 9}, {0, 0, 8}, Vector3::Normalize({-0.2f, 1, 0}))};
+    RoadSpline spline;
+    spline.SetPoints(points, 8);
+    const SplineSample middle = spline.Evaluate(0.5);
+    EXPECT_TRUE(Vector3::Approximately(middle.up, Vector3::up));
+    EXPECT_NEAR(Vector3::Dot(spline.Evaluate(0.1).up, spline.Evaluate(0.1).forward), 0.0f, 1e-5f);
+}
+
+TEST(RoadSpline, FewerThanTwoPointsIsAnEmptyRoad) {
+    RoadSpline spline;
+    spline.SetPoints({SplinePoint::Mirrored({1, 2, 3}, {1, 2, 3}, Vector3::up)}, 10);
+    EXPECT_FALSE(spline.valid());
+    EXPECT_EQ(spline.length(), 0.0);
+    EXPECT_TRUE(Vector3::Approximately(spline.Evaluate(0.5).position, {1, 2, 3}));
+    double travelled = 1.0;
+    EXPECT_EQ(spline.Travel(0.4, 10.0, 1, travelled), 0.4);
+    EXPECT_EQ(travelled, 0.0);
+    EXPECT_EQ(spline.Project({5, 5, 5}), 0.0);
+}
+
+}  // namespace
+}  // namespace engine
