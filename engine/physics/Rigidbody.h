@@ -9,6 +9,7 @@ namespace engine {
 
 namespace detail {
 struct BodyState;
+class PhysicsWorldImpl;
 }
 
 /// A simulated body. Its colliders are those on its object and below it (down to the next body).
@@ -89,7 +90,7 @@ public:
     void SetState(detail::BodyState* state) { state_ = state; }
 
 private:
-    friend struct detail::BodyState;
+    friend class detail::PhysicsWorldImpl;
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;

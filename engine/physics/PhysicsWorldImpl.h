@@ -1,0 +1,169 @@
+#pragma once
+
+// Private to engine/physics.
+
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine::detail {
+
+class PhysicsWorldImpl;
+struct BodyState;
+
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+/// A collider's Bullet side: its shape, and its own collision object when it is static or a trigger
+/// (a collider of a body is a child of the body's compound instead).
+struct ColliderState {
+    PhysicsWorldImpl* world = nullptr;
+    Collider* collider = nullptr;
+    int64_t order = 0;
+    BodyState* owner = nullptr;
+    int childIndex = -1;
+    bool ownerDirty = true;
+    bool shapeDirty = true;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btCollisionObject> object;
+    Vector3 builtScale = Vector3::one;
+    uint32_t builtMeshVersion = 0;
+    Vector3 localOffset;
+    btTransform lastPose = btTransform::getIdentity();
+
+    bool inCompound() const { return owner && !object; }
+};
+
+struct BodyState {
+    PhysicsWorldImpl* world = nullptr;
+    Rigidbody* body = nullptr;
+    int64_t order = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<ColliderState*> children;
+    bool compoundDirty = true;
+    bool inWorld = false;
+    Vector3 com;
+    Vector3 force, torque, deltaV, deltaW;
+    bool movePosition = false, moveRotation = false;
+    Vector3 movePositionTarget;
+    Quaternion moveRotationTarget;
+    Vector3 writtenPosition;
+    Quaternion writtenRotation;
+
+    /// Pose of the object (not the centre of mass) from the Bullet body.
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    void SetPose(Vector3 position, Quaternion rotation, bool teleport);
+};
+
+struct JointState {
+    PhysicsWorldImpl* world = nullptr;
+    ConfigurableJoint* joint = nullptr;
+    std::unique_ptr<btGeneric6DofConstraint> constraint;
+    btRigidBody* bodyA = nullptr;
+    btRigidBody* bodyB = nullptr;
+};
+
+/// A touching pair of one step, keyed by the creation order of its two colliders (lower first).
+struct ContactRecord {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    std::vector<ContactPoint> points;  // normals point from b to a
+    Vector3 impulse;
+    Vector3 relativeVelocity;          // a's minus b's
+};
+using PairKey = std::pair<int64_t, int64_t>;
+
+class PhysicsWorldImpl {
+public:
+    PhysicsWorldImpl();
+    ~PhysicsWorldImpl();
+
+    btBroadphaseInterface& broadphase() { return *broadphase_; }
+    btDiscreteDynamicsWorld& dynamics() { return *world_; }
+
+    void Sync();
+    void Step(float dt);
+    void CollectContacts();
+    void DispatchContacts();
+
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void AddJoint(ConfigurableJoint& joint);
+    void RemoveJoint(ConfigurableJoint& joint);
+    /// The layer matrix changed: every pair is found and filtered again.
+    void MarkOwnersDirty();
+    void DropPairsOf(int64_t colliderOrder);
+
+    /// The collider a hit on `object` (compound child `index`, when a compound) belongs to.
+    static ColliderState* Resolve(const btCollisionObject* object, int index);
+    static ColliderState* FromShape(const btCollisionShape* shape);
+    static BodyState* BodyOf(const btCollisionObject* object);
+    /// Whether the filter lets a collider through.
+    static bool Accepts(const ColliderState& state, const QueryFilter& filter);
+
+    std::vector<std::unique_ptr<ColliderState>> colliders;  // creation order
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    std::vector<std::unique_ptr<JointState>> joints;
+    std::vector<WheelCollider*> wheels;
+    std::map<PairKey, ContactRecord> pairs;
+    std::map<PairKey, ContactRecord> lastPairs;
+    bool dispatchPending = false;
+    bool ownersDirty = false;
+    bool refilter = false;
+
+private:
+    void UpdateOwners();
+    void UpdateOwner(ColliderState& state, BodyState* owner);
+    static BodyState* FindOwner(const ColliderState& state);
+    void Refilter();
+    void BuildShape(ColliderState& state);
+    void BuildOwnObject(ColliderState& state);
+    void DropOwnObject(ColliderState& state);
+    void RebuildBody(BodyState& body);
+    void ComputeMassProperties(BodyState& body);
+    void SyncBodyPose(BodyState& body);
+    void SyncOwnObject(ColliderState& state);
+    void BuildJoint(JointState& joint);
+    void DropJoint(JointState& joint);
+    void ApplyAccumulated(BodyState& body, float dt);
+    void AfterStep(BodyState& body, float dt);
+    void AddBodyToWorld(BodyState& body);
+    void RemoveBodyFromWorld(BodyState& body);
+    void DispatchPair(const ContactRecord& record, int phase);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+};
+
+/// Layer matrix and trigger setting shared by every world.
+struct PhysicsSettings {
+    uint32_t ignoreMatrix[32] = {};
+    bool queriesHitTriggers = true;
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+    static PhysicsSettings& Get();
+    bool Collide(int a, int b) const;
+};
+
+/// Whether two colliders may touch: the matrix and both sides' excluded layers.
+bool CollidersMayTouch(const Collider& a, const Collider& b);
+
+}  // namespace engine::detail

@@ -1,0 +1,156 @@
+#include "PhysicsFixture.h"
+
+#include <cstring>
+#include <vector>
+
+namespace engine::test {
+namespace {
+
+using RigidbodyTest = PhysicsTest;
+
+TEST_F(RigidbodyTest, FallingBoxLandsOnTheGroundAndRests) {
+    StaticBox();
+    Rigidbody& box = DynamicBox({0, 3, 0});
+    Steps(150);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+    EXPECT_LT(box.velocity().magnitude(), 0.05f);
+    EXPECT_NEAR(box.transform().position().x, 0.0f, 1e-3f);
+}
+
+struct ForceCase {
+    ForceMode mode;
+    Vector3 push;
+    Vector3 expectedDeltaV;  // after one 0.02 s step, 2 kg body, no gravity
+};
+
+class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, ChangesVelocityAsItsModeSays) {
+    Rigidbody& body = DynamicBox({0, 10, 0}, 2.0f);
+    body.SetUseGravity(false);
+    Steps(1);
+    body.AddForce(GetParam().push, GetParam().mode);
+    Steps(1);
+    const Vector3 v = body.velocity();
+    EXPECT_NEAR(v.x, GetParam().expectedDeltaV.x, 1e-4f);
+    EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModes, ForceModeTest,
+                         ::testing::Values(ForceCase{ForceMode::Force, {10, 0, 0}, {0.1f, 0, 0}},
+                                           ForceCase{ForceMode::Acceleration, {10, 0, 0}, {0.2f, 0, 0}},
+                                           ForceCase{ForceMode::Impulse, {10, 0, 0}, {5.0f, 0, 0}},
+                                           ForceCase{ForceMode::VelocityChange, {10, 0, 0}, {10.0f, 0, 0}}));
+
+TEST_F(RigidbodyTest, ForcesLastOneStepOnly) {
+    Rigidbody& body = DynamicBox({0, 10, 0}, 1.0f);
+    body.SetUseGravity(false);
+    body.AddForce({50, 0, 0});
+    Steps(3);
+    EXPECT_NEAR(body.velocity().x, 1.0f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, PoseSetThroughOurRotationReadsBackTheSame) {
+    Rigidbody& body = DynamicBox({1, 2, 3});
+    body.SetUseGravity(false);
+    const Quaternion rotation = Quaternion::Euler(10, 70, -30);
+    body.transform().SetRotation(rotation);
+    Steps(1);
+    EXPECT_TRUE(Quaternion::Approximately(body.rotation(), rotation));
+    EXPECT_TRUE(Quaternion::Approximately(body.transform().rotation(), rotation));
+    EXPECT_NEAR((body.position() - Vector3(1, 2, 3)).magnitude(), 0.0f, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, TorqueAboutUpTurnsForwardTowardsRightLikeAngleAxis) {
+    Rigidbody& body = DynamicBox({0, 10, 0});
+    body.SetUseGravity(false);
+    body.SetAngularDrag(0.0f);
+    body.AddTorque({0, 1, 0}, ForceMode::VelocityChange);
+    Steps(10);
+    const Vector3 forward = body.transform().forward();
+    EXPECT_GT(forward.x, 0.1f);
+    const Vector3 expected = Quaternion::AngleAxis(0.2f * Mathf::Rad2Deg, Vector3::up) * Vector3::forward;
+    EXPECT_NEAR((forward - expected).magnitude(), 0.0f, 1e-3f);
+}
+
+TEST_F(RigidbodyTest, OffCentreForceSpinsAndPointVelocityFollows) {
+    Rigidbody& body = DynamicBox({0, 10, 0});
+    body.SetUseGravity(false);
+    body.AddForceAtPosition({0, 0, 1}, {1, 10, 0}, ForceMode::Impulse);
+    Steps(1);
+    // A push forward on the right side turns the body to the left (about -Y).
+    EXPECT_LT(body.angularVelocity().y, 0.0f);
+    const Vector3 atRight = body.GetPointVelocity(body.worldCenterOfMass() + Vector3::right);
+    EXPECT_GT(atRight.z, body.velocity().z);
+}
+
+TEST_F(RigidbodyTest, TransformWriteTeleportsTheBody) {
+    Rigidbody& body = DynamicBox({0, 10, 0});
+    body.SetUseGravity(false);
+    Steps(1);
+    body.transform().SetPosition({5, 6, 7});
+    Steps(1);
+    EXPECT_NEAR((body.position() - Vector3(5, 6, 7)).magnitude(), 0.0f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, KinematicBodyMovesToItsTargetAndPushesABox) {
+    StaticBox();
+    Rigidbody& pusher = DynamicBox({-2, 0.5f, 0}, 1.0f, {1, 1, 1}, "Pusher");
+    pusher.SetIsKinematic(true);
+    Rigidbody& box = DynamicBox({0, 0.5f, 0}, 1.0f);
+    Steps(5);
+    for (int i = 0; i < 60; ++i) {
+        pusher.MovePosition(pusher.position() + Vector3(0.05f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher.position().x, 1.0f, 1e-3f);
+    EXPECT_GT(box.position().x, 1.4f);
+}
+
+TEST_F(RigidbodyTest, NeverSleepingBodyStaysAwakeAndSleepCanBeForced) {
+    StaticBox();
+    Rigidbody& car = DynamicBox({0, 0.5f, 0}, 1.0f, Vector3::one, "Car");
+    car.SetNeverSleep(true);
+    Rigidbody& crate = DynamicBox({5, 0.5f, 0}, 1.0f, Vector3::one, "Crate");
+    Steps(200);
+    EXPECT_FALSE(car.IsSleeping());
+    EXPECT_TRUE(crate.IsSleeping());
+    crate.WakeUp();
+    EXPECT_FALSE(crate.IsSleeping());
+}
+
+std::vector<float> RunScene() {
+    TestWorld world(0.02);
+    Physics::ResetSettings();
+    std::vector<Rigidbody*> boxes;
+    GameObject& ground = GameObject::Create("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().SetSize({50, 1, 50});
+    for (int i = 0; i < 6; ++i) {
+        GameObject& object = GameObject::Create("Box");
+        object.transform().SetPosition({0.3f * static_cast<float>(i % 2), 1.0f + 1.1f * static_cast<float>(i), 0});
+        object.transform().SetRotation(Quaternion::Euler(0, 17.0f * static_cast<float>(i), 5));
+        object.AddComponent<BoxCollider>();
+        boxes.push_back(&object.AddComponent<Rigidbody>());
+    }
+    for (int step = 0; step < 120; ++step) {
+        world.FixedStep();
+    }
+    std::vector<float> poses;
+    for (Rigidbody* body : boxes) {
+        const Vector3 p = body->position();
+        const Quaternion q = body->rotation();
+        poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return poses;
+}
+
+TEST(PhysicsDeterminism, TwoIdenticalRunsGiveBitIdenticalPoses) {
+    const std::vector<float> first = RunScene();
+    const std::vector<float> second = RunScene();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(float)));
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,170 @@
+#include "PhysicsFixture.h"
+
+#include "engine/physics/WheelCollider.h"
+
+#include <array>
+
+namespace engine::test {
+namespace {
+
+const WheelFrictionCurve kCurve{0.4f, 1.0f, 0.8f, 0.5f, 2.0f};
+
+struct CurveCase {
+    float slip;
+    float expected;
+};
+
+class FrictionCurveTest : public ::testing::TestWithParam<CurveCase> {};
+
+TEST_P(FrictionCurveTest, FollowsItsShapeWithTheSignOfTheSlip) {
+    const auto [slip, expected] = GetParam();
+    EXPECT_NEAR(WheelCollider::EvaluateFriction(kCurve, slip), expected, 1e-5f);
+    EXPECT_NEAR(WheelCollider::EvaluateFriction(kCurve, -slip), -expected, 1e-5f);
+}
+
+// Values are stiffness 2 times: 1-(1-t)^3 up to the extremum, smoothstep down to the asymptote, flat after.
+INSTANTIATE_TEST_SUITE_P(Shape, FrictionCurveTest,
+                         ::testing::Values(CurveCase{0.0f, 0.0f}, CurveCase{0.2f, 2.0f * 0.875f},
+                                           CurveCase{0.4f, 2.0f}, CurveCase{0.6f, 2.0f * 0.75f},
+                                           CurveCase{0.8f, 1.0f}, CurveCase{3.0f, 1.0f}));
+
+TEST(FrictionCurve, IsFlatAtTheExtremumAndAtTheAsymptote) {
+    const float e = 1e-3f;
+    for (float x : {0.4f, 0.8f}) {
+        const float slope = (WheelCollider::EvaluateFriction(kCurve, x + e) -
+                             WheelCollider::EvaluateFriction(kCurve, x - e)) / (2 * e);
+        EXPECT_NEAR(slope, 0.0f, 0.01f) << "at slip " << x;
+    }
+    EXPECT_FLOAT_EQ(WheelCollider::PeakFriction(kCurve), 2.0f);
+}
+
+TEST(WheelSlip, RatioAndAngleWithAFloorAtLowSpeed) {
+    EXPECT_FLOAT_EQ(WheelCollider::ForwardSlip(12.0f, 10.0f), 0.2f);
+    EXPECT_FLOAT_EQ(WheelCollider::ForwardSlip(0.0f, -10.0f), 1.0f);
+    EXPECT_FLOAT_EQ(WheelCollider::ForwardSlip(1.0f, 0.0f), 1.0f / WheelCollider::kMinSlipSpeed);
+    EXPECT_NEAR(WheelCollider::SidewaysSlip(1.0f, 1.0f), Mathf::PI / 4, 1e-6f);
+    EXPECT_NEAR(WheelCollider::SidewaysSlip(-1.0f, -1.0f), -Mathf::PI / 4, 1e-6f);
+}
+
+TEST(WheelBrake, SlowsTheSpinButNeverReversesIt) {
+    EXPECT_FLOAT_EQ(WheelCollider::ApplyBrake(10.0f, 100.0f, 1.0f, 0.02f), 8.0f);
+    EXPECT_FLOAT_EQ(WheelCollider::ApplyBrake(-10.0f, 100.0f, 1.0f, 0.02f), -8.0f);
+    EXPECT_FLOAT_EQ(WheelCollider::ApplyBrake(1.0f, 1000.0f, 1.0f, 0.02f), 0.0f);
+    EXPECT_FLOAT_EQ(WheelCollider::ApplyBrake(-1.0f, 1000.0f, 1.0f, 0.02f), 0.0f);
+    EXPECT_FLOAT_EQ(WheelCollider::ApplyBrake(3.0f, -5.0f, 1.0f, 0.02f), 3.0f);
+}
+
+TEST(WheelFrictionEllipse, ScalesOnlyWhatLiesOutside) {
+    float f = 3.0f, s = 4.0f;
+    WheelCollider::LimitToEllipse(f, s, 10.0f, 10.0f);
+    EXPECT_FLOAT_EQ(f, 3.0f);
+    WheelCollider::LimitToEllipse(f, s, 5.0f, 5.0f);  // on the rim: unchanged
+    EXPECT_FLOAT_EQ(s, 4.0f);
+    f = 6.0f;
+    s = 8.0f;
+    WheelCollider::LimitToEllipse(f, s, 5.0f, 5.0f);
+    EXPECT_NEAR(f * f + s * s, 25.0f, 1e-3f);
+    EXPECT_NEAR(f / s, 0.75f, 1e-5f);
+}
+
+/// A 1,000 kg box on four wheels over a static ground.
+class WheelOnBodyTest : public PhysicsTest {
+protected:
+    WheelOnBodyTest() {
+        StaticBox();
+        GameObject& car = GameObject::Create("Car");
+        car.transform().SetPosition({0, 0.9f, 0});
+        car.AddComponent<BoxCollider>().SetSize({1.6f, 0.4f, 4.0f});
+        body = &car.AddComponent<Rigidbody>();
+        body->SetMass(1000.0f);
+        body->SetNeverSleep(true);
+        const std::array<Vector3, 4> corners{Vector3{-0.8f, 0, 1.4f}, Vector3{0.8f, 0, 1.4f},
+                                             Vector3{-0.8f, 0, -1.4f}, Vector3{0.8f, 0, -1.4f}};
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            GameObject& w = GameObject::Create("Wheel", car.transform());
+            w.transform().SetLocalPosition(corners[i]);
+            WheelCollider& wheel = w.AddComponent<WheelCollider>();
+            wheel.radius = 0.35f;
+            wheel.suspensionDistance = 0.3f;
+            wheels[i] = &wheel;
+        }
+    }
+
+    float TotalLoad() const {
+        float total = 0.0f;
+        for (WheelCollider* wheel : wheels) {
+            WheelHit hit;
+            if (wheel->GetGroundHit(hit)) {
+                total += hit.force;
+            }
+        }
+        return total;
+    }
+
+    Rigidbody* body = nullptr;
+    std::array<WheelCollider*, 4> wheels{};
+};
+
+TEST_F(WheelOnBodyTest, SuspensionAtRestCarriesTheWeightAtItsTargetCompression) {
+    Steps(400);
+    EXPECT_NEAR(TotalLoad(), 1000.0f * 9.81f, 30.0f);
+    for (WheelCollider* wheel : wheels) {
+        EXPECT_TRUE(wheel->isGrounded());
+        EXPECT_FLOAT_EQ(wheel->sprungMass(), 250.0f);
+        Vector3 position;
+        Quaternion rotation;
+        wheel->GetWorldPose(position, rotation);
+        // Rest compression = target 0.5 of 0.3 m travel: the wheel centre sits one radius above ground.
+        EXPECT_NEAR(position.y, 0.35f, 0.01f);
+    }
+    EXPECT_LT(body->velocity().magnitude(), 0.01f);
+}
+
+TEST_F(WheelOnBodyTest, MotorTorqueDrivesTheBodyForward) {
+    Steps(50);
+    for (WheelCollider* wheel : wheels) {
+        wheel->motorTorque = 400.0f;
+    }
+    Steps(100);
+    EXPECT_GT(body->velocity().z, 3.0f);
+    EXPECT_NEAR(body->velocity().x, 0.0f, 0.05f);
+    WheelHit hit;
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_GT(hit.forwardSlip, 0.0f);
+    EXPECT_GT(wheels[0]->rpm(), 0.0f);
+}
+
+TEST_F(WheelOnBodyTest, BrakesStopTheCarWithoutSpinningTheWheelsBackwards) {
+    Steps(50);
+    body->SetVelocity({0, 0, 10});
+    for (WheelCollider* wheel : wheels) {
+        wheel->brakeTorque = 3000.0f;
+    }
+    for (int i = 0; i < 200; ++i) {
+        Steps(1);
+        for (WheelCollider* wheel : wheels) {
+            ASSERT_GE(wheel->rpm(), 0.0f);
+        }
+    }
+    EXPECT_LT(body->velocity().magnitude(), 0.1f);
+}
+
+TEST_F(WheelOnBodyTest, WheelInTheAirGivesNoForceAndSpinsDownByDamping) {
+    body->transform().SetPosition({0, 10, 0});
+    body->SetUseGravity(false);
+    wheels[0]->motorTorque = 50.0f;
+    Steps(10);
+    const float driven = wheels[0]->rpm();
+    EXPECT_GT(driven, 0.0f);
+    wheels[0]->motorTorque = 0.0f;
+    Steps(10);
+    EXPECT_FALSE(wheels[0]->isGrounded());
+    WheelHit hit;
+    EXPECT_FALSE(wheels[0]->GetGroundHit(hit));
+    EXPECT_LT(wheels[0]->rpm(), driven);
+    EXPECT_GT(wheels[0]->rpm(), 0.0f);
+    EXPECT_NEAR(body->velocity().magnitude(), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine::test
