@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/GeneratorSeeding.h"
 #include "engine/level/LevelEvent.h"
 #include "engine/level/LevelSequence.h"
 #include "engine/level/SplineSample.h"
@@ -32,7 +33,7 @@ class PathGenerator;
 /// path generators and raises the static cleared notification one frame later.
 ///
 /// Global percents cover the live list: segment k of n owns [k / n, (k + 1) / n].
-class LevelGenerator final : public Component {
+class LevelGenerator final : public Component, public zephrin::ISeedableLevelGenerator {
 public:
     LevelGenerator();
     LevelGenerator(const LevelGenerator&) = delete;
@@ -98,9 +99,9 @@ public:
     LevelSegment* BuildOneMoreSegment();
 
     /// Seeds the current sequence's randomizer when it is a SeedableRandomizer; else nothing.
-    void SeedRandomizer(int32_t seed);
+    void SeedRandomizer(int32_t seed) override;
     /// Fixed seed for the generator's own random source, applied now and at every start.
-    void SetFixedSeed(int32_t seed);
+    void SetFixedSeed(int32_t seed) override;
     bool useFixedSeed() const { return useFixedSeed_; }
     int32_t fixedSeed() const { return fixedSeed_; }
     RandomGenerator& random() { return random_; }
