@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/math/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
+
+/// What draws an object: enabled flag (the component's), materials and shadow flags.
+class Renderer : public Component {
+public:
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    bool receiveShadows = true;
+    /// Whether some camera sees it; the headless backend leaves it true.
+    bool isVisible = true;
+
+    /// The first material, or nullptr.
+    std::shared_ptr<Material> sharedMaterial() const {
+        return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
+    }
+    void SetSharedMaterial(std::shared_ptr<Material> material) {
+        if (sharedMaterials.empty()) {
+            sharedMaterials.push_back(std::move(material));
+        } else {
+            sharedMaterials.front() = std::move(material);
+        }
+    }
+
+protected:
+    Renderer() = default;
+    Renderer(const Renderer&) = default;
+};
+
+class MeshRenderer final : public Renderer {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer&) = default;
+};
+
+/// Stub of a skinned renderer: a mesh and the renderer record.
+class SkinnedMeshRenderer final : public Renderer {
+public:
+    SkinnedMeshRenderer() = default;
+    SkinnedMeshRenderer(const SkinnedMeshRenderer&) = default;
+    std::shared_ptr<Mesh> sharedMesh;
+};
+
+/// The mesh an object draws.
+class MeshFilter final : public Component {
+public:
+    MeshFilter() = default;
+    MeshFilter(const MeshFilter&) = default;
+    std::shared_ptr<Mesh> sharedMesh;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "engine/log/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/TestWorld.h"
+#include "engine/scene/GameObject.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(Mesh, KeepsOnlyValidTrianglesAndRecomputesBoundsAndNormals) {
+    Mesh mesh("Quad");
+    mesh.SetVertices({{0, 0, 0}, {0, 0, 2}, {3, 0, 0}});
+    EXPECT_EQ(mesh.bounds().min(), Vector3(0, 0, 0));
+    EXPECT_EQ(mesh.bounds().max(), Vector3(3, 0, 2));
+    const uint32_t before = mesh.version();
+    {
+        LogCapture log;
+        EXPECT_FALSE(mesh.SetTriangles({0, 1}));
+        EXPECT_FALSE(mesh.SetTriangles({0, 1, 3}));
+        EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    }
+    EXPECT_EQ(mesh.version(), before);
+    ASSERT_TRUE(mesh.SetTriangles({0, 1, 2}));
+    mesh.RecalculateNormals();
+    // Clockwise seen from above in a left-handed frame: the normal points up.
+    EXPECT_NEAR(mesh.normals()[0].y, 1.0f, 1e-6f);
+    EXPECT_GT(mesh.version(), before);
+}
+
+TEST(Material, RemembersPropertiesAndKeywords) {
+    Material material("Body");
+    material.SetFloat("_Glossiness", 0.7f);
+    material.EnableKeyword("_EMISSION");
+    EXPECT_FLOAT_EQ(material.GetFloat("_Glossiness"), 0.7f);
+    EXPECT_FLOAT_EQ(material.GetFloat("_Missing"), 0.0f);
+    EXPECT_TRUE(material.IsKeywordEnabled("_EMISSION"));
+    material.DisableKeyword("_EMISSION");
+    EXPECT_FALSE(material.IsKeywordEnabled("_EMISSION"));
+    EXPECT_TRUE(material.HasProperty("_Glossiness"));
+}
+
+TEST(ParticleSystem, CountsEmittedParticlesAndPlayState) {
+    TestWorld world;
+    ParticleSystem& smoke = GameObject::Create("Smoke").AddComponent<ParticleSystem>();
+    EXPECT_TRUE(smoke.isPlaying());
+    smoke.Emit(3);
+    smoke.Emit(-2);
+    smoke.Stop(true);
+    EXPECT_FALSE(smoke.isPlaying());
+    EXPECT_EQ(smoke.emittedCount(), 3);
+    EXPECT_EQ(smoke.particleCount(), 0);
+}
+
+}  // namespace
+}  // namespace engine
