@@ -183,7 +183,8 @@ void PhysicsWorldImpl::DispatchContacts() {
 }
 
 void PhysicsWorldImpl::DispatchPair(const ContactRecord& record, int phase) {
-    if (!record.a || !record.b) {
+    // A collider switched off by an earlier handler of this step hears nothing more.
+    if (!record.a || !record.b || (phase != kExit && (!record.a->state() || !record.b->state()))) {
         return;
     }
     if (record.trigger) {
