@@ -1,8 +1,10 @@
 #include "core/services/GameLayers.h"
 
 #include "core/services/GameLayerNames.h"
+#include "engine/physics/LayerMask.h"
 
 #include <array>
+#include <string>
 
 namespace zephrin {
 
@@ -10,7 +12,16 @@ int32_t GameLayers::SingleBitMask(int32_t layer) {
     return static_cast<int32_t>(uint32_t{1} << (static_cast<uint32_t>(layer) & 31u));
 }
 
-void GameLayers::Init() { Init(&GameLayerNames::NameToLayer); }
+void GameLayers::Init() {
+    // The physics layers carry the project's names, so queries and the layer matrix agree with us.
+    const auto& names = GameLayerNames::Names();
+    for (int32_t layer = 0; layer < GameLayerNames::kLayerCount; ++layer) {
+        if (!names[layer].empty()) {
+            engine::LayerMask::SetLayerName(layer, std::string(names[layer]));
+        }
+    }
+    Init([](std::string_view name) { return static_cast<int32_t>(engine::LayerMask::NameToLayer(name)); });
+}
 
 void GameLayers::Init(const Resolver& resolver) {
     GameLayerState s;

@@ -21,7 +21,7 @@ public:
     /// Layer name -> index, -1 for a name the project does not define.
     using Resolver = std::function<int32_t(std::string_view)>;
 
-    /// Resolves the layers through the project's layer table.
+    /// Names the physics layers from the project's layer table, then resolves through them.
     static void Init();
     /// Resolves the layers through another table (tests, or the physics module's own).
     static void Init(const Resolver& resolver);

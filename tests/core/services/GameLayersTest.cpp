@@ -1,6 +1,7 @@
 #include "core/services/GameLayers.h"
 
 #include "core/services/GameLayerNames.h"
+#include "engine/physics/LayerMask.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,15 @@ TEST(GameLayers, ResolvesTheProjectLayersToDistinctIndicesAndBits) {
     EXPECT_EQ(GameLayers::AiVehicleMask(), 1 << GameLayers::AiVehicle());
     EXPECT_EQ(GameLayers::RoadMask(), 1 << GameLayers::Road());
     EXPECT_EQ(GameLayerNames::LayerToName(GameLayers::AiWallCollider()), "Ai wall collider");
+}
+
+TEST(GameLayers, NamesThePhysicsLayersSoQueriesUseTheSameBits) {
+    engine::LayerMask::ResetNames();
+    GameLayers::Init();
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Road"), GameLayers::Road());
+    EXPECT_EQ(engine::LayerMask::GetMask("Road", "playercar"), GameLayers::RoadMask() | GameLayers::PlayercarMask());
+    EXPECT_EQ(engine::LayerMask::LayerToName(GameLayers::PlayerVehicle()), "PlayerVehicle");
+    engine::LayerMask::ResetNames();
 }
 
 TEST(GameLayers, TheObstacleMaskHoldsExactlyItsFiveLayers) {
