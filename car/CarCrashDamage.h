@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+namespace zephrin {
+
+/// Crash damage of a car, as far as the driving model reads it: whether the car is wrecked, how far
+/// damage has raised the centre of mass, and the grip left to the wheels. The damage model itself
+/// grows on this component.
+class CarCrashDamage : public engine::Component {
+public:
+    bool IsWrecked() const { return wrecked; }
+
+    bool wrecked = false;
+    /// Raise of the centre of mass, m.
+    float centerOfMassOffsetY = 0.0f;
+    /// Grip factor of damaged wheels (1 = undamaged).
+    float crashGripMultiplier = 1.0f;
+};
+
+/// Paint and surface damage of a car; the car keeps it enabled only while surface damage is on.
+class CarSurfaceDamage : public engine::Component {};
+
+}  // namespace zephrin
