@@ -5,6 +5,7 @@
 #include "tests/core/components/ComponentsFixture.h"
 
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
 
 #include <optional>
@@ -193,7 +194,7 @@ TEST_F(ComponentsTest, TriggerActorRaisesItsEventOnlyForItsNonEmptyTag) {
         actor.event = [&events] { ++events; };
         auto& entering = GameObject::Create("Car");
         entering.SetTag(c.enteringTag);
-        actor.OnObjectEntered(entering);
+        actor.OnTriggerEnter(entering.AddComponent<engine::BoxCollider>());
         EXPECT_EQ(events, c.expectedEvents);
     }
 }
