@@ -1,6 +1,11 @@
 #include "app/AppOptions.h"
 #include "core/localization/LanguageState.h"
+#include "data/gamedata/GameDataDictionaries.h"
+#include "data/gamedata/GameDataManager.h"
+#include "data/gamedata/PlayerData.h"
+#include "data/settings/SettingsKeys.h"
 #include "engine/log/Format.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/storage/DataFolder.h"
@@ -16,6 +21,23 @@
 namespace {
 
 using engine::Log;
+
+// The catalogue, then the player's progress over it, as the start-up sequence will do.
+bool LoadProgress() {
+    if (!zephrin::GameDataManager::Init(zephrin::SettingsKeys::GameDataAsset)) {
+        Log::Error("zephrin: the game data could not be loaded");
+        return false;
+    }
+    auto player = zephrin::PlayerData::Load();
+    if (player == nullptr || !player->Initialize()) {
+        Log::Error("zephrin: the player's progress could not be set up");
+        return false;
+    }
+    zephrin::GameDataDictionaries data = zephrin::GameDataDictionaries::Load();
+    std::printf("zephrin: %zu cars, %zu tires in the catalogue; player has %d silver, %d gold, %zu car(s)\n",
+                data.cars.size(), data.tires.size(), player->Silver(), player->Gold(), player->CarSlots.size());
+    return true;
+}
 
 bool Boot(const zephrin::app::AppOptions& options, const char* argv0) {
     if (!options.dataDir.empty()) {
@@ -35,8 +57,12 @@ bool Boot(const zephrin::app::AppOptions& options, const char* argv0) {
         Log::Error(engine::Format("zephrin: no packaged resources under '{0}'", engine::Resources::Root().string()));
         return false;
     }
+    engine::Input::AttachToEngine();
     engine::PlayerPrefs::OpenDefault();
     zephrin::LanguageState::Init();
+    if (!LoadProgress()) {
+        return false;
+    }
     Log::Info(engine::Format("zephrin: data folder '{0}', resources '{1}'", engine::DataFolder::Path().string(),
                              engine::Resources::Root().string()));
     return true;
