@@ -1,0 +1,238 @@
+#include "car/templates/CarTemplate.h"
+
+#include "engine/log/Format.h"
+#include "engine/log/Log.h"
+#include "engine/storage/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace zephrin {
+
+namespace {
+
+using Json = nlohmann::json;
+
+/// Reads the fields of one JSON object into a template, logging (once per field) what does not fit.
+class FieldReader {
+public:
+    FieldReader(std::string_view key, const Json& object, std::string path)
+        : key_(key), object_(object), path_(std::move(path)) {}
+
+    FieldReader Child(const char* name) const {
+        static const Json kEmpty = Json::object();
+        const Json* child = Find(name);
+        if (child && !child->is_object()) {
+            WrongType(name);
+            child = nullptr;
+        }
+        return FieldReader(key_, child ? *child : kEmpty, path_ + name + ".");
+    }
+    bool Has(const char* name) const { return Find(name) != nullptr; }
+
+    void Read(const char* name, float& value) const {
+        if (const Json* field = Find(name)) {
+            if (field->is_number() && std::isfinite(field->get<double>())) {
+                value = field->get<float>();
+            } else {
+                WrongType(name);
+            }
+        }
+    }
+    void Read(const char* name, engine::Vector3& value) const {
+        if (const Json* field = Find(name)) {
+            if (!IsNumberArray(*field, 3, 3)) {
+                WrongType(name);
+                return;
+            }
+            value = {(*field)[0].get<float>(), (*field)[1].get<float>(), (*field)[2].get<float>()};
+        }
+    }
+    void Read(const char* name, std::vector<float>& values) const {
+        if (const Json* field = Find(name)) {
+            if (!IsNumberArray(*field, 1, 16)) {
+                WrongType(name);
+                return;
+            }
+            values.clear();
+            for (const Json& item : *field) {
+                values.push_back(item.get<float>());
+            }
+        }
+    }
+    /// A curve as a list of [time, value] points with smooth tangents.
+    void Read(const char* name, engine::AnimationCurve& curve) const {
+        const Json* field = Find(name);
+        if (!field) {
+            return;
+        }
+        std::vector<engine::Keyframe> keys;
+        const bool fits = field->is_array() && !field->empty() &&
+                          std::all_of(field->begin(), field->end(), [](const Json& point) { return IsNumberArray(point, 2, 2); });
+        if (!fits) {
+            WrongType(name);
+            return;
+        }
+        for (const Json& point : *field) {
+            keys.emplace_back(point[0].get<float>(), point[1].get<float>());
+        }
+        curve = engine::AnimationCurve(std::move(keys));
+        curve.SmoothTangents();
+    }
+    void Read(const char* name, engine::WheelFrictionCurve& curve) const {
+        const FieldReader reader = Child(name);
+        reader.Read("extremumSlip", curve.extremumSlip);
+        reader.Read("extremumValue", curve.extremumValue);
+        reader.Read("asymptoteSlip", curve.asymptoteSlip);
+        reader.Read("asymptoteValue", curve.asymptoteValue);
+        reader.Read("stiffness", curve.stiffness);
+    }
+    template <class Enum>
+    void ReadEnum(const char* name, Enum& value, std::initializer_list<std::pair<const char*, Enum>> names) const {
+        const Json* field = Find(name);
+        if (!field) {
+            return;
+        }
+        for (const auto& [text, member] : names) {
+            if (field->is_string() && field->get<std::string>() == text) {
+                value = member;
+                return;
+            }
+        }
+        WrongType(name);
+    }
+
+private:
+    static bool IsNumberArray(const Json& field, std::size_t minSize, std::size_t maxSize) {
+        return field.is_array() && field.size() >= minSize && field.size() <= maxSize &&
+               std::all_of(field.begin(), field.end(),
+                           [](const Json& item) { return item.is_number() && std::isfinite(item.get<double>()); });
+    }
+    const Json* Find(const char* name) const {
+        const auto it = object_.find(name);
+        return it == object_.end() ? nullptr : &*it;
+    }
+    void WrongType(const char* name) const {
+        engine::Log::Error(engine::Format("CarTemplate.Parse: {0}: {1}{2} is not valid; the default is kept.", key_,
+                                          path_, name));
+    }
+
+    std::string_view key_;
+    const Json& object_;
+    std::string path_;
+};
+
+void ReadTire(const FieldReader& reader, TireCurves& tire) {
+    reader.Read("forwardExtremumSlip", tire.forwardExtremumSlip);
+    reader.Read("forwardExtremumValue", tire.forwardExtremumValue);
+    reader.Read("forwardAsymptoteSlip", tire.forwardAsymptoteSlip);
+    reader.Read("forwardAsymptoteValue", tire.forwardAsymptoteValue);
+    reader.Read("forwardStiffness", tire.forwardStiffness);
+    reader.Read("sidewaysExtremumSlip", tire.sidewaysExtremumSlip);
+    reader.Read("sidewaysExtremumValue", tire.sidewaysExtremumValue);
+    reader.Read("sidewaysAsymptoteSlip", tire.sidewaysAsymptoteSlip);
+    reader.Read("sidewaysAsymptoteValue", tire.sidewaysAsymptoteValue);
+    reader.Read("sidewaysStiffness", tire.sidewaysStiffness);
+    reader.Read("massByForwardSlip", tire.massByForwardSlip);
+    reader.Read("massBySidewaysSlip", tire.massBySidewaysSlip);
+}
+
+void ReadAxle(const FieldReader& reader, AxleTemplate& axle) {
+    reader.Read("x", axle.x);
+    reader.Read("y", axle.y);
+    reader.Read("z", axle.z);
+    reader.Read("radius", axle.radius);
+    reader.Read("mass", axle.mass);
+    reader.Read("suspensionDistance", axle.suspensionDistance);
+    reader.Read("spring", axle.spring);
+    reader.Read("damper", axle.damper);
+    reader.Read("targetPosition", axle.targetPosition);
+    reader.Read("forwardFriction", axle.forwardFriction);
+    reader.Read("sidewaysFriction", axle.sidewaysFriction);
+    ReadTire(reader.Child("tire"), axle.tire);
+}
+
+void ReadBody(const FieldReader& reader, CarTemplate& car) {
+    reader.Read("mass", car.mass);
+    reader.Read("drag", car.drag);
+    reader.Read("angularDrag", car.angularDrag);
+    reader.Read("size", car.bodySize);
+    reader.Read("center", car.bodyCenter);
+    reader.Read("centerOfMass", car.centerOfMass);
+    reader.Read("tensor", car.tensor);
+}
+
+void ReadEngine(const FieldReader& reader, CarTemplate& car) {
+    reader.Read("torqueCurve", car.torqueCurve);
+    reader.Read("EngineCut", car.EngineCut);
+    reader.Read("maxEngineRPM", car.maxEngineRPM);
+    reader.Read("minEngineRPM", car.minEngineRPM);
+    reader.Read("engineInertia", car.engineInertia);
+    reader.Read("engineFrictionTorque", car.engineFrictionTorque);
+    reader.Read("engineTorqueLow", car.engineTorqueLow);
+    reader.Read("engineTorqueMedium", car.engineTorqueMedium);
+    reader.Read("engineTorqueHigh", car.engineTorqueHigh);
+}
+
+void ReadDriveline(const FieldReader& reader, CarTemplate& car) {
+    using W = CarController::WheelType;
+    using D = CarController::RearDifferentialType;
+    reader.ReadEnum("wheelType", car.wheelType, {{"FWD", W::FWD}, {"RWD", W::RWD}, {"AWD", W::AWD}, {"DRIFT", W::DRIFT}});
+    reader.ReadEnum("rearDifferential", car.rearDifferential,
+                    {{"LimitedSlip", D::LimitedSlip}, {"Open", D::Open}, {"Welded", D::Welded}});
+    reader.Read("gearRatios", car.gearRatios);
+    reader.Read("differentialRatio", car.differentialRatio);
+    reader.Read("gearShiftingDelay", car.gearShiftingDelay);
+    reader.Read("brake", car.brake);
+    reader.Read("brakeTorqueFrontPercent", car.brakeTorqueFrontPercent);
+}
+
+void ReadHandling(const FieldReader& reader, CarTemplate& car) {
+    reader.Read("steerHAngle", car.steerHAngle);
+    reader.Read("highspeedsteerAngle", car.highspeedsteerAngle);
+    reader.Read("highspeedsteerAngleAtspeed", car.highspeedsteerAngleAtspeed);
+    reader.Read("downForce", car.downForce);
+    reader.Read("downForceRear", car.downForceRear);
+    reader.Read("antiRoll", car.antiRoll);
+    reader.Read("antiRollR", car.antiRollR);
+    const FieldReader grounds = reader.Child("groundFriction");
+    grounds.Read("asphalt", car.grounds.asphalt);
+    grounds.Read("grass", car.grounds.grass);
+    grounds.Read("sand", car.grounds.sand);
+    grounds.Read("snow", car.grounds.snow);
+}
+
+}  // namespace
+
+std::optional<CarTemplate> CarTemplate::Parse(std::string_view key, std::string_view json) {
+    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    if (!root.is_object()) {
+        engine::Log::Error(engine::Format("CarTemplate.Parse: {0}: the car template is not a JSON object.", key));
+        return std::nullopt;
+    }
+    CarTemplate car;
+    car.key = std::string(key);
+    const FieldReader reader(key, root, "");
+    ReadBody(reader.Child("body"), car);
+    ReadEngine(reader.Child("engine"), car);
+    ReadDriveline(reader.Child("driveline"), car);
+    ReadHandling(reader.Child("handling"), car);
+    ReadAxle(reader.Child("front"), car.front);
+    car.rear = car.front;
+    ReadAxle(reader.Child("rear"), car.rear);
+    return car;
+}
+
+std::optional<CarTemplate> CarTemplate::Load(std::string_view key) {
+    const std::optional<std::string> text = engine::Resources::LoadText("Cars/" + std::string(key));
+    if (!text) {
+        engine::Log::Error(engine::Format("CarTemplate.Load: no car template \"{0}\".", key));
+        return std::nullopt;
+    }
+    return Parse(key, *text);
+}
+
+}  // namespace zephrin

@@ -1,0 +1,140 @@
+#include "car/templates/CarTemplateBuilder.h"
+
+#include "car/CarController.h"
+#include "car/wheels/CCWheelCollider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Transform.h"
+
+#include <memory>
+
+namespace zephrin {
+
+namespace {
+
+engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector3 localPosition) {
+    engine::GameObject& child = engine::GameObject::Create(name, parent.transform());
+    child.transform().SetLocalPosition(localPosition);
+    return child;
+}
+
+void SetTire(CCWheelCollider& companion, const TireCurves& tire) {
+    companion.SetFrictionCurves(tire.forwardAsymptoteSlip, tire.sidewaysExtremumSlip, tire.forwardAsymptoteValue,
+                                tire.forwardStiffness, tire.sidewaysAsymptoteValue, tire.sidewaysStiffness,
+                                tire.massByForwardSlip, tire.massBySidewaysSlip, tire.forwardExtremumSlip,
+                                tire.forwardExtremumValue, tire.sidewaysExtremumValue, tire.sidewaysAsymptoteSlip);
+}
+
+engine::WheelCollider& AddWheel(engine::GameObject& wheels, const char* name, const AxleTemplate& axle, float side) {
+    engine::GameObject& object = Child(wheels, name, {side * axle.x, axle.y, axle.z});
+    auto& wheel = object.AddComponent<engine::WheelCollider>();
+    wheel.radius = axle.radius;
+    wheel.mass = axle.mass;
+    wheel.suspensionDistance = axle.suspensionDistance;
+    wheel.suspensionSpring = {axle.spring, axle.damper, axle.targetPosition};
+    wheel.forwardFriction = axle.forwardFriction;
+    wheel.sidewaysFriction = axle.sidewaysFriction;
+    SetTire(object.AddComponent<CCWheelCollider>(), axle.tire);
+    return wheel;
+}
+
+engine::Transform& AddWheelModel(engine::GameObject& models, const char* name, const AxleTemplate& axle, float side) {
+    return Child(models, name, {side * axle.x, axle.y - axle.suspensionDistance * axle.targetPosition, axle.z})
+        .transform();
+}
+
+std::shared_ptr<engine::PhysicMaterial> Material(const char* name, float staticFriction) {
+    auto material = std::make_shared<engine::PhysicMaterial>();
+    material->name = name;
+    material->staticFriction = staticFriction;
+    material->dynamicFriction = staticFriction;
+    return material;
+}
+
+void AddBody(engine::GameObject& root, const CarTemplate& data) {
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetMass(data.mass);
+    body.SetDrag(data.drag);
+    body.SetAngularDrag(data.angularDrag);
+    body.SetNeverSleep(true);
+    body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+    auto& box = root.AddComponent<engine::BoxCollider>();
+    box.SetSize(data.bodySize);
+    box.SetCenter(data.bodyCenter);
+}
+
+void AddWheels(engine::GameObject& root, const CarTemplate& data, CarController& car) {
+    engine::GameObject& wheels = Child(root, "Wheels", engine::Vector3::zero);
+    car.FrontLeftWheelCollider = engine::Ref<engine::WheelCollider>(&AddWheel(wheels, "FL", data.front, -1.0f));
+    car.FrontRightWheelCollider = engine::Ref<engine::WheelCollider>(&AddWheel(wheels, "FR", data.front, 1.0f));
+    car.RearLeftWheelCollider = engine::Ref<engine::WheelCollider>(&AddWheel(wheels, "RL", data.rear, -1.0f));
+    car.RearRightWheelCollider = engine::Ref<engine::WheelCollider>(&AddWheel(wheels, "RR", data.rear, 1.0f));
+    engine::GameObject& models = Child(root, "WheelModels", engine::Vector3::zero);
+    car.FrontLeftWheelTransform = engine::Ref<engine::Transform>(&AddWheelModel(models, "FL", data.front, -1.0f));
+    car.FrontRightWheelTransform = engine::Ref<engine::Transform>(&AddWheelModel(models, "FR", data.front, 1.0f));
+    car.RearLeftWheelTransform = engine::Ref<engine::Transform>(&AddWheelModel(models, "RL", data.rear, -1.0f));
+    car.RearRightWheelTransform = engine::Ref<engine::Transform>(&AddWheelModel(models, "RR", data.rear, 1.0f));
+}
+
+}  // namespace
+
+void CarTemplateBuilder::ApplySettings(const CarTemplate& data, CarController& car) {
+    car._wheelTypeChoise = data.wheelType;
+    car.rearDifferentialType = data.rearDifferential;
+    car.tensor = data.tensor;
+    car.ManualInertiaTensor = true;
+    car.EngineCut = data.EngineCut;
+    car.maxEngineRPM = data.maxEngineRPM;
+    car.minEngineRPM = data.minEngineRPM;
+    car.engineInertia = data.engineInertia;
+    car.engineFrictionTorque = data.engineFrictionTorque;
+    car.engineTorqueLow = data.engineTorqueLow;
+    car.engineTorqueMedium = data.engineTorqueMedium;
+    car.engineTorqueHigh = data.engineTorqueHigh;
+    car.totalGears = static_cast<int32_t>(data.gearRatios.size());
+    car.topGear = car.totalGears - 1;
+    car.gearShiftingDelay = data.gearShiftingDelay;
+    car.brake = data.brake;
+    car.brakeTorqueFrontPercent = data.brakeTorqueFrontPercent;
+    car.brakeTorqueRearPercent = 1.0f - data.brakeTorqueFrontPercent;
+    car.steerHAngle = data.steerHAngle;
+    car.highspeedsteerAngle = data.highspeedsteerAngle;
+    car.highspeedsteerAngleAtspeed = data.highspeedsteerAngleAtspeed;
+    car.downForce = data.downForce;
+    car.downForceRear = data.downForceRear;
+    car.antiRoll = data.antiRoll;
+    car.antiRollR = data.antiRollR;
+    car.asphaltPhysicsMaterial = Material("Asphalt", data.grounds.asphalt);
+    car.grassPhysicsMaterial = Material("Grass", data.grounds.grass);
+    car.sandPhysicsMaterial = Material("Sand", data.grounds.sand);
+    car.snowPhysicsMaterial = Material("Snow", data.grounds.snow);
+    if (!car.gearRatio) {
+        car.gearRatio = std::make_shared<GearRatio>();
+    }
+    car.gearRatio->SetGearRatios(data.gearRatios);
+    car.gearRatio->differentialRatio = data.differentialRatio;
+    car.gearRatio->SetTorqueCurve(data.torqueCurve);
+}
+
+engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
+    engine::GameObject& root = engine::GameObject::CreateTemplate(data.key);
+    AddBody(root, data);
+    CarController& car = root.AddComponent<CarController>();
+    car.COM = engine::Ref<engine::Transform>(&Child(root, "COM", data.centerOfMass).transform());
+    car.chassis = engine::Ref<engine::GameObject>(&Child(root, "Chassis", engine::Vector3::zero));
+    AddWheels(root, data, car);
+    ApplySettings(data, car);
+    return root;
+}
+
+CarController& CarTemplateBuilder::Spawn(const engine::GameObject& carTemplate, engine::Vector3 position,
+                                         engine::Quaternion rotation) {
+    engine::GameObject& copy = engine::Instantiate(carTemplate, position, rotation);
+    return *copy.GetComponent<CarController>();
+}
+
+}  // namespace zephrin

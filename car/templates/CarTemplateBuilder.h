@@ -1,0 +1,32 @@
+#pragma once
+
+#include "car/templates/CarTemplate.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace zephrin {
+
+class CarController;
+
+/// Builds a car's template object from its packaged data, the way the editor would have saved it:
+///   <key>            rigid body, body box collider, CarController
+///     COM            centre-of-mass marker
+///     Chassis        the visual body
+///     Wheels/FL..RR  engine wheel collider + CCWheelCollider each (front-left, front-right, rear-left, rear-right)
+///     WheelModels/FL..RR  the wheel models
+/// The template is never active; Spawn copies it into the scene, which creates the car.
+class CarTemplateBuilder {
+public:
+    /// The inactive template object of the car.
+    static engine::GameObject& BuildTemplate(const CarTemplate& data);
+    /// A live car copied from a template object, at a world pose.
+    static CarController& Spawn(const engine::GameObject& carTemplate, engine::Vector3 position,
+                                engine::Quaternion rotation = engine::Quaternion::identity);
+    /// Car settings from the data: drivetrain, brakes, steering, aero, materials and gearbox.
+    static void ApplySettings(const CarTemplate& data, CarController& car);
+};
+
+}  // namespace zephrin
