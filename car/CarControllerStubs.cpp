@@ -36,7 +36,6 @@ void CarController::RecalculatePowerAndTorque() {}
 float CarController::GetGearTopSpeed(int /*gear*/) const { return 0.0f; }
 
 // ---- Wheels ----------------------------------------------------------------------------------------
-void CarController::FindWheelCompanions() {}
 
 // ---- Audio, effects, lights, damage, chassis and hands ---------------------------------------------
 void CarController::CreateAudioSources() {}
