@@ -1,18 +1,13 @@
 #pragma once
 
+#include "engine/level/ISeedableLevelGenerator.h"
+
 #include <cstdint>
 
 namespace zephrin {
 
-/// The two seeding operations of the endless-road generator, as GeneratorSeeding needs them.
-class ISeedableLevelGenerator {
-public:
-    virtual ~ISeedableLevelGenerator() = default;
-    /// Seeds the generator's current randomizer when it is of the seedable kind; else nothing.
-    virtual void SeedRandomizer(int32_t seed) = 0;
-    /// Sets the generator's fixed-seed flag, stores the seed and applies it to its own random source.
-    virtual void SetFixedSeed(int32_t seed) = 0;
-};
+/// The road generator as seeding sees it.
+using ISeedableLevelGenerator = engine::ISeedableLevelGenerator;
 
 /// Hands a race's road seed to the road generator.
 class GeneratorSeeding {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/GeneratorSeeding.h"
+#include "engine/level/ISeedableLevelGenerator.h"
 #include "engine/level/LevelEvent.h"
 #include "engine/level/LevelSequence.h"
 #include "engine/level/SplineSample.h"
@@ -33,7 +33,7 @@ class PathGenerator;
 /// path generators and raises the static cleared notification one frame later.
 ///
 /// Global percents cover the live list: segment k of n owns [k / n, (k + 1) / n].
-class LevelGenerator final : public Component, public zephrin::ISeedableLevelGenerator {
+class LevelGenerator final : public Component, public ISeedableLevelGenerator {
 public:
     LevelGenerator();
     LevelGenerator(const LevelGenerator&) = delete;
