@@ -1,0 +1,81 @@
+#pragma once
+
+#include "car/CarController.h"
+#include "car/templates/CarTemplate.h"
+#include "car/templates/CarTemplateBuilder.h"
+#include "car/testing/FlatTestGround.h"
+#include "core/messages/DataRouter.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/random/Random.h"
+#include "engine/runtime/TestWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/storage/Resources.h"
+#include "engine/time/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zephrin::testing {
+
+/// A Kestrel on a large flat asphalt ground in its own world, its inputs written by the test each frame
+/// as an AI driver would (so no player input source overrides them).
+class CarOnGroundScene {
+public:
+    CarOnGroundScene() {
+        DataRouter::ResetForTests();
+        engine::Random::InitState(0);
+        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
+        engine::Time::SetFixedDeltaTime(0.02f);
+        FlatTestGroundSpec spec;
+        spec.stripWidth = 4000.0f;
+        spec.length = 8000.0f;
+        FlatTestGround::Create(spec);
+        data = *CarTemplate::Load("Kestrel");
+        carTemplate = &CarTemplateBuilder::BuildTemplate(data);
+    }
+    ~CarOnGroundScene() { DataRouter::ResetForTests(); }
+
+    /// Spawns the car, lets it settle and start its engine.
+    CarController& Spawn() {
+        CarController& spawned = CarTemplateBuilder::Spawn(*carTemplate, {0.0f, 0.2f, -3000.0f});
+        car = &spawned;
+        spawned.AIController = true;
+        spawned.NotPlayer = true;
+        world.Frame(100);
+        return spawned;
+    }
+
+    /// Holds the inputs for a number of seconds.
+    void Drive(float seconds, float gas, float brake, float steer = 0.0f, float handbrake = 0.0f) {
+        const int frames = static_cast<int>(seconds * 50.0f + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            car->gasInput = gas;
+            car->brakeInput = brake;
+            car->steerInput = steer;
+            car->handbrakeInput = handbrake;
+            world.Frame();
+        }
+    }
+
+    /// Full throttle until the speed is reached (at most 30 s).
+    void AccelerateTo(float speedKmh) {
+        for (int i = 0; i < 1500 && car->speed < speedKmh; ++i) Drive(0.02f, 1.0f, 0.0f);
+    }
+
+    engine::Vector3 Position() const { return car->transform().position(); }
+    float Heading() const {
+        const engine::Vector3 f = car->transform().forward();
+        return std::atan2(f.x, f.z) * 57.29578f;
+    }
+
+    engine::TestWorld world;
+    CarTemplate data;
+    engine::GameObject* carTemplate = nullptr;
+    CarController* car = nullptr;
+};
+
+class CarOnGround : public ::testing::Test, public CarOnGroundScene {};
+
+}  // namespace zephrin::testing
