@@ -5,7 +5,6 @@
 #include "engine/storage/Json.h"
 #include "engine/storage/Resources.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
