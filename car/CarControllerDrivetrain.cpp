@@ -496,7 +496,8 @@ void UnifiedDrivetrainStep(CarController& car, float throttle, bool integrate) {
     const DrivenInertia driven = MeasureDrivenSide(car, ratio);
     const float c =
         car.changingGear ? (car.shiftIsDownshift ? Clamp01(car.shiftThrottleBlip) : 0.0f) : Clamp01(throttle);
-    car.Turbine->Step(c, car.engineRPM, dt, car.NotPlayer);
+    if (car.Turbine)
+        car.Turbine->Step(c, car.engineRPM, dt, car.NotPlayer);
     const UnifiedTorques torques = UnifiedEngineTorques(car, c, driven.fuelFactor, limit);
 
     float omega = Max(car.engineRPM, 0.0f) * kRpmToRadPerSec;
@@ -567,7 +568,7 @@ void CarController::UpdateDrivelineLossEstimator() {
                              lossSampleTime,
                              lossSamplePrimed,
                              lossAccumulator,
-                             lossWheelSamples,
+                             std::move(lossWheelSamples),
                              drivelineLossEstimate,
                              previousDrivelineLossEstimate,
                              drivelineLossEstimateTime,

@@ -3,7 +3,6 @@
 #include "car/CarController.h"
 
 #include "car/CarControllerDrive.h"
-#include "car/drivetrain/Drivetrain.h"
 #include "car/drivetrain/EngineModel.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/MathUtil.h"
@@ -186,7 +185,8 @@ void CarController::Engine() {
     UpdateReverseAllowed(*this);
     UpdatePresentedRpm();
     if (!unified) {
-        Turbine->Step(gasInput, engineRPM, engine::Time::fixedDeltaTime(), NotPlayer);
+        if (Turbine)
+            Turbine->Step(gasInput, engineRPM, engine::Time::fixedDeltaTime(), NotPlayer);
         drive::DeliverEngineTorque(*this);
     }
     PublishSpeedAndRpm(previousSpeed, previousRpm);
@@ -196,13 +196,12 @@ float CarController::GetWheelSideTargetRpm(int gear, bool reverse) const {
     const float ratio = gearRatio->OverallRatio(gear, reverse);
     const bool hasGears = gearRatio->gearCount() > 0;
     if (useEngineInertia && useUnifiedDrivetrain) {
-        std::vector<float> rpms;
-        std::vector<float> shares;
-        for (int index = 0; index < WheelCount(); ++index) {
-            rpms.push_back(WheelRpm(*this, index));
-            shares.push_back(WheelTorqueShare(index));
-        }
-        return Drivetrain::GearboxSpeedFromWheels(rpms, shares, ratio, reverse, hasGears);
+        float weighted = 0.0f;
+        for (int index = 0; index < WheelCount(); ++index)
+            weighted += WheelRpm(*this, index) * WheelTorqueShare(index);
+        if (!hasGears)
+            return 0.0f;
+        return reverse ? -weighted * ratio : weighted * ratio;
     }
     return EngineModel::TargetRpm(drivenWheelRpm, ratio, hasGears, engineRunning, minEngineRPM,
                                   EngineCut * nitroCutFactor);
