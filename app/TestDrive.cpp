@@ -1,0 +1,406 @@
+#include "app/TestDrive.h"
+
+#include "car/CarController.h"
+#include "car/templates/CarTemplate.h"
+#include "car/templates/CarTemplateBuilder.h"
+#include "car/wheels/MaterialsDetector.h"
+#include "core/services/GameLayers.h"
+#include "core/services/GeneratorSeeding.h"
+#include "engine/level/FloatingOrigin.h"
+#include "engine/level/LevelGenerator.h"
+#include "engine/level/LevelSegment.h"
+#include "engine/log/Format.h"
+#include "engine/log/Log.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "world/roads/NaturalRoadGenerator.h"
+#include "world/roads/RoadProjection.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace zephrin::app {
+
+using engine::Vector3;
+
+/// Rides on the car and measures each physics step: distance by speed, top speed, wheels on the road.
+class TestDriveProbe final : public engine::Component {
+public:
+    engine::Ref<CarController> car;
+    double speedIntegralM = 0.0;
+    float topSpeedKmh = 0.0f;
+    int64_t steps = 0;
+    int64_t stepsOnRoad = 0;
+
+    void FixedUpdate() override {
+        if (!car || !car->Rigid) {
+            return;
+        }
+        const float speed = car->Rigid->velocity().magnitude();
+        speedIntegralM += static_cast<double>(speed) * engine::Time::fixedDeltaTime();
+        topSpeedKmh = std::max(topSpeedKmh, speed * 3.6f);
+        ++steps;
+        if (AllWheelsOnRoad()) {
+            ++stepsOnRoad;
+        }
+    }
+
+private:
+    bool AllWheelsOnRoad() const {
+        for (int index = 0; index < 4; ++index) {
+            const engine::WheelCollider* wheel = car->WheelAt(index);
+            engine::WheelHit hit;
+            if (wheel == nullptr || !wheel->GetGroundHit(hit) || hit.collider == nullptr ||
+                hit.collider->gameObject().layer() != GameLayers::Road()) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+namespace {
+
+constexpr float kSpawnHeightM = 0.3f;
+constexpr double kSpawnAlongRoadM = 10.0;
+/// Places ahead, m, whose bends the aid slows down for, each judged over the 30 m before it.
+constexpr float kBendChecksM[] = {30.0f, 60.0f, 90.0f};
+constexpr float kBendSpanM = 30.0f;
+
+float BearingDeg(Vector3 position, Vector3 forward, Vector3 up, Vector3 target) {
+    const Vector3 right = Vector3::Normalize(Vector3::Cross(up, forward));
+    const Vector3 toTarget = target - position;
+    return std::atan2(Vector3::Dot(toTarget, right), Vector3::Dot(toTarget, forward)) * engine::Mathf::Rad2Deg;
+}
+
+std::optional<double> ParseSeconds(std::string_view text) {
+    double value = 0.0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || !std::isfinite(value) || value < 0.0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int32_t> ParseSeed(std::string_view text) {
+    int32_t value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+// ---- Steering aid ----------------------------------------------------------------------------------
+
+float RoadFollowingAid::Steering(Vector3 position, Vector3 forward, Vector3 up, Vector3 target, float steerLockDeg) {
+    const float bearingDeg = BearingDeg(position, forward, up, target);
+    const float distance = std::max((target - position).magnitude(), 0.1f);
+    if (std::fabs(bearingDeg) >= 90.0f) {
+        return bearingDeg > 0.0f ? 1.0f : -1.0f;
+    }
+    const float bearing = bearingDeg * engine::Mathf::Deg2Rad;
+    const float wheelDeg = std::atan(2.0f * kWheelbaseM * std::sin(bearing) / distance) * engine::Mathf::Rad2Deg;
+    return std::clamp(kSteeringGain * wheelDeg / std::max(steerLockDeg, 1.0f), -1.0f, 1.0f);
+}
+
+float RoadFollowingAid::BendSpeedKmh(float turnDeg, float overM, float cruiseKmh) {
+    const float turn = std::fabs(turnDeg) * engine::Mathf::Deg2Rad;
+    if (turn < 1e-4f) {
+        return cruiseKmh;
+    }
+    const float radius = std::max(overM, 0.0f) / turn;
+    return std::min(cruiseKmh, std::sqrt(kLateralAccel * radius) * 3.6f);
+}
+
+float RoadFollowingAid::ApproachSpeedKmh(float laterKmh, float inM) {
+    const float later = laterKmh / 3.6f;
+    return std::sqrt(later * later + 2.0f * kBrakingAccel * std::max(inM, 0.0f)) * 3.6f;
+}
+
+RoadFollowingAid::Pedals RoadFollowingAid::HoldSpeed(float speedKmh, float targetKmh) {
+    const float error = targetKmh - speedKmh;
+    if (error > 0.0f) {
+        return {std::clamp(error / 10.0f, 0.0f, 1.0f), 0.0f};
+    }
+    if (error < -3.0f) {
+        return {0.0f, std::clamp((-error - 3.0f) / 15.0f, 0.0f, 1.0f)};
+    }
+    return {};
+}
+
+// ---- The drive -------------------------------------------------------------------------------------
+
+TestDrive::TestDrive(TestDriveOptions options) : options_(std::move(options)) {}
+
+TestDrive::~TestDrive() {
+    if (level_) {
+        level_->onSegmentBuilt.Remove(segmentHandler_);
+    }
+    if (origin_) {
+        origin_->RemoveHandler(shiftCounter_);
+    }
+}
+
+CarController* TestDrive::car() const { return car_.Get(); }
+RoadProjection* TestDrive::projection() const { return projection_.Get(); }
+engine::LevelGenerator* TestDrive::level() const { return level_.Get(); }
+engine::FloatingOrigin* TestDrive::floatingOrigin() const { return origin_.Get(); }
+
+bool TestDrive::Start() {
+    if (GameLayers::Road() < 0) {
+        GameLayers::Init();
+    }
+    engine::Engine::SetFrameInterval(options_.frameIntervalSec);
+    const std::optional<CarTemplate> data = CarTemplate::Load(options_.car);
+    if (!data) {
+        engine::Log::Error(engine::Format("TestDrive.Start: no car template \"{0}\".", options_.car));
+        return false;
+    }
+    BuildLevel();
+    if (!WaitForRoad()) {
+        engine::Log::Error(engine::Format("TestDrive.Start: the road was not ready after {0} frames.",
+                                          options_.roadReadyFrames));
+        return false;
+    }
+    return PlaceCar(CarTemplateBuilder::BuildTemplate(*data));
+}
+
+void TestDrive::BuildLevel() {
+    engine::GameObject& object = engine::GameObject::Create("TestDriveLevel");
+    auto& generator = object.AddComponent<engine::LevelGenerator>();
+    generator.generateAhead = options_.generateAhead;
+    generator.activeAhead = std::min(3, options_.generateAhead);
+    generator.maxSegments = options_.maxSegments;
+    auto road = std::make_shared<NaturalRoadGenerator>();
+    road->seed = options_.seed;
+    generator.SetSharedPathGenerator(road);
+    engine::LevelSequence sequence;
+    engine::SegmentTemplate segment;
+    segment.name = "Road";
+    segment.length = options_.segmentLengthM;
+    segment.width = 9.0f;
+    segment.lanes = {{-1.75f, 1}, {1.75f, 1}};
+    sequence.templates.push_back(segment);
+    generator.sequences.push_back(sequence);
+    segmentHandler_ = generator.onSegmentBuilt.Add([this](engine::LevelSegment& built) { OnSegmentBuilt(built); });
+    GeneratorSeeding::ApplySeed(generator, options_.seed);
+
+    auto& origin = engine::GameObject::Create("FloatingOrigin").AddComponent<engine::FloatingOrigin>();
+    origin.threshold = options_.originThresholdM;
+    shiftCounter_ = origin.AddHandler([this](Vector3) { ++originShifts_; });
+    generator.SetFloatingOrigin(&origin);
+    level_ = engine::Ref<engine::LevelGenerator>(generator);
+    origin_ = engine::Ref<engine::FloatingOrigin>(origin);
+    generator.StartGeneration();
+}
+
+// The wheels ask the road's MaterialsDetector which ground they touch; the whole road is asphalt.
+void TestDrive::OnSegmentBuilt(engine::LevelSegment& segment) {
+    ++segmentsBuilt_;
+    auto* collider = segment.gameObject().GetComponentInChildren<engine::MeshCollider>(true);
+    if (collider == nullptr) {
+        engine::Log::Warning(engine::Format("TestDrive.OnSegmentBuilt: segment {0} has no road collider.",
+                                            segment.index()));
+        return;
+    }
+    auto& detector = collider->gameObject().AddComponent<MaterialsDetector>();
+    detector.collider = engine::Ref<engine::MeshCollider>(collider);
+    detector.grounds.push_back(CarController::GroundMaterial::Asphalt);
+    detector.materials.push_back({0, segment.meshLayout().triangleCount()});
+}
+
+bool TestDrive::WaitForRoad() {
+    for (int32_t frame = 0; frame < options_.roadReadyFrames && !level_->ready(); ++frame) {
+        engine::Engine::Frame();
+    }
+    return level_->ready();
+}
+
+bool TestDrive::PlaceCar(engine::GameObject& carTemplate) {
+    double travelled = 0.0;
+    const double start = level_->Travel(0.0, kSpawnAlongRoadM, 1, travelled);
+    const engine::SplineSample sample = level_->Evaluate(start);
+    CarController& car =
+        CarTemplateBuilder::Spawn(carTemplate, sample.position + sample.up * kSpawnHeightM, sample.rotation());
+    car.SetControls(Controls::SteeringWheel);
+    // The car moves itself on a shift (and skips the next step), so it is not registered as an object.
+    engine::Ref<CarController> handle(car);
+    origin_->AddHandler([handle](Vector3 shift) {
+        if (handle) {
+            handle->OnOriginShift(shift);
+        }
+    });
+    origin_->SetTarget(&car.transform());
+    auto& projection = car.gameObject().AddComponent<RoadProjection>();
+    projection.levelGenerator = level_;
+    auto& probe = car.gameObject().AddComponent<TestDriveProbe>();
+    probe.car = handle;
+    car_ = handle;
+    projection_ = engine::Ref<RoadProjection>(projection);
+    probe_ = engine::Ref<TestDriveProbe>(probe);
+    startTime_ = engine::Time::time();
+    nextPrint_ = startTime_ + 1.0;
+    return true;
+}
+
+void TestDrive::Frame() {
+    SteerAndPedal();
+    engine::Engine::Frame();
+    PrintProgress();
+}
+
+void TestDrive::SteerAndPedal() {
+    CarController* car = car_.Get();
+    if (car == nullptr || !level_ || !level_->ready()) {
+        return;
+    }
+    const engine::Transform& body = car->transform();
+    engine::SplineSample here;
+    if (!level_->Project(body.position(), here)) {
+        return;
+    }
+    const float speedKmh = car->Rigid ? car->Rigid->velocity().magnitude() * 3.6f : 0.0f;
+    double travelled = 0.0;
+    const double lookAhead = std::max(8.0, speedKmh / 3.6 * 0.9);
+    const Vector3 target = level_->Evaluate(level_->Travel(here.percent, lookAhead, 1, travelled)).position;
+    car->ctrSteeringWheel = RoadFollowingAid::Steering(body.position(), body.forward(), body.up(), target,
+                                                       car->steerAngle);
+    const RoadFollowingAid::Pedals pedals = RoadFollowingAid::HoldSpeed(speedKmh, TargetSpeedKmh(here.percent));
+    car->ctrAcceleration = pedals.throttle;
+    car->ctrBrake = pedals.brake;
+}
+
+float TestDrive::TargetSpeedKmh(double percent) const {
+    float target = options_.cruiseKmh;
+    double travelled = 0.0;
+    for (const float ahead : kBendChecksM) {
+        const engine::SplineSample from = level_->Evaluate(level_->Travel(percent, ahead - kBendSpanM, 1, travelled));
+        const engine::SplineSample to = level_->Evaluate(level_->Travel(percent, ahead, 1, travelled));
+        const float turnDeg = Vector3::Angle(from.forward, to.forward);
+        const float bendKmh = RoadFollowingAid::BendSpeedKmh(turnDeg, kBendSpanM, options_.cruiseKmh);
+        target = std::min(target, RoadFollowingAid::ApproachSpeedKmh(bendKmh, ahead - kBendSpanM));
+    }
+    return target;
+}
+
+void TestDrive::PrintProgress() {
+    if (!options_.printProgress || engine::Time::time() < nextPrint_) {
+        return;
+    }
+    nextPrint_ += 1.0;
+    const TestDriveSummary now = Summary();
+    const float speedKmh = car_ && car_->Rigid ? car_->Rigid->velocity().magnitude() * 3.6f : 0.0f;
+    std::printf("test drive: %5.1f s  %8.1f m  %5.1f km/h  gear %d  segments %d (%d live)\n", now.gameSeconds,
+                now.distanceM, static_cast<double>(speedKmh), car_ ? car_->currentGear : 0, now.segmentsBuilt,
+                level_ ? level_->segmentCount() : 0);
+}
+
+TestDriveSummary TestDrive::Drive() {
+    if (car_) {
+        const double end = startTime_ + options_.driveSeconds;
+        const double frame = options_.frameIntervalSec;
+        while (engine::Time::time() + 0.5 * frame < end) {
+            Frame();
+        }
+    }
+    const TestDriveSummary summary = Summary();
+    std::printf("%s\n", SummaryLine(summary).c_str());
+    return summary;
+}
+
+TestDriveSummary TestDrive::Summary() const {
+    TestDriveSummary summary;
+    summary.gameSeconds = car_ ? engine::Time::time() - startTime_ : 0.0;
+    summary.distanceM = projection_ ? projection_->distance() : 0.0;
+    summary.segmentsBuilt = segmentsBuilt_;
+    summary.originShifts = originShifts_;
+    if (const TestDriveProbe* probe = probe_.Get()) {
+        summary.speedIntegralM = probe->speedIntegralM;
+        summary.topSpeedKmh = probe->topSpeedKmh;
+        summary.physicsSteps = probe->steps;
+        summary.stepsOnRoad = probe->stepsOnRoad;
+    }
+    return summary;
+}
+
+std::string TestDrive::SummaryLine(const TestDriveSummary& summary) {
+    const double seconds = std::max(summary.gameSeconds, 1e-9);
+    const double onRoad = summary.physicsSteps > 0 ? 100.0 * static_cast<double>(summary.stepsOnRoad) /
+                                                         static_cast<double>(summary.physicsSteps)
+                                                   : 0.0;
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "test drive done: %.1f s, %.1f m along the road (%.1f m by speed), mean %.1f km/h, top %.1f "
+                  "km/h, %d segments built, all wheels on the road %.1f%% of steps, %d origin shift(s)",
+                  summary.gameSeconds, summary.distanceM, summary.speedIntegralM, summary.distanceM / seconds * 3.6,
+                  static_cast<double>(summary.topSpeedKmh), summary.segmentsBuilt, onRoad, summary.originShifts);
+    return line;
+}
+
+// ---- Set-up helpers --------------------------------------------------------------------------------
+
+std::string FirstCatalogueCar(const GameDataMap<CarData>& cars) {
+    const CarData* first = nullptr;
+    for (const auto& [key, car] : cars) {  // keys ascend, so the first of equal sorts wins
+        if (car && (first == nullptr || car->Sort < first->Sort)) {
+            first = car.get();
+        }
+    }
+    return first != nullptr ? first->TemplateName : std::string();
+}
+
+bool TakeTestDriveOptions(std::vector<std::string_view>& args, TestDriveOptions& options, std::string& error) {
+    std::vector<std::string_view> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg != "--drive-seconds" && arg != "--seed") {
+            rest.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = std::string(arg) + " needs a value";
+            return false;
+        }
+        const std::string_view value = args[++i];
+        if (arg == "--seed") {
+            const auto seed = ParseSeed(value);
+            if (!seed) {
+                error = "--seed needs a whole number, not '" + std::string(value) + "'";
+                return false;
+            }
+            options.seed = *seed;
+        } else {
+            const auto seconds = ParseSeconds(value);
+            if (!seconds) {
+                error = "--drive-seconds needs a number of seconds, not '" + std::string(value) + "'";
+                return false;
+            }
+            options.driveSeconds = *seconds;
+        }
+    }
+    args = std::move(rest);
+    return true;
+}
+
+std::string TestDriveUsage() {
+    return "Without --frames, zephrin runs the headless test drive: the first car of the catalogue on a\n"
+           "seeded road, kept on it by a steering aid, with a progress line each game second.\n"
+           "  --drive-seconds S   game seconds to drive (default 60)\n"
+           "  --seed N            seed of the road (default 1801)\n";
+}
+
+}  // namespace zephrin::app
