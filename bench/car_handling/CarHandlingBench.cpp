@@ -1,12 +1,11 @@
-// Handling of each packaged car on the flat test road, driven through the on-screen controls as a
-// player would: 0-100 km/h time, top speed, 100-0 km/h braking distance, and the cost of one fixed
-// step of one car. A reference car made of Bullet's own raycast vehicle, of the same mass on the same
-// kind of road, gives the step cost a scale.
+// Handling of each packaged car on a long flat test road, driven through the on-screen controls as a
+// player would: 0-100 km/h time, top speed (with the engine speed it settles at), 100-0 km/h braking
+// distance, and the cost of one fixed step of one car. A reference car made of Bullet's own raycast
+// vehicle, of the same mass on the same kind of road, gives the step cost a scale.
 
 #include "car/CarController.h"
-#include "car/templates/CarTemplate.h"
-#include "car/templates/CarTemplateBuilder.h"
 #include "car/testing/FlatTestGround.h"
+#include "car/testing/HandlingRun.h"
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/TestWorld.h"
@@ -21,74 +20,37 @@
 namespace {
 
 using zephrin::CarController;
+using zephrin::HandlingRun;
 
 constexpr float kStep = 0.02f;
-constexpr int kStepsPerSecond = 50;
 constexpr const char* kCars[] = {"Kestrel", "Boreas", "Monarch"};
 
+/// The car near the start of a road long enough for every packaged car to settle at its top speed.
 struct Scene {
-    explicit Scene(const char* key) {
-        engine::Time::SetFixedDeltaTime(kStep);
-        zephrin::FlatTestGround::Create();
-        const auto data = zephrin::CarTemplate::Load(key);
-        carTemplate = &zephrin::CarTemplateBuilder::BuildTemplate(data.value_or(zephrin::CarTemplate{}));
-        car = &zephrin::CarTemplateBuilder::Spawn(*carTemplate, {0.0f, 0.2f, -1500.0f});
-        world.Frame(3 * kStepsPerSecond);  // settle and start the engine
+    explicit Scene(const char* key)
+        : run(key, [this] { world.Frame(); }, LongRoad(), -0.5f * HandlingRun::kLongRoadLength + 200.0f) {}
+    static zephrin::FlatTestGroundSpec LongRoad() {
+        zephrin::FlatTestGroundSpec spec;
+        spec.length = HandlingRun::kLongRoadLength;
+        return spec;
     }
-    float SpeedKmh() const { return car->Rigid->velocity().magnitude() * 3.6f; }
 
     engine::TestWorld world{kStep};
-    engine::GameObject* carTemplate = nullptr;
-    CarController* car = nullptr;
+    HandlingRun run;
 };
-
-/// Seconds of full throttle until the speed reaches `kmh`; -1 when it does not within the limit.
-float SecondsTo(Scene& scene, float kmh, float limitSec) {
-    scene.car->ctrAcceleration = 1.0f;
-    scene.car->ctrBrake = 0.0f;
-    int steps = 0;
-    while (scene.SpeedKmh() < kmh && steps < static_cast<int>(limitSec * kStepsPerSecond)) {
-        scene.world.Frame();
-        ++steps;
-    }
-    return scene.SpeedKmh() < kmh ? -1.0f : static_cast<float>(steps) / kStepsPerSecond;
-}
-
-/// Top speed: full throttle until the speed gains less than 0.2 km/h over 2 s (or 90 s pass).
-float TopSpeed(Scene& scene) {
-    scene.car->ctrAcceleration = 1.0f;
-    float last = -1.0f;
-    for (int window = 0; window < 45 && scene.SpeedKmh() - last > 0.2f; ++window) {
-        last = scene.SpeedKmh();
-        scene.world.Frame(2 * kStepsPerSecond);
-    }
-    return scene.SpeedKmh();
-}
-
-/// Metres from 100 km/h to a stop under full brakes (the run-up is not counted); -1 when the car
-/// never reaches 100 km/h.
-float BrakingDistance(Scene& scene) {
-    if (SecondsTo(scene, 100.0f, 60.0f) < 0.0f) {
-        return -1.0f;
-    }
-    scene.car->ctrAcceleration = 0.0f;
-    scene.car->ctrBrake = 1.0f;
-    const engine::Vector3 start = scene.car->Rigid->position();
-    for (int steps = 0; scene.SpeedKmh() > 0.5f && steps < 30 * kStepsPerSecond; ++steps) {
-        scene.world.Frame();
-    }
-    return (scene.car->Rigid->position() - start).magnitude();
-}
 
 void BM_CarHandling(benchmark::State& state) {
     const char* key = kCars[state.range(0)];
     state.SetLabel(key);
     for (auto _ : state) {
         Scene acceleration(key);
-        state.counters["zero_to_100_s"] = SecondsTo(acceleration, 100.0f, 60.0f);
-        state.counters["top_speed_kmh"] = TopSpeed(acceleration);
+        state.counters["zero_to_100_s"] = acceleration.run.SecondsTo(100.0f, 60.0f);
+        const zephrin::TopSpeedResult top = acceleration.run.TopSpeed(150.0f);
+        state.counters["top_speed_kmh"] = top.kmh;
+        state.counters["left_road"] = top.leftRoad ? 1.0 : 0.0;
+        state.counters["top_speed_rpm"] = acceleration.run.car().engineRPM;
         Scene braking(key);
-        state.counters["brake_100_0_m"] = BrakingDistance(braking);
+        state.counters["brake_100_0_m"] = braking.run.BrakingDistance();
     }
 }
 BENCHMARK(BM_CarHandling)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -98,12 +60,12 @@ void BM_CarFixedStep(benchmark::State& state) {
     const char* key = kCars[state.range(0)];
     state.SetLabel(key);
     Scene scene(key);
-    scene.car->ctrAcceleration = 1.0f;
+    scene.run.car().ctrAcceleration = 1.0f;
     scene.world.Frame();
     for (auto _ : state) {
         scene.world.FixedStep();
     }
-    benchmark::DoNotOptimize(scene.car->Rigid->position());
+    benchmark::DoNotOptimize(scene.run.car().Rigid->position());
 }
 BENCHMARK(BM_CarFixedStep)->DenseRange(0, 2);
 
