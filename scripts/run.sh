@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target zephrin
-[ $# -eq 0 ] && set -- --headless --frames 600
+[ $# -eq 0 ] && set -- --headless
 exec build/release/app/zephrin "$@"
