@@ -42,6 +42,15 @@ public:
             }
         }
     }
+    void Read(const char* name, bool& value) const {
+        if (const Json* field = Find(name)) {
+            if (field->is_boolean()) {
+                value = field->get<bool>();
+            } else {
+                WrongType(name);
+            }
+        }
+    }
     void Read(const char* name, engine::Vector3& value) const {
         if (const Json* field = Find(name)) {
             if (!IsNumberArray(*field, 3, 3)) {
@@ -163,6 +172,10 @@ void ReadBody(const FieldReader& reader, CarTemplate& car) {
     reader.Read("center", car.bodyCenter);
     reader.Read("centerOfMass", car.centerOfMass);
     reader.Read("tensor", car.tensor);
+    const FieldReader air = reader.Child("aerodynamics");
+    air.Read("physical", car.usePhysicalDriveAndDrag);
+    air.Read("dragCoefficient", car.aerodynamicDragCoefficient);
+    air.Read("frontalArea", car.aerodynamicFrontalArea);
 }
 
 void ReadEngine(const FieldReader& reader, CarTemplate& car) {
@@ -185,9 +198,18 @@ void ReadDriveline(const FieldReader& reader, CarTemplate& car) {
                     {{"LimitedSlip", D::LimitedSlip}, {"Open", D::Open}, {"Welded", D::Welded}});
     reader.Read("gearRatios", car.gearRatios);
     reader.Read("differentialRatio", car.differentialRatio);
+    reader.Read("modelScale", car.drivetrainModelScale);
     reader.Read("gearShiftingDelay", car.gearShiftingDelay);
     reader.Read("brake", car.brake);
     reader.Read("brakeTorqueFrontPercent", car.brakeTorqueFrontPercent);
+}
+
+void ReadAids(const FieldReader& reader, CarTemplate& car) {
+    reader.Read("ABS", car.ABS);
+    reader.Read("TCS", car.TCS);
+    reader.Read("TCSThreshold", car.TCSThreshold);
+    reader.Read("TCSStrength", car.TCSStrength);
+    reader.Read("ESP", car.ESP);
 }
 
 void ReadHandling(const FieldReader& reader, CarTemplate& car) {
@@ -220,6 +242,7 @@ std::optional<CarTemplate> CarTemplate::Parse(std::string_view key, std::string_
     ReadEngine(reader.Child("engine"), car);
     ReadDriveline(reader.Child("driveline"), car);
     ReadHandling(reader.Child("handling"), car);
+    ReadAids(reader.Child("aids"), car);
     ReadAxle(reader.Child("front"), car.front);
     car.rear = car.front;
     ReadAxle(reader.Child("rear"), car.rear);

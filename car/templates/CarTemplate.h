@@ -81,6 +81,12 @@ struct CarTemplate {
     engine::Vector3 centerOfMass{0.0f, 0.45f, 0.0f};
     /// kg m^2.
     engine::Vector3 tensor{1450.0f, 1600.0f, 420.0f};
+    /// Quadratic air drag from the coefficient and area below instead of the rigid body's linear drag;
+    /// `drag` then scales it (drag / 0.03 times the drag of the coefficient).
+    bool usePhysicalDriveAndDrag = false;
+    float aerodynamicDragCoefficient = 0.3f;
+    /// m^2.
+    float aerodynamicFrontalArea = 1.8f;
 
     AxleTemplate front;
     AxleTemplate rear;
@@ -101,10 +107,21 @@ struct CarTemplate {
     // Gearbox and brakes.
     std::vector<float> gearRatios{3.6f, 2.2f, 1.5f, 1.15f, 0.92f, 0.78f};
     float differentialRatio = 3.9f;
+    /// Scale of the gear ratios against the wheels (the car's drivetrainModelScale); 1 for a car built
+    /// at full size.
+    float drivetrainModelScale = 1.27f;
     float gearShiftingDelay = 0.3f;
     /// N m.
     float brake = 2000.0f;
     float brakeTorqueFrontPercent = 0.7f;
+
+    // Driving aids.
+    bool ABS = true;
+    bool TCS = true;
+    /// Forward slip above which traction control cuts fuel.
+    float TCSThreshold = 0.01f;
+    float TCSStrength = 1.0f;
+    bool ESP = true;
 
     // Steering, aero and roll.
     float steerHAngle = 40.0f;

@@ -87,6 +87,9 @@ void CarTemplateBuilder::ApplySettings(const CarTemplate& data, CarController& c
     car.rearDifferentialType = data.rearDifferential;
     car.tensor = data.tensor;
     car.ManualInertiaTensor = true;
+    car.usePhysicalDriveAndDrag = data.usePhysicalDriveAndDrag;
+    car.aerodynamicDragCoefficient = data.aerodynamicDragCoefficient;
+    car.aerodynamicFrontalArea = data.aerodynamicFrontalArea;
     car.EngineCut = data.EngineCut;
     car.maxEngineRPM = data.maxEngineRPM;
     car.minEngineRPM = data.minEngineRPM;
@@ -97,10 +100,16 @@ void CarTemplateBuilder::ApplySettings(const CarTemplate& data, CarController& c
     car.engineTorqueHigh = data.engineTorqueHigh;
     car.totalGears = static_cast<int32_t>(data.gearRatios.size());
     car.topGear = car.totalGears - 1;
+    car.drivetrainModelScale = data.drivetrainModelScale;
     car.gearShiftingDelay = data.gearShiftingDelay;
     car.brake = data.brake;
     car.brakeTorqueFrontPercent = data.brakeTorqueFrontPercent;
     car.brakeTorqueRearPercent = 1.0f - data.brakeTorqueFrontPercent;
+    car.ABS = data.ABS;
+    car.TCS = data.TCS;
+    car.TCSThreshold = data.TCSThreshold;
+    car.TCSStrength = data.TCSStrength;
+    car.ESP = data.ESP;
     car.steerHAngle = data.steerHAngle;
     car.highspeedsteerAngle = data.highspeedsteerAngle;
     car.highspeedsteerAngleAtspeed = data.highspeedsteerAngleAtspeed;

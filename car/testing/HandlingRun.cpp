@@ -91,11 +91,15 @@ float HandlingRun::BrakingDistance() {
 
 float HandlingRun::TopGearSpeedTrend(float kmh, float seconds) {
     CarController& car = *car_;
-    car.Rigid->SetVelocity(car.transform().forward() * (kmh / kMsToKmh));
-    car.currentGear = car.topGear;
-    car.engineRPM = car.gearRatio->RpmAtSpeed(kmh, car.DrivenWheelRadius(), car.topGear);
+    car.currentGear = car.requestedGear = car.topGear;
     car.ctrAcceleration = 1.0f;
     car.ctrBrake = 0.0f;
+    // Twice: the wheels start at rest, and spinning them up costs the body some speed.
+    for (int pass = 0; pass < 2; ++pass) {
+        car.Rigid->SetVelocity(car.transform().forward() * (kmh / kMsToKmh));
+        car.engineRPM = car.gearRatio->RpmAtSpeed(kmh, car.DrivenWheelRadius(), car.topGear);
+        Frames(Steps(0.3f));
+    }
     const int half = Steps(seconds * 0.5f);
     Frames(half);
     const float settled = SpeedKmh();

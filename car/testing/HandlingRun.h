@@ -52,9 +52,9 @@ public:
     /// Metres from 100 km/h to a stop under full brakes (the run-up is not counted); -1 when the car
     /// does not reach 100 km/h on the road.
     float BrakingDistance();
-    /// Puts the moving car at `kmh` along its heading in its top gear, engine at the matching rpm,
-    /// then holds full throttle for `seconds`; returns the speed change over the last half of it
-    /// (the first half lets the wheels and clutch settle), km/h.
+    /// Puts the car at `kmh` along its heading in its top gear, engine at the matching rpm (twice,
+    /// 0.3 s apart, while the wheels spin up), then holds full throttle for `seconds`; returns the
+    /// speed change over the last half of it (the first half lets the clutch settle), km/h.
     float TopGearSpeedTrend(float kmh, float seconds);
 
 private:
