@@ -1,5 +1,7 @@
 #include "data/gamedata/GameDataListCodec.h"
 
+#include "engine/storage/PlayerPrefsFormat.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -10,17 +12,6 @@
 namespace zephrin {
 
 namespace {
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 void PutWord(std::vector<uint8_t>& out, uint32_t word) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(word >> (8 * i)));
@@ -127,39 +118,14 @@ bool GetElements(const std::vector<uint8_t>& bytes, size_t offset, size_t count,
 }  // namespace
 
 std::string GameDataListCodec::Base64Encode(std::span<const uint8_t> bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t chunk = static_cast<uint32_t>(bytes[i]) << 16;
-        if (n > 1) chunk |= static_cast<uint32_t>(bytes[i + 1]) << 8;
-        if (n > 2) chunk |= bytes[i + 2];
-        out += kAlphabet[(chunk >> 18) & 63];
-        out += kAlphabet[(chunk >> 12) & 63];
-        out += n > 1 ? kAlphabet[(chunk >> 6) & 63] : '=';
-        out += n > 2 ? kAlphabet[chunk & 63] : '=';
-    }
-    return out;
+    return engine::PlayerPrefsFormat::Base64Encode(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::optional<std::vector<uint8_t>> GameDataListCodec::Base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
-        uint32_t chunk = 0;
-        for (int j = 0; j < 4 - pad; ++j) {
-            const int value = Base64Value(text[i + j]);
-            if (value < 0) return std::nullopt;
-            chunk |= static_cast<uint32_t>(value) << (18 - 6 * j);
-        }
-        out.push_back(static_cast<uint8_t>(chunk >> 16));
-        if (pad < 2) out.push_back(static_cast<uint8_t>(chunk >> 8));
-        if (pad < 1) out.push_back(static_cast<uint8_t>(chunk));
-    }
-    return out;
+    const std::optional<std::string> bytes = engine::PlayerPrefsFormat::Base64Decode(text);
+    if (!bytes) return std::nullopt;
+    return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 template <GameDataBlockElement T>

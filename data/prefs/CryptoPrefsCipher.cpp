@@ -1,5 +1,7 @@
 #include "data/prefs/CryptoPrefsCipher.h"
 
+#include "engine/storage/PlayerPrefsFormat.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -15,7 +17,6 @@ constexpr int kIterations = 1000;
 constexpr std::size_t kKeySize = 32;
 constexpr std::size_t kIvSize = 16;
 constexpr std::size_t kBlockSize = 16;
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 struct KeyMaterial {
     std::array<unsigned char, kKeySize + kIvSize> bytes{};
@@ -69,13 +70,15 @@ bool RunCipher(const KeyMaterial& material, bool encrypt, std::string_view in, s
     return finished;
 }
 
-int AlphabetIndex(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
+// Bits beyond the last byte must be zero, so every byte string has one text: the last group of
+// the text must be the one its bytes encode to.
+bool EndsCanonically(std::string_view bytes, std::string_view text) {
+    if (text.empty()) {
+        return true;
+    }
+    std::size_t tail = bytes.size() % 3 == 0 ? 3 : bytes.size() % 3;
+    return engine::PlayerPrefsFormat::Base64Encode(bytes.substr(bytes.size() - tail)) ==
+           text.substr(text.size() - 4);
 }
 
 }  // namespace
@@ -125,46 +128,13 @@ void CryptoPrefsCipher::ClearCache() { Cache().clear(); }
 std::size_t CryptoPrefsCipher::CachedPasswordCount() { return Cache().size(); }
 
 std::string CryptoPrefsCipher::ToBase64(std::string_view bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
-        uint32_t group = 0;
-        for (std::size_t n = 0; n < 3; ++n) {
-            group = (group << 8) | (n < count ? static_cast<unsigned char>(bytes[i + n]) : 0u);
-        }
-        for (std::size_t n = 0; n < 4; ++n) {
-            text += n <= count ? kAlphabet[(group >> (18 - 6 * n)) & 0x3F] : '=';
-        }
-    }
-    return text;
+    return engine::PlayerPrefsFormat::Base64Encode(bytes);
 }
 
 std::optional<std::string> CryptoPrefsCipher::FromBase64(std::string_view text) {
-    if (text.size() % 4 != 0) {
+    std::optional<std::string> bytes = engine::PlayerPrefsFormat::Base64Decode(text);
+    if (!bytes || !EndsCanonically(*bytes, text)) {
         return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        std::size_t padding = last ? (text[i + 3] == '=') + (text[i + 3] == '=' && text[i + 2] == '=') : 0;
-        uint32_t group = 0;
-        for (std::size_t n = 0; n < 4; ++n) {
-            int index = n < 4 - padding ? AlphabetIndex(text[i + n]) : 0;
-            if (index < 0) {
-                return std::nullopt;
-            }
-            group = (group << 6) | static_cast<uint32_t>(index);
-        }
-        // Bits beyond the last byte must be zero, so every byte string has one text.
-        uint32_t spareMask = padding == 2 ? 0xFFFFu : padding == 1 ? 0xFFu : 0u;
-        if ((group & spareMask) != 0) {
-            return std::nullopt;
-        }
-        for (std::size_t n = 0; n < 3 - padding; ++n) {
-            bytes += static_cast<char>((group >> (16 - 8 * n)) & 0xFF);
-        }
     }
     return bytes;
 }
