@@ -102,6 +102,17 @@ bool GetElement(const std::vector<uint8_t>& bytes, size_t offset, engine::Color&
     return true;
 }
 
+/// The strings of a JSON array of strings; nothing for any other JSON.
+std::optional<std::vector<std::string>> StringsOf(const nlohmann::json& json) {
+    if (!json.is_array()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& element : json) {
+        if (!element.is_string()) return std::nullopt;
+        out.push_back(element.get<std::string>());
+    }
+    return out;
+}
+
 /// Reads `count` elements of T starting at offset into out; the caller has checked the length.
 template <typename T>
 bool GetElements(const std::vector<uint8_t>& bytes, size_t offset, size_t count, std::vector<T>& out) {
@@ -193,14 +204,7 @@ std::string GameDataListCodec::EncodeStrings(const std::vector<std::string>& lis
 }
 
 std::optional<std::vector<std::string>> GameDataListCodec::DecodeStrings(std::string_view text) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_array()) return std::nullopt;
-    std::vector<std::string> out;
-    for (const auto& element : json) {
-        if (!element.is_string()) return std::nullopt;
-        out.push_back(element.get<std::string>());
-    }
-    return out;
+    return StringsOf(nlohmann::json::parse(text, nullptr, false));
 }
 
 std::string GameDataListCodec::EncodeStrings2D(const std::vector<std::vector<std::string>>& lists) {
@@ -212,7 +216,7 @@ std::optional<std::vector<std::vector<std::string>>> GameDataListCodec::DecodeSt
     if (!json.is_array()) return std::nullopt;
     std::vector<std::vector<std::string>> out;
     for (const auto& inner : json) {
-        auto list = DecodeStrings(inner.is_array() ? inner.dump() : std::string("null"));
+        auto list = StringsOf(inner);
         if (!list) return std::nullopt;
         out.push_back(std::move(*list));
     }

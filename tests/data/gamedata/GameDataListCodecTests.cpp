@@ -66,6 +66,17 @@ TEST(GameDataListCodec, TextListsRoundTripAsJsonArrays) {
     EXPECT_EQ(GameDataListCodec::DecodeStrings2D(GameDataListCodec::EncodeStrings2D(lists)), lists);
 }
 
+TEST(GameDataListCodec, MalformedTextListsAreRefused) {
+    const char* const flat[] = {"", "not JSON", "{}", R"("a")", R"(["a",1])", R"([["a"]])"};
+    for (const char* text : flat) {
+        EXPECT_FALSE(GameDataListCodec::DecodeStrings(text).has_value()) << text;
+    }
+    const char* const nested[] = {"", "{}", R"(["a"])", R"([null])", R"([["a"],{}])", R"([["a",1]])"};
+    for (const char* text : nested) {
+        EXPECT_FALSE(GameDataListCodec::DecodeStrings2D(text).has_value()) << text;
+    }
+}
+
 TEST(GameDataListCodec, BlocksHaveTheirExactLayout) {
     // An empty list is the type byte alone.
     EXPECT_EQ(GameDataListCodec::Encode(std::vector<float>{}), "AA==");
