@@ -5,8 +5,8 @@
 #include "data/gamedata/GameDataManager.h"
 #include "data/gamedata/PlayerData.h"
 #include "data/settings/SettingsKeys.h"
-#include "engine/log/Format.h"
 #include "engine/input/Input.h"
+#include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/storage/DataFolder.h"
@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,19 +41,13 @@ bool LoadProgress(zephrin::GameDataDictionaries& data) {
     return true;
 }
 
-bool Boot(const zephrin::app::AppOptions& options, const char* argv0, zephrin::GameDataDictionaries& data) {
+bool Boot(const zephrin::app::AppOptions& options, zephrin::GameDataDictionaries& data) {
     if (!options.dataDir.empty()) {
         engine::DataFolder::SetOverride(options.dataDir);
     }
+    // Without --assets, the resources find the packaged assets ($ZEPHRIN_ASSETS, else beside the build).
     if (!options.assetsDir.empty()) {
         engine::Resources::SetRoot(options.assetsDir);
-    } else if (std::getenv("ZEPHRIN_ASSETS") == nullptr) {
-        std::error_code ec;
-        auto exe = std::filesystem::weakly_canonical(argv0, ec);
-        auto found = engine::Resources::FindAssetsAbove(exe.parent_path());
-        if (!found.empty()) {
-            engine::Resources::SetRoot(found);
-        }
     }
     if (!engine::Resources::Exists("DB/localization_header")) {
         Log::Error(engine::Format("zephrin: no packaged resources under '{0}'", engine::Resources::Root().string()));
@@ -106,7 +99,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     zephrin::GameDataDictionaries data;
-    if (!Boot(options, argv[0], data)) {
+    if (!Boot(options, data)) {
         return 1;
     }
     bool ok = true;
