@@ -39,7 +39,8 @@ std::optional<SavedGameCopy> Decode(std::string_view text, const std::string& na
         return std::nullopt;
     }
     const auto& j = *json;
-    if (j.value("format", "") != kFormat || !j.contains("version") || j["version"] != kVersion) {
+    // Compared as JSON values: a mistyped field is damage, never a thrown error.
+    if (!j.contains("format") || j["format"] != kFormat || !j.contains("version") || j["version"] != kVersion) {
         problem = "unknown format or version";
         return std::nullopt;
     }

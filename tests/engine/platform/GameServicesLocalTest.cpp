@@ -181,5 +181,33 @@ TEST_F(GameServicesLocalTest, ADamagedFileOpensEmptyAndIsKeptAsideUntouched) {
     EXPECT_EQ(damaged, ReadFile(folder_ / "main_save_v2.savedgame.damaged-1").value_or(""));
 }
 
+TEST_F(GameServicesLocalTest, MistypedOrInvalidFieldsOpenEmptyAndAreKeptAside) {
+    const std::string rest =
+        "\"version\": 1, \"name\": \"s\", \"description\": \"d\", \"lastModifiedUnixMs\": 5";
+    const std::vector<std::string> damagedTexts = {
+        "{\"format\": 7, " + rest + ", \"playedTimeSec\": 1.0, \"data\": \"a2VwdA==\"}",
+        "{\"format\": [\"zephrin.savedgame\"], " + rest + ", \"playedTimeSec\": 1.0, \"data\": \"\"}",
+        "{\"format\": \"zephrin.savedgame\", " + rest + ", \"playedTimeSec\": \"1\", \"data\": \"\"}",
+        "{\"format\": \"zephrin.savedgame\", " + rest + ", \"playedTimeSec\": -1.0, \"data\": \"\"}",
+        "{\"format\": \"zephrin.savedgame\", " + rest + ", \"playedTimeSec\": 1.0, \"data\": \"a2V*dA==\"}",
+        "[\"zephrin.savedgame\"]",
+    };
+    std::filesystem::create_directories(folder_);
+    GameServicesLocal services = Make();
+    SignIn(services);
+    for (const std::string& damaged : damagedTexts) {
+        SCOPED_TRACE(damaged);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        ASSERT_TRUE(AtomicFile::Write(folder_ / "s.savedgame", damaged));
+        LogCapture log;
+        auto [status, game] = Open(services, "s");
+        ASSERT_EQ(GameServicesStatus::Success, status);
+        EXPECT_TRUE(Read(services, *game).second.empty());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "GameServicesLocal.Open: saved game 's' is damaged"));
+        EXPECT_EQ(damaged, ReadFile(folder_ / "s.savedgame.damaged-1").value_or(""));
+    }
+}
+
 }  // namespace
 }  // namespace engine
