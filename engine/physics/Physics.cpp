@@ -15,17 +15,18 @@ namespace {
 
 using detail::PhysicsSettings;
 
+std::array<std::string, 32> BuiltInLayerNames() {
+    std::array<std::string, 32> names;
+    names[0] = "Default";
+    names[1] = "TransparentFX";
+    names[2] = "Ignore Raycast";
+    names[4] = "Water";
+    names[5] = "UI";
+    return names;
+}
+
 std::array<std::string, 32>& LayerNames() {
-    static std::array<std::string, 32> names;
-    static bool named = false;
-    if (!named) {
-        named = true;
-        names[0] = "Default";
-        names[1] = "TransparentFX";
-        names[2] = "Ignore Raycast";
-        names[4] = "Water";
-        names[5] = "UI";
-    }
+    static std::array<std::string, 32> names = BuiltInLayerNames();
     return names;
 }
 
@@ -72,19 +73,7 @@ void LayerMask::SetLayerName(int layer, std::string name) {
     LayerNames()[static_cast<std::size_t>(layer)] = std::move(name);
 }
 
-void LayerMask::ResetNames() {
-    auto& names = LayerNames();
-    const std::array<std::string, 32> builtIn = [] {
-        std::array<std::string, 32> n;
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[4] = "Water";
-        n[5] = "UI";
-        return n;
-    }();
-    names = builtIn;
-}
+void LayerMask::ResetNames() { LayerNames() = BuiltInLayerNames(); }
 
 float PhysicMaterial::Combine(float a, float b, PhysicMaterialCombine modeA, PhysicMaterialCombine modeB) {
     switch (Rank(modeA) >= Rank(modeB) ? modeA : modeB) {
