@@ -31,90 +31,83 @@ RaycastHit MakeHit(ColliderState& state, Vector3 point, Vector3 normal, float di
     return hit;
 }
 
-/// Collects accepted ray hits (all of them, or only the nearest).
-struct RayCollector final : btCollisionWorld::RayResultCallback {
-    RayCollector(Vector3 origin, Vector3 direction, float length, const QueryFilter& filter, bool all)
-        : origin_(origin), direction_(direction), length_(length), filter_(filter), all_(all) {}
+/// Where a cast puts its hits: every accepted one into `all`, or, when `all` is null, only the nearest
+/// (no allocation, for the per-step wheel casts).
+struct HitSink {
+    std::vector<RaycastHit>* all = nullptr;
+    RaycastHit nearest;
+    bool found = false;
+};
+
+/// What the ray and sweep collectors share: the filter, resolving the collider hit and keeping the hit.
+template <class Callback>
+struct HitCollector : Callback {
+    HitCollector(float length, const QueryFilter& filter, HitSink& sink)
+        : length_(length), filter_(filter), sink_(sink) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PassesObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter_);
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const btCollisionObject* object = result.m_collisionObject;
-        const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+protected:
+    /// Keeps a hit the filter accepts at `fraction` of the cast; false when it is refused.
+    bool Keep(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info, btScalar fraction,
+              Vector3 point, const btVector3& normal, bool normalInWorldSpace) {
+        const int part = info ? info->m_triangleIndex : -1;
         const bool compound = object->getUserIndex() == kBodyObject;
         ColliderState* state = PhysicsWorldImpl::Resolve(object, compound ? part : 0);
         if (!state || !PhysicsWorldImpl::Accepts(*state, filter_)) {
-            return m_closestHitFraction;
+            return false;
         }
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        const float distance = result.m_hitFraction * length_;
-        hits.push_back(MakeHit(*state, origin_ + direction_ * distance, FromBt(normal), distance, compound ? -1 : part));
-        m_collisionObject = object;
-        if (!all_) {
-            m_closestHitFraction = result.m_hitFraction;
-            if (hits.size() > 1) {
-                std::swap(hits.front(), hits.back());
-                hits.resize(1);
-            }
+        const btVector3 worldNormal = normalInWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
+        const RaycastHit hit = MakeHit(*state, point, FromBt(worldNormal), fraction * length_, compound ? -1 : part);
+        sink_.found = true;
+        if (sink_.all) {
+            sink_.all->push_back(hit);
+        } else {
+            sink_.nearest = hit;
+            this->m_closestHitFraction = fraction;
+        }
+        return true;
+    }
+
+    float length_;
+
+private:
+    const QueryFilter& filter_;
+    HitSink& sink_;
+};
+
+struct RayCollector final : HitCollector<btCollisionWorld::RayResultCallback> {
+    RayCollector(Vector3 origin, Vector3 direction, float length, const QueryFilter& filter, HitSink& sink)
+        : HitCollector(length, filter, sink), origin_(origin), direction_(direction) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const Vector3 point = origin_ + direction_ * (result.m_hitFraction * length_);
+        if (Keep(result.m_collisionObject, result.m_localShapeInfo, result.m_hitFraction, point,
+                 result.m_hitNormalLocal, normalInWorldSpace)) {
+            m_collisionObject = result.m_collisionObject;
         }
         return m_closestHitFraction;
     }
-
-    std::vector<RaycastHit> hits;
 
 private:
     Vector3 origin_, direction_;
-    float length_;
-    const QueryFilter& filter_;
-    bool all_;
 };
 
-/// Collects accepted hits of a swept shape.
-struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
-    SweepCollector(float length, const QueryFilter& filter, bool all) : length_(length), filter_(filter), all_(all) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return PassesObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter_);
-    }
+struct SweepCollector final : HitCollector<btCollisionWorld::ConvexResultCallback> {
+    using HitCollector::HitCollector;
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        const btCollisionObject* object = result.m_hitCollisionObject;
-        const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        const bool compound = object->getUserIndex() == kBodyObject;
-        ColliderState* state = PhysicsWorldImpl::Resolve(object, compound ? part : 0);
-        if (!state || !PhysicsWorldImpl::Accepts(*state, filter_)) {
-            return m_closestHitFraction;
-        }
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        hits.push_back(MakeHit(*state, FromBt(result.m_hitPointLocal), FromBt(normal), result.m_hitFraction * length_,
-                               compound ? -1 : part));
-        if (!all_) {
-            m_closestHitFraction = result.m_hitFraction;
-            if (hits.size() > 1) {
-                std::swap(hits.front(), hits.back());
-                hits.resize(1);
-            }
-        }
+        Keep(result.m_hitCollisionObject, result.m_localShapeInfo, result.m_hitFraction,
+             FromBt(result.m_hitPointLocal), result.m_hitNormalLocal, normalInWorldSpace);
         return m_closestHitFraction;
     }
-
-    std::vector<RaycastHit> hits;
-
-private:
-    float length_;
-    const QueryFilter& filter_;
-    bool all_;
 };
 
 /// Collects the colliders a query shape overlaps.
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    explicit OverlapCollector(const QueryFilter& filter) : filter_(filter) {}
+    OverlapCollector(const QueryFilter& filter, std::vector<ColliderState*>& found) : found(found), filter_(filter) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PassesObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter_);
@@ -130,7 +123,7 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         return 0.0f;
     }
 
-    std::vector<ColliderState*> found;
+    std::vector<ColliderState*>& found;
 
 private:
     void Add(const btCollisionObjectWrapper* wrapper) {
@@ -153,153 +146,186 @@ void SortHits(std::vector<RaycastHit>& hits) {
     });
 }
 
-int CopyHits(const std::vector<RaycastHit>& hits, std::span<RaycastHit> results) {
-    const std::size_t n = std::min(hits.size(), results.size());
-    std::copy_n(hits.begin(), n, results.begin());
+template <class T>
+int CopyInto(const std::vector<T>& found, std::span<T> results) {
+    const std::size_t n = std::min(found.size(), results.size());
+    std::copy_n(found.begin(), n, results.begin());
     return static_cast<int>(n);
 }
 
-}  // namespace
-
-std::vector<RaycastHit> CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float maxDistance,
-                                const QueryFilter& filter, bool all) {
-    const Vector3 dir = Vector3::Normalize(direction);
-    if (dir == Vector3::zero || !(maxDistance > 0.0f)) {
-        return {};
-    }
-    world.Sync();
-    const float length = Reach(maxDistance);
-    RayCollector collector(origin, dir, length, filter, all);
-    world.dynamics().rayTest(ToBt(origin), ToBt(origin + dir * length), collector);
-    SortHits(collector.hits);
-    return std::move(collector.hits);
+/// The world's reusable buffer, emptied, for a query that copies into the caller's buffer.
+std::vector<RaycastHit>& ScratchHits(PhysicsWorldImpl& world) {
+    world.queryHits.clear();
+    return world.queryHits;
 }
 
-std::vector<RaycastHit> Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin,
-                              Quaternion orientation, Vector3 direction, float maxDistance, const QueryFilter& filter,
-                              bool all) {
+void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float maxDistance, const QueryFilter& filter,
+             HitSink& sink) {
     const Vector3 dir = Vector3::Normalize(direction);
     if (dir == Vector3::zero || !(maxDistance > 0.0f)) {
-        return {};
+        return;
     }
     world.Sync();
     const float length = Reach(maxDistance);
-    SweepCollector collector(length, filter, all);
+    RayCollector collector(origin, dir, length, filter, sink);
+    world.dynamics().rayTest(ToBt(origin), ToBt(origin + dir * length), collector);
+    if (sink.all) {
+        SortHits(*sink.all);
+    }
+}
+
+void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, Quaternion orientation,
+           Vector3 direction, float maxDistance, const QueryFilter& filter, HitSink& sink) {
+    const Vector3 dir = Vector3::Normalize(direction);
+    if (dir == Vector3::zero || !(maxDistance > 0.0f)) {
+        return;
+    }
+    world.Sync();
+    const float length = Reach(maxDistance);
+    SweepCollector collector(length, filter, sink);
     world.dynamics().convexSweepTest(&shape, ToBt(origin, orientation), ToBt(origin + dir * length, orientation),
                                      collector);
-    SortHits(collector.hits);
-    return std::move(collector.hits);
+    if (sink.all) {
+        SortHits(*sink.all);
+    }
 }
 
-std::vector<Collider*> Overlap(PhysicsWorldImpl& world, btCollisionShape& shape, Vector3 position,
-                               Quaternion orientation, const QueryFilter& filter) {
+/// The colliders the shape overlaps, in creation order, into `found` (emptied first).
+void Overlap(PhysicsWorldImpl& world, btCollisionShape& shape, Vector3 position, Quaternion orientation,
+             const QueryFilter& filter, std::vector<ColliderState*>& found) {
+    found.clear();
     world.Sync();
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(ToBt(position, orientation));
-    OverlapCollector collector(filter);
+    OverlapCollector collector(filter, found);
     world.dynamics().contactTest(&probe, collector);
-    std::sort(collector.found.begin(), collector.found.end(),
+    std::sort(found.begin(), found.end(),
               [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });
+}
+
+std::vector<Collider*> Colliders(const std::vector<ColliderState*>& found) {
     std::vector<Collider*> colliders;
-    colliders.reserve(collector.found.size());
-    for (ColliderState* state : collector.found) {
+    colliders.reserve(found.size());
+    for (const ColliderState* state : found) {
         colliders.push_back(state->collider);
     }
     return colliders;
 }
 
+int CopyColliders(const std::vector<ColliderState*>& found, std::span<Collider*> results) {
+    const std::size_t n = std::min(found.size(), results.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        results[i] = found[i]->collider;
+    }
+    return static_cast<int>(n);
+}
+
+}  // namespace
 }  // namespace detail
 
 using detail::CastRay;
+using detail::HitSink;
 using detail::Overlap;
 using detail::Sweep;
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            const QueryFilter& filter) {
-    std::vector<RaycastHit> hits = CastRay(*impl_, origin, direction, maxDistance, filter, false);
-    if (hits.empty()) {
-        return false;
+    HitSink sink;
+    CastRay(*impl_, origin, direction, maxDistance, filter, sink);
+    if (sink.found) {
+        hit = sink.nearest;
     }
-    hit = hits.front();
-    return true;
+    return sink.found;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                  const QueryFilter& filter) {
-    return CastRay(*impl_, origin, direction, maxDistance, filter, true);
+    std::vector<RaycastHit> hits;
+    HitSink sink{&hits};
+    CastRay(*impl_, origin, direction, maxDistance, filter, sink);
+    return hits;
 }
 
 int PhysicsWorld::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
                                   float maxDistance, const QueryFilter& filter) {
-    return detail::CopyHits(CastRay(*impl_, origin, direction, maxDistance, filter, true), results);
+    HitSink sink{&detail::ScratchHits(*impl_)};
+    CastRay(*impl_, origin, direction, maxDistance, filter, sink);
+    return detail::CopyInto(*sink.all, results);
 }
 
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                               const QueryFilter& filter) {
     btSphereShape sphere(radius);
-    auto hits = Sweep(*impl_, sphere, origin, Quaternion::identity, direction, maxDistance, filter, false);
-    if (hits.empty()) {
-        return false;
+    HitSink sink;
+    Sweep(*impl_, sphere, origin, Quaternion::identity, direction, maxDistance, filter, sink);
+    if (sink.found) {
+        hit = sink.nearest;
     }
-    hit = hits.front();
-    return true;
+    return sink.found;
 }
 
 int PhysicsWorld::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::span<RaycastHit> results,
                                      float maxDistance, const QueryFilter& filter) {
     btSphereShape sphere(radius);
-    return detail::CopyHits(
-        Sweep(*impl_, sphere, origin, Quaternion::identity, direction, maxDistance, filter, true), results);
+    HitSink sink{&detail::ScratchHits(*impl_)};
+    Sweep(*impl_, sphere, origin, Quaternion::identity, direction, maxDistance, filter, sink);
+    return detail::CopyInto(*sink.all, results);
 }
 
 bool PhysicsWorld::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit,
                            Quaternion orientation, float maxDistance, const QueryFilter& filter) {
     btBoxShape box(detail::ToBt(halfExtents));
-    auto hits = Sweep(*impl_, box, center, orientation, direction, maxDistance, filter, false);
-    if (hits.empty()) {
-        return false;
+    HitSink sink;
+    Sweep(*impl_, box, center, orientation, direction, maxDistance, filter, sink);
+    if (sink.found) {
+        hit = sink.nearest;
     }
-    hit = hits.front();
-    return true;
+    return sink.found;
 }
 
 int PhysicsWorld::BoxCastNonAlloc(Vector3 center, Vector3 halfExtents, Vector3 direction,
                                   std::span<RaycastHit> results, Quaternion orientation, float maxDistance,
                                   const QueryFilter& filter) {
     btBoxShape box(detail::ToBt(halfExtents));
-    return detail::CopyHits(Sweep(*impl_, box, center, orientation, direction, maxDistance, filter, true), results);
+    HitSink sink{&detail::ScratchHits(*impl_)};
+    Sweep(*impl_, box, center, orientation, direction, maxDistance, filter, sink);
+    return detail::CopyInto(*sink.all, results);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
                                                 const QueryFilter& filter) {
     btBoxShape box(detail::ToBt(halfExtents));
-    return Overlap(*impl_, box, center, orientation, filter);
+    std::vector<detail::ColliderState*> found;
+    Overlap(*impl_, box, center, orientation, filter, found);
+    return detail::Colliders(found);
 }
 
 int PhysicsWorld::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
                                      Quaternion orientation, const QueryFilter& filter) {
-    const auto found = OverlapBox(center, halfExtents, orientation, filter);
-    const std::size_t n = std::min(found.size(), results.size());
-    std::copy_n(found.begin(), n, results.begin());
-    return static_cast<int>(n);
+    btBoxShape box(detail::ToBt(halfExtents));
+    Overlap(*impl_, box, center, orientation, filter, impl_->queryFound);
+    return detail::CopyColliders(impl_->queryFound, results);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 position, float radius, const QueryFilter& filter) {
     btSphereShape sphere(radius);
-    return Overlap(*impl_, sphere, position, Quaternion::identity, filter);
+    std::vector<detail::ColliderState*> found;
+    Overlap(*impl_, sphere, position, Quaternion::identity, filter, found);
+    return detail::Colliders(found);
 }
 
 int PhysicsWorld::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results,
                                         const QueryFilter& filter) {
-    const auto found = OverlapSphere(position, radius, filter);
-    const std::size_t n = std::min(found.size(), results.size());
-    std::copy_n(found.begin(), n, results.begin());
-    return static_cast<int>(n);
+    btSphereShape sphere(radius);
+    Overlap(*impl_, sphere, position, Quaternion::identity, filter, impl_->queryFound);
+    return detail::CopyColliders(impl_->queryFound, results);
 }
 
 bool PhysicsWorld::CheckSphere(Vector3 position, float radius, const QueryFilter& filter) {
-    return !OverlapSphere(position, radius, filter).empty();
+    btSphereShape sphere(radius);
+    Overlap(*impl_, sphere, position, Quaternion::identity, filter, impl_->queryFound);
+    return !impl_->queryFound.empty();
 }
 
 }  // namespace engine

@@ -122,6 +122,9 @@ public:
     std::vector<WheelCollider*> wheels;
     std::map<PairKey, ContactRecord> pairs;
     std::map<PairKey, ContactRecord> lastPairs;
+    // Reused by the queries that copy into a caller's buffer, so those allocate nothing once warm.
+    std::vector<RaycastHit> queryHits;
+    std::vector<ColliderState*> queryFound;
     bool dispatchPending = false;
     bool ownersDirty = false;
     bool refilter = false;
