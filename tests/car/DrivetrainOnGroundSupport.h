@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace zephrin::testing {
 
@@ -32,17 +33,30 @@ public:
         spec.stripWidth = 4000.0f;
         spec.length = 8000.0f;
         FlatTestGround::Create(spec);
-        data = *CarTemplate::Load("Kestrel");
-        carTemplate = &CarTemplateBuilder::BuildTemplate(data);
+        UseCar("Kestrel");
     }
     ~CarOnGroundScene() { DataRouter::ResetForTests(); }
 
+    /// Who drives the spawned car from its first step on.
+    enum class Driver {
+        /// An AI driver: the test writes the inputs, no player input source runs.
+        Ai,
+        /// The player's car with no pedal touched: the player's automatic gearbox rules apply.
+        Player,
+    };
+
+    /// Builds the template of another packaged car for the next Spawn.
+    void UseCar(const std::string& name) {
+        data = *CarTemplate::Load(name);
+        carTemplate = &CarTemplateBuilder::BuildTemplate(data);
+    }
+
     /// Spawns the car, lets it settle and start its engine.
-    CarController& Spawn() {
+    CarController& Spawn(Driver driver = Driver::Ai) {
         CarController& spawned = CarTemplateBuilder::Spawn(*carTemplate, {0.0f, 0.2f, -3000.0f});
         car = &spawned;
-        spawned.AIController = true;
-        spawned.NotPlayer = true;
+        spawned.AIController = driver == Driver::Ai;
+        spawned.NotPlayer = driver == Driver::Ai;
         world.Frame(100);
         return spawned;
     }
