@@ -10,6 +10,11 @@
 
 #include "core/messages/TypeName.h"
 
+namespace engine {
+template <typename T>
+class Ref;
+}  // namespace engine
+
 namespace zephrin {
 
 /// Handle types that stand for an object on the hub; an empty one reads as an empty handle of any
@@ -24,6 +29,8 @@ template <typename Signature>
 struct HubObjectHandle<std::function<Signature>> : std::true_type {};
 template <>
 struct HubObjectHandle<std::nullptr_t> : std::true_type {};
+template <typename T>
+struct HubObjectHandle<engine::Ref<T>> : std::true_type {};
 
 /// A copy of one published value with its type, checked on every read. Values up to kInlineBytes
 /// that move without throwing live inside the slot, so publishing them allocates nothing.
