@@ -3,6 +3,8 @@
 #include "car/ATurbine.h"
 #include "car/CarCrashDamage.h"
 #include "car/GearRatio.h"
+#include "car/drivetrain/DrivelineLossEstimator.h"
+#include "car/drivetrain/Drivetrain.h"
 #include "data/settings/SettingsKeys.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/curve/AnimationCurve.h"
@@ -421,6 +423,9 @@ struct CarControllerData {
     float handbrakeHeldLoss = 0.0f;
     float lossEstimateRpm = 0.0f;
     float lossEstimateBoost = 1.0f;
+    /// Kept between steps so that sampling the wheels allocates nothing per step.
+    std::vector<DrivenWheelSample> drivenWheelScratch;
+    std::vector<LossWheelSample> lossWheelScratch;
 
     // ==== Gear change and throttle blip =========================================================
     float shiftBlipRpmForFullThrottle = 1500.0f;

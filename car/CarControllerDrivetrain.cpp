@@ -317,7 +317,8 @@ float SynchronisedClutchTorque(CarController& car, const ClutchSolution& clutch,
 }
 
 DrivenInertia MeasureDrivenSide(CarController& car, float ratio) {
-    std::vector<DrivenWheelSample> wheels;
+    std::vector<DrivenWheelSample>& wheels = car.drivenWheelScratch;
+    wheels.clear();
     for (int index = 0; index < car.WheelCount(); ++index) wheels.push_back(SampleOf(car, index));
     const float mass = car.Rigid ? car.Rigid->mass() : 0.0f;
     const DrivenInertia driven = Drivetrain::ComputeDrivenInertia(
@@ -577,6 +578,8 @@ void CarController::UpdateDrivelineLossEstimator() {
                              lossEstimateRpm,
                              lossEstimateBoost};
     LossStepInput input;
+    input.wheels = std::move(lossWheelScratch);
+    input.wheels.clear();
     input.eligible = driftGearMode && automaticGear && !NotPlayer && !AIController && !ExternalRpm &&
                      !reverseGear && !changingGear && engineRunning && !skipNextPhysicsStep &&
                      currentGear >= 0 && !IsWrecked();
@@ -608,6 +611,7 @@ void CarController::UpdateDrivelineLossEstimator() {
         input.wheels.push_back(sample);
     }
     DrivelineLossEstimator::Step(state, input);
+    lossWheelScratch = std::move(input.wheels);
     lossEstimateGear = state.lossEstimateGear;
     lossSampleTime = state.lossSampleTime;
     lossSamplePrimed = state.lossSamplePrimed;
