@@ -1,5 +1,6 @@
 #include "car/GearRatio.h"
 
+#include "car/drivetrain/EngineModel.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
 
@@ -10,17 +11,6 @@ namespace zephrin {
 using engine::Mathf::Abs;
 using engine::Mathf::Clamp;
 using engine::Mathf::Max;
-
-namespace {
-
-/// Fraction of the way through [start, end]; 0 for an empty window.
-float WindowFraction(float rpm, float start, float end) {
-    if (end == start)
-        return 0.0f;
-    return Clamp((rpm - start) / (end - start), 0.0f, 1.0f);
-}
-
-}  // namespace
 
 TorqueBlendWindows TorqueBlendWindows::Around(float mediumRpm, float highRpm) {
     const float half = GearRatio::TorqueBlendHalfWidthRPM;
@@ -101,10 +91,9 @@ std::pair<int, int> GearRatio::BuildPowerAndTorqueCurves(float cutRpm, float boo
 
 float GearRatio::TorqueBlend(float rpm, float low, float medium, float high,
                              const TorqueBlendWindows& windows) {
-    const float a = WindowFraction(rpm, windows.window1Start, windows.window1End);
-    const float b = WindowFraction(rpm, windows.window2Start, windows.window2End);
-    const float c = low + (medium - low) * a;
-    return c + (high - c) * b;
+    return EngineModel::TorqueShapeFactor(rpm, TorqueShape{low, medium, high, windows.window1Start,
+                                                           windows.window1End, windows.window2Start,
+                                                           windows.window2End});
 }
 
 }  // namespace zephrin

@@ -14,12 +14,6 @@ using engine::Mathf::Min;
 
 namespace {
 
-float RampFraction(float rpm, float start, float end) {
-    if (end == start)
-        return 0.0f;
-    return Clamp01((rpm - start) / (end - start));
-}
-
 constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
@@ -30,8 +24,8 @@ float EngineModel::SmoothStep01(float t) {
 }
 
 float EngineModel::TorqueShapeFactor(float rpm, const TorqueShape& shape) {
-    const float a = RampFraction(rpm, shape.lowToMediumStartRpm, shape.lowToMediumEndRpm);
-    const float b = RampFraction(rpm, shape.mediumToHighStartRpm, shape.mediumToHighEndRpm);
+    const float a = engine::Mathf::InverseLerp(shape.lowToMediumStartRpm, shape.lowToMediumEndRpm, rpm);
+    const float b = engine::Mathf::InverseLerp(shape.mediumToHighStartRpm, shape.mediumToHighEndRpm, rpm);
     const float m = shape.low + (shape.medium - shape.low) * a;
     return m + (shape.high - m) * b;
 }
