@@ -73,8 +73,9 @@ namespace {
 
 constexpr float kSpawnHeightM = 0.3f;
 constexpr double kSpawnAlongRoadM = 10.0;
-/// Places ahead, m, whose bends the aid slows down for, each judged over the 30 m before it.
-constexpr float kBendChecksM[] = {30.0f, 60.0f, 90.0f};
+/// The aid slows down for the bends of this many spans of road ahead, one after another from the car.
+constexpr int kBendChecks = 3;
+/// Length of one span, m.
 constexpr float kBendSpanM = 30.0f;
 
 float BearingDeg(Vector3 position, Vector3 forward, Vector3 up, Vector3 target) {
@@ -286,12 +287,15 @@ void TestDrive::SteerAndPedal() {
 float TestDrive::TargetSpeedKmh(double percent) const {
     float target = options_.cruiseKmh;
     double travelled = 0.0;
-    for (const float ahead : kBendChecksM) {
-        const engine::SplineSample from = level_->Evaluate(level_->Travel(percent, ahead - kBendSpanM, 1, travelled));
+    // Each span starts where the one before it ends, so each place is looked up on the road once.
+    engine::SplineSample from = level_->Evaluate(level_->Travel(percent, 0.0, 1, travelled));
+    for (int check = 1; check <= kBendChecks; ++check) {
+        const float ahead = kBendSpanM * static_cast<float>(check);
         const engine::SplineSample to = level_->Evaluate(level_->Travel(percent, ahead, 1, travelled));
         const float turnDeg = Vector3::Angle(from.forward, to.forward);
         const float bendKmh = RoadFollowingAid::BendSpeedKmh(turnDeg, kBendSpanM, options_.cruiseKmh);
         target = std::min(target, RoadFollowingAid::ApproachSpeedKmh(bendKmh, ahead - kBendSpanM));
+        from = to;
     }
     return target;
 }
