@@ -1,17 +1,12 @@
 #include "app/AppOptions.h"
 
-#include <charconv>
 
 namespace zephrin::app {
 namespace {
 
 std::optional<int64_t> ParseCount(std::string_view text) {
-    int64_t value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || ptr != text.data() + text.size() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
+    auto value = ParseWholeNumber<int64_t>(text);
+    return value && *value >= 0 ? value : std::nullopt;
 }
 
 }  // namespace

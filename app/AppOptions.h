@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,17 @@ struct AppOptions {
     std::string assetsDir;  ///< empty: the packaged assets found beside the build
     std::string error;      ///< set when the command line could not be read
 };
+
+/// The number that is the whole text (no blanks, no trailing characters); nothing otherwise.
+template <typename T>
+std::optional<T> ParseWholeNumber(std::string_view text) {
+    T value{};
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 AppOptions ParseAppOptions(const std::vector<std::string_view>& args);
 

@@ -1,5 +1,7 @@
 #include "app/TestDrive.h"
 
+#include "app/AppOptions.h"
+
 #include "car/CarController.h"
 #include "car/templates/CarTemplate.h"
 #include "car/templates/CarTemplateBuilder.h"
@@ -23,7 +25,6 @@
 #include "world/roads/RoadProjection.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -85,22 +86,11 @@ float BearingDeg(Vector3 position, Vector3 forward, Vector3 up, Vector3 target) 
 }
 
 std::optional<double> ParseSeconds(std::string_view text) {
-    double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || ptr != text.data() + text.size() || !std::isfinite(value) || value < 0.0) {
-        return std::nullopt;
-    }
-    return value;
+    auto value = ParseWholeNumber<double>(text);
+    return value && std::isfinite(*value) && *value >= 0.0 ? value : std::nullopt;
 }
 
-std::optional<int32_t> ParseSeed(std::string_view text) {
-    int32_t value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+std::optional<int32_t> ParseSeed(std::string_view text) { return ParseWholeNumber<int32_t>(text); }
 
 }  // namespace
 
