@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RoadFollowingAid.h"
 #include "data/gamedata/GameDataDictionaries.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Ref.h"
@@ -66,34 +67,6 @@ struct TestDriveSummary {
     int32_t originShifts = 0;
 };
 
-/// The steering aid of the test drive: a pure-pursuit steer towards a point ahead on the road and a
-/// speed that suits the bends ahead.
-struct RoadFollowingAid {
-    struct Pedals {
-        float throttle = 0.0f;
-        float brake = 0.0f;
-    };
-    /// Distance between the axles the pursuit assumes, m.
-    static constexpr float kWheelbaseM = 2.5f;
-    /// Sideways acceleration the aid allows in a bend, m/s^2.
-    static constexpr float kLateralAccel = 3.5f;
-    /// The car's own steering helper and rear-slip limiter take back part of the angle asked for.
-    static constexpr float kSteeringGain = 1.6f;
-    /// Deceleration the aid plans its braking with, m/s^2.
-    static constexpr float kBrakingAccel = 4.0f;
-
-    /// Steering-wheel control -1..1 towards `target`: the front-wheel angle of a pure pursuit over the
-    /// wheel lock (degrees). A target behind the car gives full lock towards its side.
-    static float Steering(engine::Vector3 position, engine::Vector3 forward, engine::Vector3 up,
-                          engine::Vector3 target, float steerLockDeg);
-    /// Highest speed, km/h, for a bend that turns `turnDeg` over `overM` metres (`cruiseKmh` at most).
-    static float BendSpeedKmh(float turnDeg, float overM, float cruiseKmh);
-    /// Highest speed now, km/h, from which braking reaches `laterKmh` within `inM` metres.
-    static float ApproachSpeedKmh(float laterKmh, float inM);
-    /// Throttle below the target speed, brakes well above it, coasting between.
-    static Pedals HoldSpeed(float speedKmh, float targetKmh);
-};
-
 /// The development test drive: a seeded endless road streamed by the level generator, a car from its
 /// template put on it and driven by RoadFollowingAid through the player's controls, with the floating
 /// origin following the car. Each segment's road gets a MaterialsDetector (all asphalt).
@@ -126,8 +99,6 @@ private:
     void OnSegmentBuilt(engine::LevelSegment& segment);
     bool WaitForRoad();
     bool PlaceCar(engine::GameObject& carTemplate);
-    void SteerAndPedal();
-    float TargetSpeedKmh(double percent) const;
     void PrintProgress();
 
     TestDriveOptions options_;

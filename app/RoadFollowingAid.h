@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class LevelGenerator;
+}
+
+namespace zephrin {
+class CarController;
+}
+
+namespace zephrin::app {
+
+/// The development steering aid: a pure-pursuit steer towards a point ahead on the road and a speed
+/// that suits the bends ahead, given through the player's controls of a car.
+struct RoadFollowingAid {
+    struct Pedals {
+        float throttle = 0.0f;
+        float brake = 0.0f;
+    };
+    /// Distance between the axles the pursuit assumes, m.
+    static constexpr float kWheelbaseM = 2.5f;
+    /// Sideways acceleration the aid allows in a bend, m/s^2.
+    static constexpr float kLateralAccel = 3.5f;
+    /// The car's own steering helper and rear-slip limiter take back part of the angle asked for.
+    static constexpr float kSteeringGain = 1.6f;
+    /// Deceleration the aid plans its braking with, m/s^2.
+    static constexpr float kBrakingAccel = 4.0f;
+
+    /// Steering-wheel control -1..1 towards `target`: the front-wheel angle of a pure pursuit over the
+    /// wheel lock (degrees). A target behind the car gives full lock towards its side.
+    static float Steering(engine::Vector3 position, engine::Vector3 forward, engine::Vector3 up,
+                          engine::Vector3 target, float steerLockDeg);
+    /// Highest speed, km/h, for a bend that turns `turnDeg` over `overM` metres (`cruiseKmh` at most).
+    static float BendSpeedKmh(float turnDeg, float overM, float cruiseKmh);
+    /// Highest speed now, km/h, from which braking reaches `laterKmh` within `inM` metres.
+    static float ApproachSpeedKmh(float laterKmh, float inM);
+    /// Throttle below the target speed, brakes well above it, coasting between.
+    static Pedals HoldSpeed(float speedKmh, float targetKmh);
+
+    /// One frame of driving: steering wheel, throttle and brake of `car` towards the road ahead,
+    /// holding `cruiseKmh` on straights. Nothing when the car is off every live segment.
+    static void Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh);
+    /// The speed, km/h, that suits the bends of the road ahead of `percent`.
+    static float TargetSpeedKmh(const engine::LevelGenerator& level, double percent, float cruiseKmh);
+};
+
+}  // namespace zephrin::app
