@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     LogCapture* capture = nullptr;
     LogLevel minimum = LogLevel::Info;
+    std::size_t written[3] = {0, 0, 0};
 };
 
 LogState& State() {
@@ -29,6 +30,7 @@ const char* ToString(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
+    ++state.written[static_cast<int>(level)];
     if (state.capture != nullptr) {
         state.capture->lines_.push_back({level, std::string(text)});
         return;
@@ -40,6 +42,8 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+
+std::size_t Log::LinesWritten(LogLevel level) { return State().written[static_cast<int>(level)]; }
 
 LogCapture::LogCapture() : previous_(State().capture) { State().capture = this; }
 

@@ -25,6 +25,8 @@ public:
 
     /// Lines below this level are dropped (the headless runs keep Info).
     static void SetMinimumLevel(LogLevel level);
+    /// Lines of the level written since the process started, captured and dropped ones included.
+    static std::size_t LinesWritten(LogLevel level);
 };
 
 /// Collects every log line while it lives; nested captures stack, the newest one receives.

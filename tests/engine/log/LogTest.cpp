@@ -50,5 +50,19 @@ TEST(LogCapture, TakesLinesWhileAliveAndStacks) {
     EXPECT_FALSE(outer.Contains(LogLevel::Error, "inner"));
 }
 
+TEST(Log, CountsEveryLineByLevelEvenWhenCapturedOrDropped) {
+    const std::size_t errors = Log::LinesWritten(LogLevel::Error);
+    const std::size_t infos = Log::LinesWritten(LogLevel::Info);
+    {
+        LogCapture capture;
+        Log::Error("captured");
+    }
+    Log::SetMinimumLevel(LogLevel::Warning);
+    Log::Info("dropped");
+    Log::SetMinimumLevel(LogLevel::Info);
+    EXPECT_EQ(errors + 1, Log::LinesWritten(LogLevel::Error));
+    EXPECT_EQ(infos + 1, Log::LinesWritten(LogLevel::Info));
+}
+
 }  // namespace
 }  // namespace engine
