@@ -5,8 +5,10 @@
 #include "car/GearRatio.h"
 #include "car/drivetrain/DrivelineLossEstimator.h"
 #include "car/drivetrain/Drivetrain.h"
+#include "core/context/TireCurveLists.h"
 #include "data/settings/SettingsKeys.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/curve/AnimationCurve.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +51,7 @@ class KeyboardDriveInput;
 class RiskDetector;
 class SharedVertexGroups;
 class Skidmarks;
+class TireData;
 struct IkEffector;
 struct WheelHitForceSound;
 
@@ -965,6 +969,22 @@ public:
     void PauseAudio();
     void ResumeAudio();
     void ResetPhysicsState();
+    // Operations of car parts not built yet (placeholder bodies in CarControllerStubs.cpp).
+    /// Fits the tire's friction curves to the wheels.
+    void ApplyTire(const std::string& tireId, const std::map<std::string, std::shared_ptr<TireData>>& tires,
+                   const TireCurveLists& curves);
+    void SetupWheelHitSounds();
+    /// No wheel slip effects for that many seconds.
+    void SuppressWheelEffects(float seconds);
+    void SetSmoothCamber(bool on);
+    /// The car has a real turbine (not the no-turbo object).
+    bool HasTurbine() const;
+    /// Adds the risk detector to the car's risk trigger object; false when the car has none.
+    bool TryAddRiskDetector(engine::Ref<RiskDetector>& detector);
+    void SetEngineDopplerLevel(float level);
+    void SetAudioVelocityUpdateMode(engine::AudioVelocityUpdateMode mode);
+    /// Clears every wheel's slip state and slip particles.
+    void ResetWheelEffects();
     /// Keyboard arrows and space of the player car: advanced once per frame.
     void TickKeyboardInput(float dtSec);
     bool KeyboardIsSteering() const;

@@ -10,6 +10,12 @@ namespace zephrin {
 class CarCrashDamage : public engine::Component {
 public:
     bool IsWrecked() const { return wrecked; }
+    /// Clears the damage. Until the damage model exists this only resets the values below.
+    void Repair() {
+        wrecked = false;
+        centerOfMassOffsetY = 0.0f;
+        crashGripMultiplier = 1.0f;
+    }
 
     bool wrecked = false;
     /// Raise of the centre of mass, m.
@@ -19,6 +25,10 @@ public:
 };
 
 /// Paint and surface damage of a car; the car keeps it enabled only while surface damage is on.
-class CarSurfaceDamage : public engine::Component {};
+class CarSurfaceDamage : public engine::Component {
+public:
+    /// Removes all paint marks; there are no marks until surface damage exists.
+    void ClearMarks() {}
+};
 
 }  // namespace zephrin
