@@ -40,9 +40,9 @@ public:
     /// Engine time scale = max(x, 0), leaving base and override as they are.
     static void SetEngineScale(float x);
     /// The physics step length now, seconds.
-    static float FixedStep();
-    /// Physics step length, seconds; values not above zero are logged and refused.
-    static void SetFixedStep(float seconds);
+    static float PhysicsStep();
+    /// Physics step length, seconds; values not above zero (or not finite) are logged and refused.
+    static void SetPhysicsStep(float seconds);
     /// The physics step that keeps real-time physics at scale x: savedStep × x / max(savedScale,
     /// savedScaleFloor), at least 0.000001 s. The pause and the end decay use a floor of 0.01, the
     /// intro's slow-down 0.000001.
