@@ -41,6 +41,8 @@ public:
     static void SetEngineScale(float x);
     /// The physics step length now, seconds.
     static float PhysicsStep();
+    /// The same as PhysicsStep.
+    static float FixedStep() { return PhysicsStep(); }
     /// Physics step length, seconds; values not above zero (or not finite) are logged and refused.
     static void SetPhysicsStep(float seconds);
     /// The physics step that keeps real-time physics at scale x: savedStep × x / max(savedScale,

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/tasks/Task.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zephrin {
+
+class EnduranceData;
+class GameContext;
+class OpponentRaceData;
+class SinglePlayerData;
+class TandemData;
+
+/// Stand-in for the owner of the events screen's races. Not built yet: no events are generated, so
+/// GameContext::Events stays empty.
+class EventsController {
+public:
+    EventsController() = delete;
+
+    /// Start-up: keeps the context, logs that the events are not built yet, waits one frame.
+    static engine::Task Initialize(GameContext& context,
+                                   const std::map<std::string, std::shared_ptr<SinglePlayerData>>& singlePlayer,
+                                   const std::map<std::string, std::shared_ptr<OpponentRaceData>>& opponentRace,
+                                   const std::map<std::string, std::shared_ptr<EnduranceData>>& endurance,
+                                   const std::map<std::string, std::shared_ptr<TandemData>>& tandem);
+    static GameContext* Context();
+    static void ResetForTests();
+};
+
+}  // namespace zephrin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "race/scoring/IRaceRules.h"
+
+#include <cstdint>
+
+namespace zephrin {
+
+class GameContext;
+
+/// Stand-in for the endurance rules: the race ends at the last rank distance, on a hard crash or from
+/// the pause. Not built yet: these rules never end the race.
+class EnduranceRaceRules final : public IRaceRules {
+public:
+    /// Logs once per process that these rules are not built yet.
+    explicit EnduranceRaceRules(GameContext& context);
+
+    void Activate() override {}
+    void Deactivate() override {}
+    /// Forgets the crash detector, the best distance and the finished flag.
+    void Reset();
+    /// The player ended the race from the pause having driven this many whole metres.
+    void FinishWithDistance(int32_t metres);
+    GameContext& Context() const { return context_; }
+
+private:
+    GameContext& context_;
+};
+
+}  // namespace zephrin
