@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace engine {
+class Rigidbody;
+}
+
 namespace zephrin {
 
 class CarController;
@@ -45,6 +49,9 @@ public:
 
     /// Cars fast-forwarded in the current frame; the play state zeroes it every frame.
     static inline int32_t fastForwardCount = 0;
+
+private:
+    static void PlaceBodyAtRest(engine::Rigidbody& body, engine::Vector3 position, engine::Quaternion rotation);
 };
 
 }  // namespace zephrin

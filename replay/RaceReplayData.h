@@ -25,8 +25,8 @@ struct RaceReplayData {
     bool originCompensated = false;
 
     std::size_t SampleCount() const { return positions.size(); }
-    /// Fractional sample index at `time` with samples `stepLength` apart (or at their timestamps);
-    /// 0 for an empty recording.
+    /// Fractional sample index at `time` with samples `stepLength` apart, at most the last
+    /// sample; 0 for an empty recording.
     double FrameAtTime(float time, float stepLength) const;
 };
 
