@@ -13,6 +13,7 @@ namespace zephrin {
 
 class AICarController;
 class CarController;
+class CarData;
 class GameContext;
 
 /// The garage's static state machine. It owns no screen: its nested states follow the menu panels'
@@ -44,6 +45,9 @@ public:
     /// screen opens (returning to `fromState` once a tire is ready); otherwise the action runs and
     /// the menu starts exiting. The caller has already deactivated itself.
     static void ProceedToRace(MenuStateId fromState, const std::function<void()>& action = {});
+
+    /// The template of a car record (by its template name); empty when there is none.
+    static engine::Ref<CarController> FindCarTemplate(const CarData& car);
 
     /// The context given to Initialize; null before it.
     static GameContext* Context();
