@@ -9,7 +9,7 @@ void TiresManager::Initialize(GameContext& /*context*/) {
     engine::Log::Info("TiresManager: stand-in, tire stock, wear and tire purchases are not built yet");
 }
 
-bool TiresManager::EnsureTireAvailable() { return true; }
+bool TiresManager::EnsureTireAvailable() { return tireAvailableForTests_; }
 
 void TiresManager::SyncInstalledTire(const SlotCarData& slot) {
     installedTireId_ = slot.TireId();
@@ -30,6 +30,7 @@ const std::string& TiresManager::InstalledTireId() { return installedTireId_; }
 void TiresManager::ResetForTests() {
     installedTireId_.clear();
     temporarySlot_.reset();
+    tireAvailableForTests_ = true;
 }
 
 }  // namespace zephrin

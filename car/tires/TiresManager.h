@@ -30,8 +30,11 @@ public:
     static const std::string& InstalledTireId();
 
     static void ResetForTests();
+    /// Tests: the answer of the tire check until the next ResetForTests (a stock is not built yet).
+    static void SetTireAvailableForTests(bool available) { tireAvailableForTests_ = available; }
 
 private:
+    static inline bool tireAvailableForTests_ = true;
     static inline std::string installedTireId_;
     static inline std::shared_ptr<SlotCarData> temporarySlot_;
 };
