@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/messages/DataType.h"
+#include "core/messages/ObserverCallback.h"
 #include "core/messages/RaceType.h"
+#include "data/settings_records/GenerationSettings.h"
 #include "engine/level/SplineSample.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -10,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zephrin {
@@ -49,6 +53,19 @@ public:
     /// Road generator distances from the draw-distance setting, adjusted for the replay and for an
     /// opponent race (also called by loading and the replay).
     static void ApplyDrawDistance();
+    /// What ApplyDrawDistance gives the road generator, in segments (the emergency distances as
+    /// the settings give them).
+    struct RoadDistances {
+        int32_t generateAhead = 0;
+        int32_t maxSegments = 0;
+        int32_t activeAhead = 0;
+        float emergencyTriggerDistance = 0.0f;
+        float emergencyRecoveryDistance = 0.0f;
+    };
+    /// The distances of a draw-distance setting: two segments fewer ahead (never below 2) during a
+    /// replay, whose generator keeps the segments the floor added; one segment more kept in an
+    /// opponent race.
+    static RoadDistances DrawDistances(const GenerationDistanceSettings& settings, bool replay, RaceType type);
 
     // ---- Race controls (bound during intro, play and post-finish) --------------------------------
     static void BindControls();
@@ -143,6 +160,7 @@ public:
     static inline engine::SplineSample IntroRoadSample{};
 
 private:
+    static const std::vector<std::pair<DataType, ObserverCallback>>& ControlBindings();
     static void OnAcceleration();
     static void OnHalfAcceleration();
     static void OnShiftUp();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/context/TireCurveLists.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Light.h"
+#include "engine/scene/Ref.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace zephrin {
+
+class CarController;
+class CarData;
+class GameContext;
+class Skidmarks;
+
+namespace race_detail {
+
+/// The context's twelve tire friction-curve lists in the form the car takes them.
+TireCurveLists ContextTireCurves(const GameContext& context);
+/// The scene's skid-mark renderer as the car holds it (owning nothing).
+std::shared_ptr<Skidmarks> SharedSkidmarks(const GameContext& context);
+/// The car template registered under the record's template name; empty when there is none.
+engine::Ref<CarController> TemplateOf(const GameContext& context, const CarData& record);
+/// A live copy of the template at the pose; null for an empty template.
+CarController* SpawnCar(const engine::Ref<CarController>& carTemplate, engine::Vector3 position,
+                        engine::Quaternion rotation);
+/// For every head light of the type: adds the mask bits when none is present, or removes them when
+/// all are present.
+void SetHeadlightCullingBits(CarController& car, engine::LightType type, int32_t mask, bool add);
+/// Dashboard, floating-origin target, turbine announcement, camera rigs and head-light culling of
+/// the car the player watches.
+void AttachCamera(GameContext& context, CarController& car);
+
+}  // namespace race_detail
+}  // namespace zephrin
