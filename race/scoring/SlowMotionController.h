@@ -13,6 +13,8 @@ class Component;
 
 namespace zephrin {
 
+struct SlowmoRuntime;
+
 /// The race's slow motion: recharges, waits for the button (UI_Race_Slowmo), eases the game's time
 /// scale down to the slowed scale, holds it, eases back to the base scale and recharges again. All its
 /// durations run on real (unscaled) time, so the slow motion does not slow itself. It writes the time
@@ -50,6 +52,7 @@ private:
     friend class SlowmoActiveState;
     friend class SlowmoRampOutState;
 
+    static SlowmoRuntime& Runtime();
     static engine::Task FrameRoutine();
     static void OnIntroActivated();
     static void OnPlayActivated();
