@@ -10,6 +10,9 @@ namespace zephrin {
 /// it does not drive yet.
 class TrafficLaneRunner : public engine::Component {
 public:
+    /// Logs that traffic vehicles are not built yet (once per process).
+    void Awake() override;
+
     /// Name of the template this vehicle was made from.
     std::string prefabName;
 };
