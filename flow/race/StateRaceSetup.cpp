@@ -91,14 +91,16 @@ void SetHeadlightCullingBits(CarController& car, engine::LightType type, int32_t
     }
 }
 
-void AttachCamera(GameContext& context, CarController& car) {
+void AttachCamera(GameContext& context, CarController& car, bool announceTurbine) {
     if (car.carDashboard && context.CamManager) {
         car.carDashboard->Initialize(*context.CamManager);
     }
     if (context.FloatingOrigin) {
         context.FloatingOrigin->SetTarget(&car.transform());
     }
-    DataRouter::Publish(DataType::RacePlayerHasTurbine, car.HasTurbine());
+    if (announceTurbine) {
+        DataRouter::Publish(DataType::RacePlayerHasTurbine, car.HasTurbine());
+    }
     if (context.CamManager) {
         context.CamManager->AttachToCar(car);
         context.CamManager->WarpRigTo(car.transform().position());
@@ -107,37 +109,20 @@ void AttachCamera(GameContext& context, CarController& car) {
     SetHeadlightCullingBits(car, engine::LightType::Spot, GameLayers::AiVehicleMask(), true);
 }
 
-}  // namespace race_detail
-
-using namespace race_detail;
-
-namespace {
-
 bool IsSpecialCarRace(const GameContext& context, std::string& carKey, std::string& tuning, std::string& paint) {
     return context.RaceFromEvent && context.SelectedEvent &&
            context.SelectedEvent->TryGetSpecialCar(carKey, tuning, paint);
 }
 
-void MakeKinematic(CarController& car) {
-    engine::Rigidbody* body = car.Rigid.Get();
-    if (body == nullptr || body->isKinematic()) {
-        return;
-    }
-    body->SetVelocity(engine::Vector3::zero);
-    body->SetAngularVelocity(engine::Vector3::zero);
-    body->SetIsKinematic(true);
-}
-
-// The player's own car: the current slot's car, tuned and dressed.
-CarController* InstantiateSlotCar(GameContext& context) {
+CarController* InstantiateSlotCar(GameContext& context, engine::Vector3 position, engine::Quaternion rotation,
+                                  bool recalculatePower) {
     context.EventSpecialCarSlot.reset();
     const std::shared_ptr<SlotCarData> slot = context.PlayerData ? context.PlayerData->CurrentSlot() : nullptr;
     if (!slot || !slot->Car) {
         engine::Log::Error("Race.InstantiatePlayer: the current car slot has no car.");
         return nullptr;
     }
-    CarController* car = SpawnCar(TemplateOf(context, *slot->Car), StateRace::SpawnPosition(),
-                                  engine::Quaternion::identity);
+    CarController* car = SpawnCar(TemplateOf(context, *slot->Car), position, rotation);
     if (car == nullptr) {
         engine::Log::Error(engine::Format("Race.InstantiatePlayer: car template '{0}' was not found.",
                                           slot->Car->TemplateName));
@@ -147,9 +132,25 @@ CarController* InstantiateSlotCar(GameContext& context) {
     if (car->Rigid) {
         car->Rigid->SetIsKinematic(true);
     }
-    TuningExtensions::ApplyAllTuning(*car, *slot, context, true);
+    TuningExtensions::ApplyAllTuning(*car, *slot, context, recalculatePower);
     CustomizationExtensions::ApplyCustomization(*car, *slot, *slot->Car);
     return car;
+}
+
+}  // namespace race_detail
+
+using namespace race_detail;
+
+namespace {
+
+void MakeKinematic(CarController& car) {
+    engine::Rigidbody* body = car.Rigid.Get();
+    if (body == nullptr || body->isKinematic()) {
+        return;
+    }
+    body->SetVelocity(engine::Vector3::zero);
+    body->SetAngularVelocity(engine::Vector3::zero);
+    body->SetIsKinematic(true);
 }
 
 // Step 1: the car. A special car that cannot be built falls back to the current slot's car, so
@@ -181,7 +182,7 @@ CarController* ChooseAndCreateCar(GameContext& context, bool& special, bool& tut
     if (special || tutorialCar) {
         return context.PlayerCar.Get();
     }
-    return InstantiateSlotCar(context);
+    return InstantiateSlotCar(context, StateRace::SpawnPosition(), engine::Quaternion::identity, true);
 }
 
 void InstallRaceTire(GameContext& context, bool special, bool tutorialCar) {
@@ -289,7 +290,7 @@ engine::Task StateRace::InstantiatePlayer() {
     co_await engine::NextFrame{};
 
     if (context->PlayerCar) {
-        AttachCamera(*context, *context->PlayerCar);
+        AttachCamera(*context, *context->PlayerCar, true);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace zephrin {
 
@@ -30,9 +31,16 @@ CarController* SpawnCar(const engine::Ref<CarController>& carTemplate, engine::V
 /// For every head light of the type: adds the mask bits when none is present, or removes them when
 /// all are present.
 void SetHeadlightCullingBits(CarController& car, engine::LightType type, int32_t mask, bool add);
-/// Dashboard, floating-origin target, turbine announcement, camera rigs and head-light culling of
-/// the car the player watches.
-void AttachCamera(GameContext& context, CarController& car);
+/// Dashboard, floating-origin target, (with `announceTurbine`) the turbine announcement, camera
+/// rigs and head-light culling of the car the player watches.
+void AttachCamera(GameContext& context, CarController& car, bool announceTurbine);
+
+/// The race comes from an event whose special car is given by key, tuning and paint texts.
+bool IsSpecialCarRace(const GameContext& context, std::string& carKey, std::string& tuning, std::string& paint);
+/// The current slot's car as GameContext::PlayerCar at the pose, kinematic, tuned and dressed;
+/// clears the special-car slot. Null (logged) when the slot has no car or its car no template.
+CarController* InstantiateSlotCar(GameContext& context, engine::Vector3 position, engine::Quaternion rotation,
+                                  bool recalculatePower);
 
 }  // namespace race_detail
 }  // namespace zephrin
