@@ -1,18 +1,19 @@
 #pragma once
 
-#include <memory>
+#include "race/scoring/CurrencyGrant.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace zephrin {
-
-class HalfCurrencyGrant;
 
 /// What the menu panels read: the level and car lists, and the paid rewards of the race-end screens.
 class IMenuDataSource {
 public:
     virtual ~IMenuDataSource() = default;
 
-    /// The grant of a paid reward of (silver, gold); null when rewards cannot be paid.
-    virtual std::shared_ptr<HalfCurrencyGrant> CreateRewardedBonus(int silver, int gold) = 0;
+    /// The grant of a paid reward of (silver, gold); none when rewards cannot be paid.
+    virtual std::optional<HalfCurrencyGrant> CreateRewardedBonus(int32_t silver, int32_t gold) = 0;
 
 protected:
     IMenuDataSource() = default;

@@ -13,6 +13,8 @@ engine::Task MenuDataSource::Initialize(GameContext& context, MenuCatalogues cat
     co_await engine::NextFrame{};
 }
 
-std::shared_ptr<HalfCurrencyGrant> MenuDataSource::CreateRewardedBonus(int /*silver*/, int /*gold*/) { return nullptr; }
+std::optional<HalfCurrencyGrant> MenuDataSource::CreateRewardedBonus(int32_t /*silver*/, int32_t /*gold*/) {
+    return std::nullopt;
+}
 
 }  // namespace zephrin

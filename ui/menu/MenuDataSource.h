@@ -41,8 +41,8 @@ public:
     /// ends one frame later.
     engine::Task Initialize(GameContext& context, MenuCatalogues catalogues);
 
-    /// No paid rewards yet: null.
-    std::shared_ptr<HalfCurrencyGrant> CreateRewardedBonus(int silver, int gold) override;
+    /// No paid rewards yet: none.
+    std::optional<HalfCurrencyGrant> CreateRewardedBonus(int32_t silver, int32_t gold) override;
 
     const MenuCatalogues& Catalogues() const { return catalogues_; }
 

@@ -46,7 +46,7 @@ TEST_F(MenuStandInsTest, StartUpLoadsTheDataSourceThenThePanelsEachAFrameLater) 
 TEST_F(MenuStandInsTest, PaidRewardsAreNotOffered) {
     MenuDataSource source;
     IMenuDataSource& menu = source;
-    EXPECT_EQ(menu.CreateRewardedBonus(500, 2), nullptr);
+    EXPECT_FALSE(menu.CreateRewardedBonus(500, 2).has_value());
 }
 
 }  // namespace
