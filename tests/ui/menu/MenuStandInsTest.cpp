@@ -1,4 +1,3 @@
-#include "ui/common/GuiLoader.h"
 #include "ui/menu/MenuDataSource.h"
 
 #include "core/context/GameContext.h"
@@ -14,36 +13,29 @@
 namespace zephrin {
 namespace {
 
-class MenuStandInsTest : public ::testing::Test {
+class MenuDataSourceTest : public ::testing::Test {
 protected:
     engine::TestWorld world;
     engine::LogCapture log;
     GameContext context;
 };
 
-TEST_F(MenuStandInsTest, StartUpLoadsTheDataSourceThenThePanelsEachAFrameLater) {
-    GuiLoader& loader = engine::GameObject::Create("GuiLoader").AddComponent<GuiLoader>();
+TEST_F(MenuDataSourceTest, StartUpKeepsTheCataloguesAndEndsAFrameLater) {
+    engine::CallRecorder& host = engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
     MenuDataSource source;
     MenuCatalogues catalogues;
     catalogues.cars["Kestrel"] = std::make_shared<CarData>();
 
-    engine::TaskHandle data = loader.StartTask(source.Initialize(context, catalogues));
+    engine::TaskHandle data = host.StartTask(source.Initialize(context, catalogues));
     EXPECT_TRUE(data.IsRunning());
     world.Frame();
     EXPECT_FALSE(data.IsRunning());
     EXPECT_EQ(source.Catalogues().cars.count("Kestrel"), 1u);
-
-    engine::TaskHandle panels = loader.StartTask(loader.LoadPanels(source));
-    EXPECT_TRUE(panels.IsRunning());
-    world.Frame();
-    EXPECT_FALSE(panels.IsRunning());
-
-    EXPECT_EQ(log.Count(engine::LogLevel::Info), 2u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "GuiLoader: stand-in, "));
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "MenuDataSource: stand-in, "));
 }
 
-TEST_F(MenuStandInsTest, PaidRewardsAreNotOffered) {
+TEST_F(MenuDataSourceTest, PaidRewardsAreNotOffered) {
     MenuDataSource source;
     IMenuDataSource& menu = source;
     EXPECT_FALSE(menu.CreateRewardedBonus(500, 2).has_value());
