@@ -2,6 +2,9 @@
 
 #include "car/tuning/GhostTuning.h"
 #include "engine/math/Vector3.h"
+#include "replay/OpponentReplayTrack.h"
+#include "replay/ReplayRotation.h"
+#include "replay/ReplayTracks.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +19,7 @@ struct RaceReplayData {
     std::vector<int32_t> customizationItemIds;
     GhostTuning ghostTuning;
     std::vector<engine::Vector3> positions;
+    std::vector<ReplayRotation> rotations;
     /// Road distance per sample, when present.
     std::vector<float> roadDistances;
     std::vector<engine::Vector3> velocities;
@@ -23,6 +27,9 @@ struct RaceReplayData {
     std::vector<float> timestamps;
     /// Positions were corrected for the floating origin's shifts.
     bool originCompensated = false;
+    std::vector<ReplayEffectEvent> effectEvents;
+    std::vector<TrafficReplayTrack> trafficTracks;
+    std::vector<OpponentReplayTrack> opponentTracks;
 
     std::size_t SampleCount() const { return positions.size(); }
     /// Fractional sample index at `time` with samples `stepLength` apart, at most the last

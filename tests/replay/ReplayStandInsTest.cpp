@@ -2,6 +2,10 @@
 #include "replay/RaceReplayData.h"
 #include "replay/RaceReplayRecorder.h"
 #include "replay/ReplayCarPlayback.h"
+#include "replay/ReplayOpponentsPlayback.h"
+#include "replay/ReplayRotation.h"
+#include "replay/ReplaySoundEvents.h"
+#include "replay/ReplayTrafficPlayback.h"
 
 #include "car/CarController.h"
 #include "engine/log/Log.h"
@@ -59,6 +63,34 @@ TEST_F(ReplayStandInsTest, PlaybackOfAnEmptyRecordingIsFinishedFromTheStart) {
     EXPECT_FLOAT_EQ(playback.ElapsedTime(), 0.0f);
     EXPECT_FLOAT_EQ(playback.Progress(), 0.0f);
     EXPECT_FLOAT_EQ(playback.Duration(), 0.0f);
+}
+
+TEST_F(ReplayStandInsTest, ReplayOfTrafficOpponentsAndEffectsMakesNoCar) {
+    int carsMade = 0;
+    ReplayOpponentsPlayback opponents({}, {OpponentReplayTrack{"Boreas", "", true, {}}},
+                                      [&](const OpponentReplayTrack&) {
+                                          ++carsMade;
+                                          return engine::Ref<CarController>{};
+                                      });
+    ReplayTrafficPlayback traffic({}, {TrafficReplayTrack{"Van"}});
+    ReplaySoundEvents effects({ReplayEffectEvent{1.0f}});
+    opponents.SetAudioPlaying(true);
+    opponents.AdvanceTo(0.0f, true);
+    opponents.AdvanceTo(2.0f, false);
+    traffic.Seek(0.0f);
+    traffic.AdvanceTo(2.0f);
+    effects.AdvanceTo(2.0f, true);
+    effects.Seek(0.0f);
+    EXPECT_EQ(carsMade, 0);
+    opponents.Dispose();
+    traffic.Stop();
+    effects.Dispose();
+}
+
+TEST(ReplayRotationTest, ARecordedRotationComesBackAsRecorded) {
+    const engine::Quaternion turn = engine::Quaternion::Euler(10.0f, 200.0f, -5.0f);
+    EXPECT_NEAR(engine::Quaternion::Angle(ReplayRotation::FromQuaternion(turn).ToQuaternion(), turn), 0.0f, 1e-3f);
+    EXPECT_EQ(ReplayRotation{}.ToQuaternion(), engine::Quaternion::identity);
 }
 
 TEST(RaceReplayDataTest, FrameAtTimeStaysInsideTheSamples) {
