@@ -17,7 +17,9 @@ engine::Task CurrencyPurchaseService::Initialize(PlayerData& playerData) {
     co_await engine::NextFrame{};
 }
 
-PlayerData* CurrencyPurchaseService::Player() { return player; }
+PlayerData* CurrencyPurchaseService::Player() {
+    return player;
+}
 
 void CurrencyPurchaseService::ResetForTests() {
     player = nullptr;

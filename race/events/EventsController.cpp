@@ -21,7 +21,9 @@ engine::Task EventsController::Initialize(GameContext& gameContext,
     co_await engine::NextFrame{};
 }
 
-GameContext* EventsController::Context() { return context; }
+GameContext* EventsController::Context() {
+    return context;
+}
 
 void EventsController::ResetForTests() {
     context = nullptr;

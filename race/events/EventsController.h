@@ -21,11 +21,11 @@ public:
     EventsController() = delete;
 
     /// Start-up: keeps the context, logs that the events are not built yet, waits one frame.
-    static engine::Task Initialize(GameContext& context,
-                                   const std::map<std::string, std::shared_ptr<SinglePlayerData>>& singlePlayer,
-                                   const std::map<std::string, std::shared_ptr<OpponentRaceData>>& opponentRace,
-                                   const std::map<std::string, std::shared_ptr<EnduranceData>>& endurance,
-                                   const std::map<std::string, std::shared_ptr<TandemData>>& tandem);
+    static engine::Task Initialize(
+        GameContext& context, const std::map<std::string, std::shared_ptr<SinglePlayerData>>& singlePlayer,
+        const std::map<std::string, std::shared_ptr<OpponentRaceData>>& opponentRace,
+        const std::map<std::string, std::shared_ptr<EnduranceData>>& endurance,
+        const std::map<std::string, std::shared_ptr<TandemData>>& tandem);
     static GameContext* Context();
     static void ResetForTests();
 };

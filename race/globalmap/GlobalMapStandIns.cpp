@@ -22,18 +22,23 @@ void GlobalMapContainer::Awake() {
     LogStandIn(fields.containerLogged, "GlobalMapContainer", "the map's scene objects are not built yet");
 }
 
-void GlobalMapContainer::ResetForTests() { fields.containerLogged = false; }
+void GlobalMapContainer::ResetForTests() {
+    fields.containerLogged = false;
+}
 
 engine::Task GlobalMapController::Initialize(GlobalMapContainer& container, GameContext&) {
     fields.container = &container;
-    LogStandIn(fields.controllerLogged, "GlobalMapController", "travel and road races on the map are not built yet");
+    LogStandIn(fields.controllerLogged, "GlobalMapController",
+               "travel and road races on the map are not built yet");
     co_await engine::NextFrame{};
 }
 
 void GlobalMapController::MoveCameraTarget(const engine::Vector3&, bool) {}
 void GlobalMapController::FrameDeliveryPoints(const engine::Vector3&, const engine::Vector3&) {}
 void GlobalMapController::ReleaseDeliveryFraming() {}
-GlobalMapContainer* GlobalMapController::Container() { return fields.container; }
+GlobalMapContainer* GlobalMapController::Container() {
+    return fields.container;
+}
 
 void GlobalMapController::ResetForTests() {
     fields.container = nullptr;
@@ -45,6 +50,8 @@ engine::Task GlobalMapDeliveryController::Initialize(GlobalMapContainer&, GameCo
     co_await engine::NextFrame{};
 }
 
-void GlobalMapDeliveryController::ResetForTests() { fields.deliveryLogged = false; }
+void GlobalMapDeliveryController::ResetForTests() {
+    fields.deliveryLogged = false;
+}
 
 }  // namespace zephrin

@@ -14,7 +14,9 @@ namespace {
 
 constexpr int32_t kDefaultSilver = 1000;
 
-bool AddOverflows(int32_t a, int32_t b) { return b > 0 && a > std::numeric_limits<int32_t>::max() - b; }
+bool AddOverflows(int32_t a, int32_t b) {
+    return b > 0 && a > std::numeric_limits<int32_t>::max() - b;
+}
 
 }  // namespace
 

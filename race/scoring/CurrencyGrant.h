@@ -18,7 +18,8 @@ class PlayerData;
 class CurrencyGrant {
 public:
     /// A grant of the amounts; none (logged) without a player or with a negative amount.
-    static std::optional<CurrencyGrant> Create(std::shared_ptr<PlayerData> player, int32_t silver, int32_t gold);
+    static std::optional<CurrencyGrant> Create(std::shared_ptr<PlayerData> player, int32_t silver,
+                                               int32_t gold);
     /// 1000 silver and no gold.
     static std::optional<CurrencyGrant> CreateDefault(std::shared_ptr<PlayerData> player);
 

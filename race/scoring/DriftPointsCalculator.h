@@ -16,8 +16,9 @@ public:
     void Awake() override;
 
     /// Keeps the settings; scores nothing yet. The collision values are clamped to at least 0.
-    void Configure(std::shared_ptr<const DPCalculatorConfigData> config, const engine::AnimationCurve& speedCurve,
-                   float collisionMinNormalSpeed, float collisionTimeout, bool useEventPoints, bool forwardOnly);
+    void Configure(std::shared_ptr<const DPCalculatorConfigData> config,
+                   const engine::AnimationCurve& speedCurve, float collisionMinNormalSpeed,
+                   float collisionTimeout, bool useEventPoints, bool forwardOnly);
     void Reset() { totalPoints_ = 0.0f; }
     /// The float total; the race reads it truncated toward zero.
     float TotalPoints() const { return totalPoints_; }

@@ -12,10 +12,15 @@ class GameContext;
 /// the pause. Not built yet: only the end from the pause finishes the race.
 class EnduranceRaceRules final : public IRaceRules {
 public:
-    /// Logs once per process that these rules are not built yet.
+    /// Logs once per process that these rules are not built yet; subscribes Reset to
+    /// "StateRaceRestart_Activated" for the object's life.
     explicit EnduranceRaceRules(GameContext& context);
+    ~EnduranceRaceRules() override;
+    EnduranceRaceRules(const EnduranceRaceRules&) = delete;
+    EnduranceRaceRules& operator=(const EnduranceRaceRules&) = delete;
 
-    void Activate() override {}
+    /// Clears the finished flag.
+    void Activate() override { finished_ = false; }
     void Deactivate() override {}
     /// Forgets the crash detector, the best distance and the finished flag.
     void Reset();

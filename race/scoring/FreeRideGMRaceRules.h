@@ -8,7 +8,8 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the global-map road rules: the race ends at the road's goal distance. Not built yet: these rules never end the race.
+/// Stand-in for the global-map road rules: the race ends at the road's goal distance. Not built yet: these
+/// rules never end the race.
 class FreeRideGMRaceRules final : public IRaceRules {
 public:
     /// Logs once per process that these rules are not built yet.

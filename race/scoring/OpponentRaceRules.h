@@ -8,7 +8,8 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the opponent-race rules: the race ends when the first car crosses the finish line. Not built yet: these rules never end the race.
+/// Stand-in for the opponent-race rules: the race ends when the first car crosses the finish line. Not built
+/// yet: these rules never end the race.
 class OpponentRaceRules final : public IRaceRules {
 public:
     /// Logs once per process that these rules are not built yet.

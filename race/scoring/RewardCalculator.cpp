@@ -59,8 +59,8 @@ T EntryOr(const std::vector<T>& list, int32_t i, const char* what, T fallback = 
 
 int32_t SaturatingAdd(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t TruncToInt(double value) {
@@ -71,7 +71,9 @@ int32_t TruncToInt(double value) {
                                                    std::numeric_limits<int32_t>::max()));
 }
 
-float Reciprocal(int32_t coeff) { return coeff == 0 ? 0.0f : 1.0f / static_cast<float>(coeff); }
+float Reciprocal(int32_t coeff) {
+    return coeff == 0 ? 0.0f : 1.0f / static_cast<float>(coeff);
+}
 
 bool IsFreeRide(RaceType type) {
     return type == RaceType::FreeRide || type == RaceType::FreeRideGM || type == RaceType::FreeRideNew;
@@ -147,7 +149,8 @@ int32_t RewardCalculator::DivOrZero(int32_t value, int32_t divisor) {
     return value / divisor;
 }
 
-engine::Vector2Int RewardCalculator::SinglePlayerReward(SinglePlayerResult& result, const SinglePlayerData* level,
+engine::Vector2Int RewardCalculator::SinglePlayerReward(SinglePlayerResult& result,
+                                                        const SinglePlayerData* level,
                                                         EventStanding standing) {
     result.RankIdx = -1;
     result.RankName.clear();
@@ -173,7 +176,8 @@ engine::Vector2Int RewardCalculator::SinglePlayerReward(SinglePlayerResult& resu
     if (standing.fromEvent && InRange(level->RanksNames, prev)) {
         result.PreviousRankName = At(level->RanksNames, prev);
     }
-    const engine::Vector2Int total = i >= 0 ? Trunc(EntryOr(level->RanksRewards, i, "RanksRewards")) : engine::Vector2Int{};
+    const engine::Vector2Int total =
+        i >= 0 ? Trunc(EntryOr(level->RanksRewards, i, "RanksRewards")) : engine::Vector2Int{};
     result.TotalRewardSilver = total.x;
     result.TotalRewardGold = total.y;
 
@@ -239,8 +243,10 @@ engine::Vector2Int RewardCalculator::TimeRaceReward(TimeRaceResult& result, cons
     result.RankName.clear();
     result.RewardSilver = result.RewardGold = 0;
     if (level == nullptr || level->RanksTime.empty()) {
-        engine::Log::Error(level == nullptr ? "RewardCalculator: no time-race level record; the race pays nothing"
-                                            : "RewardCalculator: the time-race level has no RanksTime; the race pays nothing");
+        engine::Log::Error(
+            level == nullptr
+                ? "RewardCalculator: no time-race level record; the race pays nothing"
+                : "RewardCalculator: the time-race level has no RanksTime; the race pays nothing");
         return {};
     }
     const auto& ranks = level->RanksTime;
@@ -258,7 +264,8 @@ engine::Vector2Int RewardCalculator::TimeRaceReward(TimeRaceResult& result, cons
 }
 
 template <typename FreeRideRecord>
-engine::Vector2Int RewardCalculator::FreeRideReward(FreeRideRecord& result, const FreeRideCoefficients& values) {
+engine::Vector2Int RewardCalculator::FreeRideReward(FreeRideRecord& result,
+                                                    const FreeRideCoefficients& values) {
     result.RewardDistance.x = DivOrZero(result.Distance, values.distanceSilverCoeff);
     result.RewardDriftPoints.x = DivOrZero(result.DriftPoints, values.driftSilverCoeff);
     result.RewardRisks.x = TruncToInt(static_cast<double>(result.Risks) * values.riskSilverCoeff);
@@ -269,14 +276,17 @@ engine::Vector2Int RewardCalculator::FreeRideReward(FreeRideRecord& result, cons
             result.RewardOpponentsOvertaken.y = SaturatingAdd(result.RewardOpponentsOvertaken.y, pay.y);
         }
     }
-    result.RewardSpeeds.x =
-        SaturatingAdd(result.RewardSpeeds.x, TruncToInt(static_cast<double>(result.Speeds) * values.speedBonusPoints));
-    result.RewardSlipstreams.x = SaturatingAdd(
-        result.RewardSlipstreams.x, TruncToInt(static_cast<double>(result.Slipstreams) * values.slipstreamPointsPerSec));
-    const int32_t plainSilver = SaturatingAdd(
-        SaturatingAdd(SaturatingAdd(result.RewardDistance.x, result.RewardDriftPoints.x), result.RewardRisks.x),
-        SaturatingAdd(result.RewardSpeeds.x, result.RewardSlipstreams.x));
-    result.RewardFinal.x = SaturatingAdd(result.RewardFinal.x, SaturatingAdd(plainSilver, result.RewardOpponentsOvertaken.x));
+    result.RewardSpeeds.x = SaturatingAdd(
+        result.RewardSpeeds.x, TruncToInt(static_cast<double>(result.Speeds) * values.speedBonusPoints));
+    result.RewardSlipstreams.x =
+        SaturatingAdd(result.RewardSlipstreams.x,
+                      TruncToInt(static_cast<double>(result.Slipstreams) * values.slipstreamPointsPerSec));
+    const int32_t plainSilver =
+        SaturatingAdd(SaturatingAdd(SaturatingAdd(result.RewardDistance.x, result.RewardDriftPoints.x),
+                                    result.RewardRisks.x),
+                      SaturatingAdd(result.RewardSpeeds.x, result.RewardSlipstreams.x));
+    result.RewardFinal.x =
+        SaturatingAdd(result.RewardFinal.x, SaturatingAdd(plainSilver, result.RewardOpponentsOvertaken.x));
     result.RewardFinal.y = SaturatingAdd(result.RewardFinal.y, result.RewardOpponentsOvertaken.y);
     return result.RewardFinal;
 }
@@ -285,8 +295,8 @@ template engine::Vector2Int RewardCalculator::FreeRideReward(FreeRideResult&, co
 template engine::Vector2Int RewardCalculator::FreeRideReward(FreeRideGMResult&, const FreeRideCoefficients&);
 template engine::Vector2Int RewardCalculator::FreeRideReward(FreeRideNewResult&, const FreeRideCoefficients&);
 
-int32_t RewardCalculator::LivePoints(int32_t bonusSum, int32_t overtakeSum, float driftTotal, float driftReciprocal,
-                                     double roadDistance, float distanceReciprocal) {
+int32_t RewardCalculator::LivePoints(int32_t bonusSum, int32_t overtakeSum, float driftTotal,
+                                     float driftReciprocal, double roadDistance, float distanceReciprocal) {
     const int32_t drift = TruncToInt(static_cast<double>(driftTotal) * driftReciprocal);
     const int32_t distance = TruncToInt(roadDistance * distanceReciprocal);
     return SaturatingAdd(SaturatingAdd(bonusSum, overtakeSum), SaturatingAdd(drift, distance));
@@ -315,28 +325,45 @@ void RewardCalculator::Initialize(GameContext& context) {
     DataRouter::Subscribe(DataType::StateRaceExiting_Activated, ObserverCallback::Bind<&OnRaceExiting>());
 }
 
-int32_t RewardCalculator::BonusSum() { return fields.bonusSum; }
-int32_t RewardCalculator::OvertakeSum() { return fields.overtakeSum; }
-float RewardCalculator::DriftTotal() { return fields.driftTotal; }
-bool RewardCalculator::LiveSubscribed() { return fields.liveSubscribed; }
+int32_t RewardCalculator::BonusSum() {
+    return fields.bonusSum;
+}
+int32_t RewardCalculator::OvertakeSum() {
+    return fields.overtakeSum;
+}
+float RewardCalculator::DriftTotal() {
+    return fields.driftTotal;
+}
+bool RewardCalculator::LiveSubscribed() {
+    return fields.liveSubscribed;
+}
 
 void RewardCalculator::ResetForTests() {
     UnsubscribeLive();
     StopLiveRoutine();
     if (fields.subscribed) {
-        DataRouter::Unsubscribe(DataType::RaceSinglePlayerResult, ObserverCallback::Bind<&OnSinglePlayerResult>());
+        DataRouter::Unsubscribe(DataType::RaceSinglePlayerResult,
+                                ObserverCallback::Bind<&OnSinglePlayerResult>());
         DataRouter::Unsubscribe(DataType::RaceEnduranceResult, ObserverCallback::Bind<&OnEnduranceResult>());
-        DataRouter::Unsubscribe(DataType::RaceOpponentRaceResult, ObserverCallback::Bind<&OnOpponentRaceResult>());
+        DataRouter::Unsubscribe(DataType::RaceOpponentRaceResult,
+                                ObserverCallback::Bind<&OnOpponentRaceResult>());
         DataRouter::Unsubscribe(DataType::RaceTandemResult, ObserverCallback::Bind<&OnTandemResult>());
         DataRouter::Unsubscribe(DataType::RaceTimeRaceResult, ObserverCallback::Bind<&OnTimeRaceResult>());
         DataRouter::Unsubscribe(DataType::RaceFreeRideResult, ObserverCallback::Bind<&OnFreeRideResult>());
-        DataRouter::Unsubscribe(DataType::RaceFreeRideGMResult, ObserverCallback::Bind<&OnFreeRideGMResult>());
-        DataRouter::Unsubscribe(DataType::RaceFreeRideNewResult, ObserverCallback::Bind<&OnFreeRideNewResult>());
-        DataRouter::Unsubscribe(DataType::StateRaceLoading_Activated, ObserverCallback::Bind<&OnRaceLoading>());
-        DataRouter::Unsubscribe(DataType::StateRacePlay_Activated, ObserverCallback::Bind<&OnPlayActivated>());
-        DataRouter::Unsubscribe(DataType::StateRacePlay_Deactivated, ObserverCallback::Bind<&OnPlayDeactivated>());
-        DataRouter::Unsubscribe(DataType::StateRaceRestart_Activated, ObserverCallback::Bind<&OnRaceRestart>());
-        DataRouter::Unsubscribe(DataType::StateRaceExiting_Activated, ObserverCallback::Bind<&OnRaceExiting>());
+        DataRouter::Unsubscribe(DataType::RaceFreeRideGMResult,
+                                ObserverCallback::Bind<&OnFreeRideGMResult>());
+        DataRouter::Unsubscribe(DataType::RaceFreeRideNewResult,
+                                ObserverCallback::Bind<&OnFreeRideNewResult>());
+        DataRouter::Unsubscribe(DataType::StateRaceLoading_Activated,
+                                ObserverCallback::Bind<&OnRaceLoading>());
+        DataRouter::Unsubscribe(DataType::StateRacePlay_Activated,
+                                ObserverCallback::Bind<&OnPlayActivated>());
+        DataRouter::Unsubscribe(DataType::StateRacePlay_Deactivated,
+                                ObserverCallback::Bind<&OnPlayDeactivated>());
+        DataRouter::Unsubscribe(DataType::StateRaceRestart_Activated,
+                                ObserverCallback::Bind<&OnRaceRestart>());
+        DataRouter::Unsubscribe(DataType::StateRaceExiting_Activated,
+                                ObserverCallback::Bind<&OnRaceExiting>());
     }
     fields = Fields{};
 }
@@ -383,7 +410,8 @@ bool PaysFixedReward(Record& result, const Level* level, const RewardCalculator:
         return false;
     }
     if (level == nullptr) {
-        engine::Log::Error(std::string("RewardCalculator: no ") + what + " level record; the race pays nothing");
+        engine::Log::Error(std::string("RewardCalculator: no ") + what +
+                           " level record; the race pays nothing");
         return false;
     }
     const engine::Vector2Int reward = RewardCalculator::Trunc(level->Reward);
@@ -473,19 +501,26 @@ void RewardCalculator::OnPlayActivated() {
     fields.liveRoutine = fields.context->TaskHost->StartTask(LiveRoutine(), "RewardCalculator.Live");
 }
 
-void RewardCalculator::OnPlayDeactivated() { StopLiveRoutine(); }
+void RewardCalculator::OnPlayDeactivated() {
+    StopLiveRoutine();
+}
 
-void RewardCalculator::OnRaceRestart() { ClearRaceState(); }
+void RewardCalculator::OnRaceRestart() {
+    ClearRaceState();
+}
 
 void RewardCalculator::OnRaceExiting() {
     UnsubscribeLive();
     StopLiveRoutine();
 }
 
-void RewardCalculator::OnDriftPoints() { fields.driftTotal = DataRouter::GetData<float>(DataType::RaceDriftPoints); }
+void RewardCalculator::OnDriftPoints() {
+    fields.driftTotal = DataRouter::GetData<float>(DataType::RaceDriftPoints);
+}
 
 void RewardCalculator::OnRisk() {
-    fields.bonusSum = SaturatingAdd(fields.bonusSum, DataRouter::GetData<int32_t>(DataType::RaceFreeRideRisk));
+    fields.bonusSum =
+        SaturatingAdd(fields.bonusSum, DataRouter::GetData<int32_t>(DataType::RaceFreeRideRisk));
 }
 
 void RewardCalculator::OnSpeedBonus() {
@@ -518,8 +553,8 @@ engine::Task RewardCalculator::LiveRoutine() {
         const RoadProjection* projection = fields.context->ProjectedPlayer.Get();
         const double distance = projection != nullptr ? projection->distance() : 0.0;
         DataRouter::Publish(DataType::Race_Points,
-                            LivePoints(fields.bonusSum, fields.overtakeSum, fields.driftTotal, fields.driftReciprocal,
-                                       distance, fields.distanceReciprocal));
+                            LivePoints(fields.bonusSum, fields.overtakeSum, fields.driftTotal,
+                                       fields.driftReciprocal, distance, fields.distanceReciprocal));
         co_await engine::WaitForSeconds{1.0f};
     }
 }
@@ -545,7 +580,8 @@ void RewardCalculator::UnsubscribeLive() {
     DataRouter::Unsubscribe(DataType::RaceFreeRideRisk, ObserverCallback::Bind<&OnRisk>());
     DataRouter::Unsubscribe(DataType::Race_SpeedBonus, ObserverCallback::Bind<&OnSpeedBonus>());
     DataRouter::Unsubscribe(DataType::Race_SlipstreamBonus, ObserverCallback::Bind<&OnSlipstreamBonus>());
-    DataRouter::Unsubscribe(DataType::RaceFreeRidePlayerProgress, ObserverCallback::Bind<&OnPlayerProgress>());
+    DataRouter::Unsubscribe(DataType::RaceFreeRidePlayerProgress,
+                            ObserverCallback::Bind<&OnPlayerProgress>());
 }
 
 void RewardCalculator::StopLiveRoutine() {

@@ -15,7 +15,8 @@ class GameContext;
 class Slipstream : public engine::Component {
 public:
     /// Keeps the values; logs once per process that the slipstream is not built yet.
-    void Setup(GameContext& context, const SlipstreamSettings& settings, engine::Rigidbody& body, bool givesBonus);
+    void Setup(GameContext& context, const SlipstreamSettings& settings, engine::Rigidbody& body,
+               bool givesBonus);
     bool GivesBonus() const { return givesBonus_; }
 
     static void ResetForTests();

@@ -52,9 +52,12 @@ bool InSlowMotion() {
 
 }  // namespace
 
-SlowmoRuntime& SlowMotionController::Runtime() { return runtime; }
+SlowmoRuntime& SlowMotionController::Runtime() {
+    return runtime;
+}
 
-void SlowMotionController::Initialize(const SlowmoSettings& settings, engine::Ref<engine::Component> taskHost) {
+void SlowMotionController::Initialize(const SlowmoSettings& settings,
+                                      engine::Ref<engine::Component> taskHost) {
     runtime.settings = settings;
     runtime.taskHost = taskHost;
     TimeScaleControl::Initialize();
@@ -90,22 +93,35 @@ SlowMotionController::Phase SlowMotionController::CurrentPhase() {
     return Phase::Recharge;
 }
 
-float SlowMotionController::RechargeTime() { return runtime.rechargeTime; }
-float SlowMotionController::RemainingTime() { return runtime.remainingTime; }
-bool SlowMotionController::IsRunning() { return runtime.routine.IsRunning(); }
+float SlowMotionController::RechargeTime() {
+    return runtime.rechargeTime;
+}
+float SlowMotionController::RemainingTime() {
+    return runtime.remainingTime;
+}
+bool SlowMotionController::IsRunning() {
+    return runtime.routine.IsRunning();
+}
 
-void SlowMotionController::Step(float seconds) { runtime.current->Step(seconds); }
+void SlowMotionController::Step(float seconds) {
+    runtime.current->Step(seconds);
+}
 
-void SlowMotionController::OnButton() { runtime.current->OnButton(); }
+void SlowMotionController::OnButton() {
+    runtime.current->OnButton();
+}
 
 void SlowMotionController::ResetForTests() {
     if (runtime.buttonSubscribed) {
         DataRouter::Unsubscribe(DataType::UI_Race_Slowmo, ObserverCallback::Bind<&OnButton>());
     }
     if (runtime.initialized) {
-        DataRouter::Unsubscribe(DataType::StateRaceIntro_Activated, ObserverCallback::Bind<&OnIntroActivated>());
-        DataRouter::Unsubscribe(DataType::StateRacePlay_Activated, ObserverCallback::Bind<&OnPlayActivated>());
-        DataRouter::Unsubscribe(DataType::StateRacePlay_Deactivated, ObserverCallback::Bind<&OnPlayDeactivated>());
+        DataRouter::Unsubscribe(DataType::StateRaceIntro_Activated,
+                                ObserverCallback::Bind<&OnIntroActivated>());
+        DataRouter::Unsubscribe(DataType::StateRacePlay_Activated,
+                                ObserverCallback::Bind<&OnPlayActivated>());
+        DataRouter::Unsubscribe(DataType::StateRacePlay_Deactivated,
+                                ObserverCallback::Bind<&OnPlayDeactivated>());
         DataRouter::Unsubscribe(DataType::StateRaceRestart_Activated, ObserverCallback::Bind<&OnAbort>());
         DataRouter::Unsubscribe(DataType::StateRaceEnd_Activated, ObserverCallback::Bind<&OnAbort>());
     }
@@ -174,11 +190,21 @@ void SlowMotionController::OnAbort() {
 
 void SlowMotionController::SwitchTo(Phase phase) {
     switch (phase) {
-        case Phase::Recharge: runtime.current = &runtime.recharge; break;
-        case Phase::Ready: runtime.current = &runtime.ready; break;
-        case Phase::RampIn: runtime.current = &runtime.rampIn; break;
-        case Phase::Active: runtime.current = &runtime.active; break;
-        case Phase::RampOut: runtime.current = &runtime.rampOut; break;
+        case Phase::Recharge:
+            runtime.current = &runtime.recharge;
+            break;
+        case Phase::Ready:
+            runtime.current = &runtime.ready;
+            break;
+        case Phase::RampIn:
+            runtime.current = &runtime.rampIn;
+            break;
+        case Phase::Active:
+            runtime.current = &runtime.active;
+            break;
+        case Phase::RampOut:
+            runtime.current = &runtime.rampOut;
+            break;
     }
 }
 

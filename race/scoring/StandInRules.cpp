@@ -5,9 +5,9 @@
 #include "race/scoring/FreeRideGMTestRaceRules.h"
 #include "race/scoring/OpponentRaceRules.h"
 #include "race/scoring/SinglePlayerRaceRules.h"
+#include "race/scoring/StandInLog.h"
 #include "race/scoring/TandemRaceRules.h"
 #include "race/scoring/TimeRaceRules.h"
-#include "race/scoring/StandInLog.h"
 #include "race/scoring/TutorialRaceRules.h"
 
 #include <algorithm>
@@ -27,7 +27,8 @@ void LogStandInOnce(std::string_view name, std::string_view missing) {
 }  // namespace
 
 SinglePlayerRaceRules::SinglePlayerRaceRules(GameContext& context) : context_(context) {
-    LogStandInOnce<SinglePlayerRaceRules>("SinglePlayerRaceRules", "the goal and time-out finish is not built yet");
+    LogStandInOnce<SinglePlayerRaceRules>("SinglePlayerRaceRules",
+                                          "the goal and time-out finish is not built yet");
 }
 
 TandemRaceRules::TandemRaceRules(GameContext& context) : context_(context) {
@@ -47,7 +48,8 @@ FreeRideGMRaceRules::FreeRideGMRaceRules(GameContext& context) : context_(contex
 }
 
 FreeRideGMTestRaceRules::FreeRideGMTestRaceRules(GameContext& context) : context_(context) {
-    LogStandInOnce<FreeRideGMTestRaceRules>("FreeRideGMTestRaceRules", "the test level's goal finish is not built yet");
+    LogStandInOnce<FreeRideGMTestRaceRules>("FreeRideGMTestRaceRules",
+                                            "the test level's goal finish is not built yet");
 }
 
 TutorialRaceRules::TutorialRaceRules(GameContext& context) : context_(context) {
@@ -57,6 +59,13 @@ TutorialRaceRules::TutorialRaceRules(GameContext& context) : context_(context) {
 EnduranceRaceRules::EnduranceRaceRules(GameContext& context) : context_(context) {
     LogStandInOnce<EnduranceRaceRules>("EnduranceRaceRules",
                                        "the rank-distance and crash finishes are not built yet");
+    DataRouter::Subscribe(DataType::StateRaceRestart_Activated,
+                          ObserverCallback::Bind<&EnduranceRaceRules::Reset>(this));
+}
+
+EnduranceRaceRules::~EnduranceRaceRules() {
+    DataRouter::Unsubscribe(DataType::StateRaceRestart_Activated,
+                            ObserverCallback::Bind<&EnduranceRaceRules::Reset>(this));
 }
 
 void EnduranceRaceRules::Reset() {

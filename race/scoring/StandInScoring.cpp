@@ -5,8 +5,8 @@
 #include "race/scoring/RacePlaceTracker.h"
 #include "race/scoring/RaceTimer.h"
 #include "race/scoring/RiskDetector.h"
-#include "race/scoring/SlipstreamRegistry.h"
 #include "race/scoring/Slipstream.h"
+#include "race/scoring/SlipstreamRegistry.h"
 #include "race/scoring/SpeedDetector.h"
 #include "race/scoring/StandInLog.h"
 #include "race/scoring/TwinDrift.h"
@@ -40,27 +40,37 @@ void FinishGatePlacer::Initialize(GameContext&) {
     LogStandIn(logged.finishGate, "FinishGatePlacer", "the finish gate is not placed on the road yet");
 }
 
-engine::Task FinishGatePlacer::PreloadGraphics() { co_return; }
+engine::Task FinishGatePlacer::PreloadGraphics() {
+    co_return;
+}
 
-void FinishGatePlacer::ResetForTests() { logged.finishGate = false; }
+void FinishGatePlacer::ResetForTests() {
+    logged.finishGate = false;
+}
 
 void RaceTimer::Initialize(GameContext&) {
     LogStandIn(logged.raceTimer, "RaceTimer", "the race clock and countdowns are not built yet");
 }
 
-void RaceTimer::ResetForTests() { logged.raceTimer = false; }
+void RaceTimer::ResetForTests() {
+    logged.raceTimer = false;
+}
 
 void RacePlaceTracker::Initialize(GameContext&) {
     LogStandIn(logged.placeTracker, "RacePlaceTracker", "the player's place is not tracked yet");
 }
 
-void RacePlaceTracker::ResetForTests() { logged.placeTracker = false; }
+void RacePlaceTracker::ResetForTests() {
+    logged.placeTracker = false;
+}
 
 void MileageTracker::Initialize(GameContext&) {
     LogStandIn(logged.mileage, "MileageTracker", "mileage and drift statistics are not counted yet");
 }
 
-void MileageTracker::ResetForTests() { logged.mileage = false; }
+void MileageTracker::ResetForTests() {
+    logged.mileage = false;
+}
 
 void SlipstreamRegistry::Initialize(const SlipstreamSettings&) {
     LogStandIn(logged.slipstreamRegistry, "SlipstreamRegistry", "no car gives a slipstream yet");
@@ -69,10 +79,13 @@ void SlipstreamRegistry::Initialize(const SlipstreamSettings&) {
 void SlipstreamRegistry::Attach(int32_t, engine::Transform&) {}
 void SlipstreamRegistry::Release(int32_t) {}
 void SlipstreamRegistry::Reset() {}
-void SlipstreamRegistry::ResetForTests() { logged.slipstreamRegistry = false; }
+void SlipstreamRegistry::ResetForTests() {
+    logged.slipstreamRegistry = false;
+}
 
 void DriftPointsCalculator::Awake() {
-    LogStandIn(logged.driftPoints, "DriftPointsCalculator", "drift scoring is not built yet; the total stays 0");
+    LogStandIn(logged.driftPoints, "DriftPointsCalculator",
+               "drift scoring is not built yet; the total stays 0");
 }
 
 void DriftPointsCalculator::Configure(std::shared_ptr<const DPCalculatorConfigData> config,
@@ -86,13 +99,21 @@ void DriftPointsCalculator::Configure(std::shared_ptr<const DPCalculatorConfigDa
     forwardOnly_ = forwardOnly;
 }
 
-void DriftPointsCalculator::ResetForTests() { logged.driftPoints = false; }
+void DriftPointsCalculator::ResetForTests() {
+    logged.driftPoints = false;
+}
 
-void TwinDrift::Awake() { LogStandIn(logged.twinDrift, "TwinDrift", "tandem drift scoring is not built yet"); }
+void TwinDrift::Awake() {
+    LogStandIn(logged.twinDrift, "TwinDrift", "tandem drift scoring is not built yet");
+}
 
-void TwinDrift::SetLeader(engine::Transform& leader) { leader_ = engine::Ref<engine::Transform>(leader); }
+void TwinDrift::SetLeader(engine::Transform& leader) {
+    leader_ = engine::Ref<engine::Transform>(leader);
+}
 
-void TwinDrift::ResetForTests() { logged.twinDrift = false; }
+void TwinDrift::ResetForTests() {
+    logged.twinDrift = false;
+}
 
 void RiskDetector::Setup(int32_t riskValue, GameContext& context) {
     LogStandIn(logged.risk, "RiskDetector", "near-miss risk scoring is not built yet");
@@ -100,7 +121,9 @@ void RiskDetector::Setup(int32_t riskValue, GameContext& context) {
     context_ = &context;
 }
 
-void RiskDetector::ResetForTests() { logged.risk = false; }
+void RiskDetector::ResetForTests() {
+    logged.risk = false;
+}
 
 void SpeedDetector::Setup(CarController& car, GameContext& context) {
     LogStandIn(logged.speed, "SpeedDetector", "the speed bonus is not built yet");
@@ -108,7 +131,9 @@ void SpeedDetector::Setup(CarController& car, GameContext& context) {
     context_ = &context;
 }
 
-void SpeedDetector::ResetForTests() { logged.speed = false; }
+void SpeedDetector::ResetForTests() {
+    logged.speed = false;
+}
 
 void Slipstream::Setup(GameContext& context, const SlipstreamSettings& settings, engine::Rigidbody& body,
                        bool givesBonus) {
@@ -119,7 +144,9 @@ void Slipstream::Setup(GameContext& context, const SlipstreamSettings& settings,
     givesBonus_ = givesBonus;
 }
 
-void Slipstream::ResetForTests() { logged.slipstream = false; }
+void Slipstream::ResetForTests() {
+    logged.slipstream = false;
+}
 
 void ForcePlayerTurnBack::Setup(CarController& car, RoadProjection& projection) {
     LogStandIn(logged.turnBack, "ForcePlayerTurnBack", "the wrong-way turn-back is not built yet");
@@ -127,6 +154,8 @@ void ForcePlayerTurnBack::Setup(CarController& car, RoadProjection& projection) 
     projection_ = &projection;
 }
 
-void ForcePlayerTurnBack::ResetForTests() { logged.turnBack = false; }
+void ForcePlayerTurnBack::ResetForTests() {
+    logged.turnBack = false;
+}
 
 }  // namespace zephrin

@@ -8,7 +8,8 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the time-race rules: the race ends at the goal distance. Not built yet: these rules never end the race.
+/// Stand-in for the time-race rules: the race ends at the goal distance. Not built yet: these rules never end
+/// the race.
 class TimeRaceRules final : public IRaceRules {
 public:
     /// Logs once per process that these rules are not built yet.

@@ -24,7 +24,9 @@ struct Fields {
 Fields fields;
 
 // NaN compares false with everything, so max(v, 0) alone would let it through.
-float NonNegative(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
+float NonNegative(float v) {
+    return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
+}
 
 }  // namespace
 
@@ -34,15 +36,24 @@ void TimeScaleControl::Initialize() {
     }
     fields.subscribed = true;
     DataRouter::Subscribe(DataType::StateRaceRestart_Activated, ObserverCallback::Bind<&OnRaceRestart>());
-    DataRouter::Subscribe(DataType::StateRacePostFinish_Activated, ObserverCallback::Bind<&OnRacePostFinish>());
+    DataRouter::Subscribe(DataType::StateRacePostFinish_Activated,
+                          ObserverCallback::Bind<&OnRacePostFinish>());
     DataRouter::Subscribe(DataType::StateRaceExiting_Activated, ObserverCallback::Bind<&OnRaceExiting>());
     DataRouter::Subscribe(DataType::StateMenu_Activated, ObserverCallback::Bind<&OnMenuActivated>());
 }
 
-float TimeScaleControl::BaseScale() { return fields.baseScale; }
-float TimeScaleControl::OverrideScale() { return fields.overrideScale; }
-bool TimeScaleControl::OverrideActive() { return fields.overrideActive; }
-float TimeScaleControl::CurrentScale() { return fields.overrideActive ? fields.overrideScale : fields.baseScale; }
+float TimeScaleControl::BaseScale() {
+    return fields.baseScale;
+}
+float TimeScaleControl::OverrideScale() {
+    return fields.overrideScale;
+}
+bool TimeScaleControl::OverrideActive() {
+    return fields.overrideActive;
+}
+float TimeScaleControl::CurrentScale() {
+    return fields.overrideActive ? fields.overrideScale : fields.baseScale;
+}
 
 void TimeScaleControl::Reset() {
     fields.baseScale = 1.0f;
@@ -67,11 +78,17 @@ void TimeScaleControl::ClearOverride() {
     Apply();
 }
 
-float TimeScaleControl::EngineScale() { return engine::Time::timeScale(); }
+float TimeScaleControl::EngineScale() {
+    return engine::Time::timeScale();
+}
 
-void TimeScaleControl::SetEngineScale(float x) { engine::Time::SetTimeScale(NonNegative(x)); }
+void TimeScaleControl::SetEngineScale(float x) {
+    engine::Time::SetTimeScale(NonNegative(x));
+}
 
-float TimeScaleControl::PhysicsStep() { return engine::Time::fixedDeltaTime(); }
+float TimeScaleControl::PhysicsStep() {
+    return engine::Time::fixedDeltaTime();
+}
 
 void TimeScaleControl::SetPhysicsStep(float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0f) {
@@ -91,7 +108,8 @@ void TimeScaleControl::ApplyScaleWithStep(float x, float savedScale, float saved
     SetPhysicsStep(ShortenedStep(x, savedScale, savedStep, savedScaleFloor));
 }
 
-void TimeScaleControl::ApplyBaseScaleWithStep(float x, float savedScale, float savedStep, float savedScaleFloor) {
+void TimeScaleControl::ApplyBaseScaleWithStep(float x, float savedScale, float savedStep,
+                                              float savedScaleFloor) {
     SetBaseScale(x);
     SetPhysicsStep(ShortenedStep(x, savedScale, savedStep, savedScaleFloor));
 }
@@ -101,18 +119,30 @@ void TimeScaleControl::RestoreScaleAndStep(float scale, float step) {
     SetPhysicsStep(step);
 }
 
-void TimeScaleControl::ResetForTests() { fields = Fields{}; }
+void TimeScaleControl::ResetForTests() {
+    fields = Fields{};
+}
 
-void TimeScaleControl::Apply() { engine::Time::SetTimeScale(CurrentScale()); }
+void TimeScaleControl::Apply() {
+    engine::Time::SetTimeScale(CurrentScale());
+}
 
-void TimeScaleControl::OnRaceRestart() { ClearOverride(); }
+void TimeScaleControl::OnRaceRestart() {
+    ClearOverride();
+}
 
 // The end decay saved the running scale just before this message and drives the engine scale from
 // now on; applying the base here would make the first decay frame jump to full speed.
-void TimeScaleControl::OnRacePostFinish() { fields.overrideActive = false; }
+void TimeScaleControl::OnRacePostFinish() {
+    fields.overrideActive = false;
+}
 
-void TimeScaleControl::OnRaceExiting() { Reset(); }
+void TimeScaleControl::OnRaceExiting() {
+    Reset();
+}
 
-void TimeScaleControl::OnMenuActivated() { Reset(); }
+void TimeScaleControl::OnMenuActivated() {
+    Reset();
+}
 
 }  // namespace zephrin

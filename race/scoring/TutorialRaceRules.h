@@ -8,7 +8,8 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the tutorial rules: the race ends when its countdown runs out. Not built yet: these rules never end the race.
+/// Stand-in for the tutorial rules: the race ends when its countdown runs out. Not built yet: these rules
+/// never end the race.
 class TutorialRaceRules final : public IRaceRules {
 public:
     /// Logs once per process that these rules are not built yet.

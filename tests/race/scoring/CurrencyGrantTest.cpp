@@ -28,10 +28,12 @@ TEST_F(CurrencyGrantTest, AGrantIsAppliedOnceAndTellsItsListeners) {
     int added = 0;
     int applied = 0;
     DataRouter::Subscribe(DataType::RewardCalculator_CurrencyAdded,
-                          ObserverCallback::FromFunction(&added, [&added] { ++added; }, "added"));
+                          ObserverCallback::FromFunction(
+                              &added, [&added] { ++added; }, "added"));
     auto grant = CurrencyGrant::Create(player, 70, 3);
     ASSERT_TRUE(grant.has_value());
-    const ObserverCallback listener = ObserverCallback::FromFunction(&applied, [&applied] { ++applied; }, "applied");
+    const ObserverCallback listener = ObserverCallback::FromFunction(
+        &applied, [&applied] { ++applied; }, "applied");
     grant->AddAppliedListener(listener);
     grant->AddAppliedListener(listener);
 
@@ -70,10 +72,8 @@ TEST_F(CurrencyGrantTest, BadArgumentsAreLoggedInsteadOfMakingAGrant) {
         const char* logged;
     };
     const Case cases[] = {
-        {false, 10, 0, false, "invalid argument: player"},
-        {true, -1, 0, false, "invalid argument: silver"},
-        {true, 0, -1, false, "invalid argument: gold"},
-        {true, -2, 0, true, "invalid argument: amount"},
+        {false, 10, 0, false, "invalid argument: player"}, {true, -1, 0, false, "invalid argument: silver"},
+        {true, 0, -1, false, "invalid argument: gold"},    {true, -2, 0, true, "invalid argument: amount"},
         {false, 2, 0, true, "invalid argument: player"},
     };
     for (const Case& c : cases) {

@@ -8,13 +8,13 @@
 namespace zephrin {
 namespace {
 
-TEST(EnduranceRaceRules, EndingFromThePauseFinishesOncePerRaceWithTheBestDistance) {
+TEST(EnduranceRaceRules, EndingFromThePauseFinishesOncePerPlayWithTheBestDistance) {
     DataRouter::ResetForTests();
     GameContext context;
     context.EnduranceResult.Reset();
     int results = 0;
-    DataRouter::Subscribe(DataType::RaceEnduranceResult,
-                          ObserverCallback::FromFunction(&results, [&results] { ++results; }, "result"));
+    DataRouter::Subscribe(DataType::RaceEnduranceResult, ObserverCallback::FromFunction(
+                                                             &results, [&results] { ++results; }, "result"));
     EnduranceRaceRules rules(context);
 
     rules.FinishWithDistance(-40);
@@ -26,10 +26,15 @@ TEST(EnduranceRaceRules, EndingFromThePauseFinishesOncePerRaceWithTheBestDistanc
     EXPECT_EQ(results, 1);
     EXPECT_EQ(context.EnduranceResult.Distance, 0);
 
-    rules.Reset();
+    DataRouter::Publish(DataType::StateRaceRestart_Activated, int32_t{0});
     rules.FinishWithDistance(900);
     EXPECT_EQ(results, 2);
     EXPECT_EQ(context.EnduranceResult.Distance, 900);
+
+    rules.Activate();
+    rules.FinishWithDistance(1200);
+    EXPECT_EQ(results, 3);
+    EXPECT_EQ(context.EnduranceResult.Distance, 1200);
     DataRouter::ResetForTests();
 }
 

@@ -54,7 +54,15 @@ TEST(RewardRules, SinglePlayerRankAndRewardFollowTheEventStanding) {
         {"event, lower rank", 150, {true, true, 1}, 0, "Bronze", 100, {100, 1}, {0, 0}, "Silver"},
         {"event, first rank", 150, {true, true, -1}, 0, "Bronze", 100, {100, 1}, {100, 1}, ""},
         {"closed event", 300, {true, false, -1}, 2, "Gold", 300, {400, 5}, {0, 0}, ""},
-        {"previous rank outside events is ignored", 300, {false, false, 1}, 2, "Gold", 300, {400, 5}, {400, 5}, ""},
+        {"previous rank outside events is ignored",
+         300,
+         {false, false, 1},
+         2,
+         "Gold",
+         300,
+         {400, 5},
+         {400, 5},
+         ""},
     };
     const auto level = ThreeDriftRanks();
     for (const Case& c : cases) {
@@ -184,7 +192,8 @@ TEST(RewardRules, ZeroCoefficientsPayZeroAndTheLiveEstimateCountsZero) {
     result.DriftPoints = 5000;
     result.OpponentsOvertaken->push_back(3);  // outside the pool: logged, pays nothing
     engine::LogCapture log;
-    EXPECT_EQ(RewardCalculator::FreeRideReward(result, RewardCalculator::FreeRideCoefficients{}), Vector2Int(0, 0));
+    EXPECT_EQ(RewardCalculator::FreeRideReward(result, RewardCalculator::FreeRideCoefficients{}),
+              Vector2Int(0, 0));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "OpponentReward"));
     EXPECT_EQ(RewardCalculator::LivePoints(10, 20, 5000.0f, 0.0f, 5000.0, 0.0f), 30);
     EXPECT_EQ(RewardCalculator::LivePoints(10, 20, 250.0f, 0.01f, 1999.9, 0.001f), 10 + 20 + 2 + 1);
@@ -203,19 +212,20 @@ protected:
         context.RaceSettings = std::make_shared<RaceSettings>();
         context.CarSettings = std::make_shared<CarSettings>();
         context.TaskHost = engine::Ref<engine::Component>(host);
-        for (DataType key : {DataType::RewardCalculator_CurrencyAdded, DataType::RaceSinglePlayerResultRewardCalculated,
-                             DataType::RaceOpponentRaceResultRewardCalculated,
-                             DataType::RaceFreeRideResultRewardCalculated,
-                             DataType::RaceFreeRideGMResultRewardCalculated}) {
-            DataRouter::Subscribe(key, ObserverCallback::FromFunction(
-                                           &tags[static_cast<int>(key) % 8],
-                                           [this, key] { published.push_back(std::string(DataTypeName(key))); },
-                                           "record"));
+        for (DataType key :
+             {DataType::RewardCalculator_CurrencyAdded, DataType::RaceSinglePlayerResultRewardCalculated,
+              DataType::RaceOpponentRaceResultRewardCalculated, DataType::RaceFreeRideResultRewardCalculated,
+              DataType::RaceFreeRideGMResultRewardCalculated}) {
+            DataRouter::Subscribe(
+                key, ObserverCallback::FromFunction(
+                         &tags[static_cast<int>(key) % 8],
+                         [this, key] { published.push_back(std::string(DataTypeName(key))); }, "record"));
         }
-        DataRouter::Subscribe(DataType::Race_Points,
-                              ObserverCallback::FromFunction(
-                                  &points, [this] { points.push_back(DataRouter::GetData<int32_t>(DataType::Race_Points)); },
-                                  "points"));
+        DataRouter::Subscribe(
+            DataType::Race_Points,
+            ObserverCallback::FromFunction(
+                &points, [this] { points.push_back(DataRouter::GetData<int32_t>(DataType::Race_Points)); },
+                "points"));
         RewardCalculator::Initialize(context);
     }
     ~RewardCalculatorTest() override {
@@ -226,7 +236,8 @@ protected:
     Vector2Int Wallet() const { return {context.PlayerData->Silver(), context.PlayerData->Gold()}; }
 
     engine::TestWorld world{0.5};
-    engine::Component& host = engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
+    engine::Component& host =
+        engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
     GameContext context;
     char tags[8] = {};
     std::vector<std::string> published;

@@ -44,13 +44,12 @@ protected:
         Record(DataType::Race_SlowmoActivated, "activated");
         Record(DataType::Race_SlowmoDeactivated, "deactivated");
         Record(DataType::Race_SlowmoDurationActiveAll, "all");
-        DataRouter::Subscribe(DataType::Race_SlowmoAmountUpdate,
-                              ObserverCallback::FromFunction(
-                                  this,
-                                  [this] {
-                                      amounts.push_back(DataRouter::GetData<float>(DataType::Race_SlowmoAmountUpdate));
-                                  },
-                                  "amount"));
+        DataRouter::Subscribe(
+            DataType::Race_SlowmoAmountUpdate,
+            ObserverCallback::FromFunction(
+                this,
+                [this] { amounts.push_back(DataRouter::GetData<float>(DataType::Race_SlowmoAmountUpdate)); },
+                "amount"));
         SlowMotionController::Initialize(TestSettings(), engine::Ref<engine::Component>(host));
     }
     ~SlowMotionControllerTest() override {
@@ -90,7 +89,8 @@ protected:
     }
 
     engine::TestWorld world{0.25};
-    engine::Component& host = engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
+    engine::Component& host =
+        engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
     std::map<DataType, char> labels;
     std::vector<std::string> events;
     std::vector<float> amounts;

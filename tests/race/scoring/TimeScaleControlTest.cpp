@@ -51,7 +51,8 @@ TEST_F(TimeScaleControlTest, TheOverrideRunsWhileActiveAndABaseSetMeanwhileTakes
 }
 
 TEST_F(TimeScaleControlTest, NegativeAndNonFiniteScalesReadAsZero) {
-    for (float bad : {-0.5f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {-0.5f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
         TimeScaleControl::SetBaseScale(1.0f);
         TimeScaleControl::SetBaseScale(bad);
         EXPECT_EQ(TimeScaleControl::BaseScale(), 0.0f) << bad;
@@ -68,7 +69,7 @@ TEST_F(TimeScaleControlTest, TheShortenedStepKeepsPhysicsAtItsRealTimeRate) {
         float x, savedScale, savedStep, floor, expected;
     };
     const Case cases[] = {
-        {0.5f, 1.0f, 0.02f, 0.01f, 0.01f},          // half speed, half step
+        {0.5f, 1.0f, 0.02f, 0.01f, 0.01f},  // half speed, half step
         {0.01f, 1.0f, 1.0f / 60.0f, 0.01f, 1.0f / 6000.0f},
         {0.65f, 0.65f, 0.02f, 0.01f, 0.02f},        // unchanged scale keeps the step
         {0.005f, 0.005f, 0.02f, 0.01f, 0.01f},      // a saved scale below the floor divides by the floor
@@ -144,7 +145,8 @@ TEST_F(TimeScaleControlTest, RaceRestartFinishExitAndTheGarageDropTheOverride) {
         EXPECT_FLOAT_EQ(Time::timeScale(), c.expectedScale) << DataTypeName(c.message);
         EXPECT_FLOAT_EQ(TimeScaleControl::BaseScale(), c.expectedBase) << DataTypeName(c.message);
         TimeScaleControl::SetBaseScale(0.65f);
-        EXPECT_FLOAT_EQ(Time::timeScale(), 0.65f) << "the override stays off after " << DataTypeName(c.message);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0.65f)
+            << "the override stays off after " << DataTypeName(c.message);
     }
 }
 
