@@ -4,6 +4,11 @@
 #include "car/CarController.h"
 #include "car/tires/TiresManager.h"
 #include "core/context/GameContext.h"
+#include "core/environment/IEnvironmentManager.h"
+#include "data/gamedata/CarData.h"
+#include "data/gamedata/PlayerData.h"
+#include "data/gamedata/SlotCarData.h"
+#include "engine/physics/Rigidbody.h"
 #include "core/messages/DataRouter.h"
 #include "core/messages/DataType.h"
 #include "data/gamedata/GameDataManager.h"
@@ -33,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +72,17 @@ public:
     std::map<std::string, std::string> texts;
 };
 
+/// Scenery that only notes what it was asked to do.
+class NotingEnvironment final : public IEnvironmentManager {
+public:
+    void SetupMenu() override { calls.push_back("SetupMenu"); }
+    void SetupRace(int configIndex) override { calls.push_back("SetupRace(" + std::to_string(configIndex) + ")"); }
+    void Clear() override { calls.push_back("Clear"); }
+    void ShowDynamic() override {}
+    void HideDynamic() override {}
+    std::vector<std::string> calls;
+};
+
 /// A test world with an initialised menu machine: a task host, menu settings with short road
 /// distances, and a record of every state announcement ("StateMenuIdle_Activated", ...), the
 /// loading activation carrying its flag ("StateMenuLoading_Activated(false)").
@@ -96,6 +113,7 @@ protected:
         settings->PlayerSpawnPercent = 0.5f;
         settings->PlayerSpawnPositionOffsetY = 0.5f;
         context.MenuSettings = settings;
+        context.Environment = &environment;
         host_->StartTask(StateMenu::Initialize(context));
         world_->Frame(10);
         RecordStateMessages();
@@ -209,7 +227,49 @@ protected:
         return generator;
     }
 
+    /// A bare car template (body, no wheels) under `templateName`, and a player whose slots drive
+    /// the given car keys, each with that template unless the template name is empty.
+    void AddPlayer(const std::vector<std::pair<std::string, std::string>>& carsAndTemplates) {
+        auto player = std::make_shared<PlayerData>();
+        for (const auto& [carKey, templateName] : carsAndTemplates) {
+            auto car = std::make_shared<CarData>();
+            car->Key = carKey;
+            car->TemplateName = templateName.empty() ? carKey + "-missing" : templateName;
+            auto slot = std::make_shared<SlotCarData>();
+            slot->Car = car;
+            slot->SetTireId("Tire" + carKey);
+            player->CarSlots.push_back(slot);
+            if (!templateName.empty() && !context.CarTemplates.contains(templateName)) {
+                engine::GameObject& object = engine::GameObject::CreateTemplate(templateName);
+                object.AddComponent<engine::Rigidbody>().SetUseGravity(false);  // the cars stand where they were put
+                object.AddComponent<CarController>();
+                context.CarTemplates[templateName] = engine::Ref<CarController>(object.GetComponent<CarController>());
+            }
+        }
+        context.PlayerData = player;
+    }
+
+    engine::LevelGenerator& StartRoadAndWait() {
+        engine::LevelGenerator& generator = context.LevelGenerator ? *context.LevelGenerator : AddRoad();
+        generator.generateAhead = 3;
+        generator.activeAhead = 2;
+        generator.maxSegments = 8;
+        generator.StartGeneration();
+        for (int i = 0; i < 50 && !generator.ready(); ++i) world().Frame();
+        return generator;
+    }
+
+    /// Runs frames until the predicate holds (at most `limit`); false when it never did.
+    bool FramesUntil(const std::function<bool()>& done, int limit = 200) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            world().Frame();
+        }
+        return done();
+    }
+
     GameContext context;
+    NotingEnvironment environment;
 
 private:
     std::unique_ptr<engine::TestWorld> world_;
