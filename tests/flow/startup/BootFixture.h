@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +66,12 @@ protected:
         CloudSaveCoordinator::SetProviderFactory([this](std::string name) {
             return std::make_unique<GameServicesCloudSaveProvider>(services, std::move(name));
         });
-        Tutorial::SetExits({[this] { exits.push_back("race"); }, [this] { exits.push_back("menu"); }});
+        if (!realExits) {
+            Tutorial::SetExits({[this] { exits.push_back("race"); }, [this] { exits.push_back("menu"); }});
+        }
+        if (afterReset) {
+            afterReset();
+        }
         DataRouter::Subscribe(DataType::StartManager_Finished, ObserverCallback::FromFunction(this, [this] {
             finished = true;
             finishedFrame = engine::Time::frameCount();
@@ -118,6 +124,10 @@ protected:
     std::shared_ptr<engine::GameServicesFake> services = std::make_shared<engine::GameServicesFake>();
     std::unique_ptr<engine::TestWorld> world;
     bool dropShaderVariants = false;
+    /// The first state really starts (the race or the menu machine) instead of being recorded.
+    bool realExits = false;
+    /// Runs after the statics are reset, before the start scene loads.
+    std::function<void()> afterReset;
     StartManager* manager = nullptr;
     std::size_t variantCount = 0;
     std::vector<int32_t> steps;

@@ -165,7 +165,9 @@ TEST_F(CatalogueFixture, TrafficLoopWaitsAtIndexTenEvenForADuplicate) {
     }
     EXPECT_EQ(FramesToFinish(Loader().LoadTraffic(traffic)), 0);
     traffic.push_back(TrafficTemplate("V0"));
+    out = {};
     EXPECT_EQ(FramesToFinish(Loader().LoadTraffic(traffic)), 1);
+    EXPECT_EQ(out.trafficTemplates.size(), 10u);
 }
 
 // Each level loop waits once when it stores its 21st record; a missing 21st record means no wait.
