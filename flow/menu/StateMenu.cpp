@@ -225,8 +225,6 @@ GameContext* StateMenu::Context() { return context_; }
 bool StateMenu::IsActive() { return active_; }
 
 void StateMenu::ResetForTests() {
-    context_ = nullptr;
-    active_ = false;
     StateMenuLoading::ResetForTests();
     StateMenuIdle::ResetForTests();
     StateMenuExiting::ResetForTests();
@@ -248,6 +246,8 @@ void StateMenu::ResetForTests() {
     StateMenuGlobalMapTransitionIn::ResetForTests();
     StateMenuGlobalMap::ResetForTests();
     StateMenuGlobalMapTransitionOut::ResetForTests();
+    context_ = nullptr;
+    active_ = false;
 }
 
 }  // namespace zephrin

@@ -30,7 +30,7 @@ void StateMenuExiting::Activate() {
     if (context->DayCycle) {
         context->DayCycle->SetEnabled(true);
     }
-    context->TaskHost->StartTask(ClearRoutine(), "StateMenuExiting.ClearRoutine");
+    routine_ = context->TaskHost->StartTask(ClearRoutine(), "StateMenuExiting.ClearRoutine");
 }
 
 engine::Task StateMenuExiting::ClearRoutine() {
@@ -106,6 +106,10 @@ void StateMenuExiting::Deactivate() {
 bool StateMenuExiting::IsActive() { return active_; }
 
 void StateMenuExiting::ResetForTests() {
+    if (GameContext* context = StateMenu::Context(); context != nullptr && context->TaskHost && routine_.IsRunning()) {
+        context->TaskHost->StopTask(routine_);
+    }
+    routine_ = {};
     if (clearedHandler_ != 0) {
         engine::LevelGenerator::onCleared().Remove(clearedHandler_);
     }

@@ -29,6 +29,7 @@ private:
 
     static inline bool active_ = false;
     static inline int32_t clearedHandler_ = 0;
+    static inline engine::TaskHandle routine_{};
 };
 
 }  // namespace zephrin

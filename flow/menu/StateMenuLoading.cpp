@@ -126,9 +126,9 @@ void StateMenuLoading::Activate(bool fromRace) {
         context->CamManager->blendIgnoreTimeScale = true;
     }
     if (fromRace) {
-        context->TaskHost->StartTask(ReturnFromRaceRoutine(), "StateMenuLoading.ReturnFromRaceRoutine");
+        routine_ = context->TaskHost->StartTask(ReturnFromRaceRoutine(), "StateMenuLoading.ReturnFromRaceRoutine");
     } else {
-        context->TaskHost->StartTask(Loading(), "StateMenuLoading.Loading");
+        routine_ = context->TaskHost->StartTask(Loading(), "StateMenuLoading.Loading");
     }
 }
 
@@ -443,6 +443,11 @@ bool StateMenuLoading::IsActive() { return active_; }
 bool StateMenuLoading::RoadReady() { return roadReady_; }
 
 void StateMenuLoading::ResetForTests() {
+    if (GameContext* context = StateMenu::Context(); context != nullptr && context->TaskHost && routine_.IsRunning()) {
+        StopSegmentWatch();
+        context->TaskHost->StopTask(routine_);
+    }
+    routine_ = {};
     if (readyHandler_ != 0) {
         engine::LevelGenerator::onReady().Remove(readyHandler_);
     }

@@ -57,6 +57,7 @@ private:
     static inline engine::Ref<engine::LevelSegment> arrivedSegment_;
     static inline engine::Ref<AICarController> menuAi_;
     static inline bool stallReported_ = false;
+    static inline engine::TaskHandle routine_{};
     // Reused for every evaluation and physics-step wait, so that the routines allocate nothing per frame.
     static inline engine::SplineSample sample_{};
     static inline engine::WaitForFixedUpdate nextPhysicsStep_{};
