@@ -65,20 +65,29 @@ RoadFollowingAid::Pedals RoadFollowingAid::HoldSpeed(float speedKmh, float targe
     return {};
 }
 
-void RoadFollowingAid::Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh) {
+std::optional<RoadFollowingAid::Controls> RoadFollowingAid::Compute(const CarController& car,
+                                                                   const engine::LevelGenerator& level,
+                                                                   float cruiseKmh) {
     const engine::Transform& body = car.transform();
     engine::SplineSample here;
     if (!level.Project(body.position(), here)) {
-        return;
+        return std::nullopt;
     }
     const float speedKmh = car.Rigid ? car.Rigid->velocity().magnitude() * 3.6f : 0.0f;
     double travelled = 0.0;
     const double lookAhead = std::max(8.0, speedKmh / 3.6 * 0.9);
     const Vector3 target = level.Evaluate(level.Travel(here.percent, lookAhead, 1, travelled)).position;
-    car.ctrSteeringWheel = Steering(body.position(), body.forward(), body.up(), target, car.steerAngle);
     const Pedals pedals = HoldSpeed(speedKmh, TargetSpeedKmh(level, here.percent, cruiseKmh));
-    car.ctrAcceleration = pedals.throttle;
-    car.ctrBrake = pedals.brake;
+    return Controls{Steering(body.position(), body.forward(), body.up(), target, car.steerAngle), pedals.throttle,
+                    pedals.brake};
+}
+
+void RoadFollowingAid::Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh) {
+    if (const std::optional<Controls> controls = Compute(car, level, cruiseKmh)) {
+        car.ctrSteeringWheel = controls->steeringWheel;
+        car.ctrAcceleration = controls->throttle;
+        car.ctrBrake = controls->brake;
+    }
 }
 
 float RoadFollowingAid::TargetSpeedKmh(const engine::LevelGenerator& level, double percent, float cruiseKmh) {

@@ -2,6 +2,8 @@
 
 #include "engine/math/Vector3.h"
 
+#include <optional>
+
 namespace engine {
 class LevelGenerator;
 }
@@ -39,6 +41,15 @@ struct RoadFollowingAid {
     /// Throttle below the target speed, brakes well above it, coasting between.
     static Pedals HoldSpeed(float speedKmh, float targetKmh);
 
+    /// What the aid asks of the player's controls.
+    struct Controls {
+        float steeringWheel = 0.0f;
+        float throttle = 0.0f;
+        float brake = 0.0f;
+    };
+    /// The controls towards the road ahead; nothing when the car is off every live segment.
+    static std::optional<Controls> Compute(const CarController& car, const engine::LevelGenerator& level,
+                                           float cruiseKmh);
     /// One frame of driving: steering wheel, throttle and brake of `car` towards the road ahead,
     /// holding `cruiseKmh` on straights. Nothing when the car is off every live segment.
     static void Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh);

@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "app/HeadlessSession.h"
 #include "app/TestDrive.h"
 #include "core/localization/LanguageState.h"
 #include "data/gamedata/GameDataDictionaries.h"
@@ -9,10 +10,14 @@
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Resources.h"
 #include "engine/time/Time.h"
+#include "flow/scenes/GameScenes.h"
+#include "flow/startup/StartManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,24 +29,9 @@ namespace {
 
 using engine::Log;
 
-// The catalogue, then the player's progress over it, as the start-up sequence will do.
-bool LoadProgress(zephrin::GameDataDictionaries& data) {
-    if (!zephrin::GameDataManager::Init(zephrin::SettingsKeys::GameDataAsset)) {
-        Log::Error("zephrin: the game data could not be loaded");
-        return false;
-    }
-    auto player = zephrin::PlayerData::Load();
-    if (player == nullptr || !player->Initialize()) {
-        Log::Error("zephrin: the player's progress could not be set up");
-        return false;
-    }
-    data = zephrin::GameDataDictionaries::Load();
-    std::printf("zephrin: %zu cars, %zu tires in the catalogue; player has %d silver, %d gold, %zu car(s)\n",
-                data.cars.size(), data.tires.size(), player->Silver(), player->Gold(), player->CarSlots.size());
-    return true;
-}
-
-bool Boot(const zephrin::app::AppOptions& options, zephrin::GameDataDictionaries& data) {
+// What the engine does before the game's first scene: the data folder, the packaged resources,
+// input and the stored preferences. The game's own boot is the start scene's.
+bool PrepareProcess(const zephrin::app::AppOptions& options) {
     if (!options.dataDir.empty()) {
         engine::DataFolder::SetOverride(options.dataDir);
     }
@@ -55,18 +45,21 @@ bool Boot(const zephrin::app::AppOptions& options, zephrin::GameDataDictionaries
     }
     engine::Input::AttachToEngine();
     engine::PlayerPrefs::OpenDefault();
-    zephrin::LanguageState::Init();
-    if (!LoadProgress(data)) {
-        return false;
-    }
     Log::Info(engine::Format("zephrin: data folder '{0}', resources '{1}'", engine::DataFolder::Path().string(),
                              engine::Resources::Root().string()));
     return true;
 }
 
-// The main job: the first car of the catalogue driven along a seeded road.
-bool RunTestDrive(zephrin::app::TestDriveOptions drive, const zephrin::GameDataDictionaries& data) {
-    drive.car = zephrin::app::FirstCatalogueCar(data.cars);
+// The development test drive of the bare car on a road, without the game around it.
+bool RunTestDrive(zephrin::app::TestDriveOptions drive) {
+    zephrin::LanguageState::Init();
+    auto player = zephrin::GameDataManager::Init(zephrin::SettingsKeys::GameDataAsset) ? zephrin::PlayerData::Load()
+                                                                                        : nullptr;
+    if (player == nullptr || !player->Initialize()) {
+        Log::Error("zephrin: the game data or the player's progress could not be loaded");
+        return false;
+    }
+    drive.car = zephrin::app::FirstCatalogueCar(zephrin::GameDataDictionaries::Load().cars);
     if (drive.car.empty()) {
         Log::Error("zephrin: the catalogue has no car to drive");
         return false;
@@ -79,42 +72,82 @@ bool RunTestDrive(zephrin::app::TestDriveOptions drive, const zephrin::GameDataD
     return true;
 }
 
+// Boots the game from its start scene and runs a number of frames; false when start-up failed.
+bool RunFrames(int64_t frames) {
+    zephrin::GameScenes::Register();
+    if (!engine::SceneManager::LoadSceneAdditive(zephrin::GameScenes::kStartScene)) {
+        return false;
+    }
+    for (int64_t i = 0; i < frames; ++i) {
+        engine::Engine::Frame();
+        if (const auto* start = engine::FindObjectOfType<zephrin::StartManager>(true); start && start->failed()) {
+            std::fprintf(stderr, "zephrin: start-up failed: %s\n", start->failureMessage().c_str());
+            return false;
+        }
+    }
+    std::printf("zephrin: ran %lld frames, %.2f s of game time\n", static_cast<long long>(frames),
+                static_cast<double>(engine::Time::time()));
+    return true;
+}
+
+bool Has(std::vector<std::string_view>& args, std::string_view flag, bool take) {
+    const auto found = std::find(args.begin(), args.end(), flag);
+    if (found == args.end()) {
+        return false;
+    }
+    if (take) {
+        args.erase(found);
+    }
+    return true;
+}
+
+std::string Usage() {
+    return zephrin::app::AppUsage() + zephrin::app::SessionUsage() +
+           "  --test-drive           only drive the catalogue's first car on a bare road (a development aid);\n"
+           "                         --drive-seconds and --seed then set the drive and the road\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    const bool bootOnly = std::find(args.begin(), args.end(), std::string_view("--frames")) != args.end();
+    const bool testDrive = Has(args, "--test-drive", true);
+    const bool bootOnly = Has(args, "--frames", false);
     zephrin::app::TestDriveOptions drive;
-    std::string driveError;
-    const bool driveRead = zephrin::app::TakeTestDriveOptions(args, drive, driveError);
+    zephrin::app::SessionOptions session;
+    bool listRaces = false;
+    std::string readError;
+    const bool read = testDrive ? zephrin::app::TakeTestDriveOptions(args, drive, readError)
+                                : zephrin::app::TakeSessionOptions(args, session, listRaces, readError);
     zephrin::app::AppOptions options = zephrin::app::ParseAppOptions(args);
-    if (!driveRead || !options.error.empty()) {
-        const std::string& error = driveRead ? options.error : driveError;
-        std::fprintf(stderr, "zephrin: %s\n%s%s", error.c_str(), zephrin::app::AppUsage().c_str(),
-                     zephrin::app::TestDriveUsage().c_str());
+    if (!read || !options.error.empty()) {
+        const std::string& error = read ? options.error : readError;
+        std::fprintf(stderr, "zephrin: %s\n%s", error.c_str(), Usage().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs((zephrin::app::AppUsage() + zephrin::app::TestDriveUsage()).c_str(), stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
-    zephrin::GameDataDictionaries data;
-    if (!Boot(options, data)) {
+    if (listRaces) {
+        for (zephrin::RaceType type : zephrin::app::HeadlessSession::MenuRaceKinds()) {
+            std::printf("%.*s\n", static_cast<int>(zephrin::RaceTypeName(type).size()),
+                        zephrin::RaceTypeName(type).data());
+        }
+        return 0;
+    }
+    if (!PrepareProcess(options)) {
         return 1;
     }
     bool ok = true;
-    if (bootOnly) {
-        for (int64_t i = 0; i < options.frames; ++i) {
-            engine::Engine::Frame();
-        }
+    if (testDrive) {
+        ok = RunTestDrive(drive);
+    } else if (bootOnly) {
+        ok = RunFrames(options.frames);
     } else {
-        ok = RunTestDrive(drive, data);
+        ok = zephrin::app::HeadlessSession(session).Run().ok;
     }
     engine::Engine::SendApplicationQuit();
     engine::PlayerPrefs::Save();
-    if (bootOnly) {
-        std::printf("zephrin: ran %lld frames, %.2f s of game time\n", static_cast<long long>(options.frames),
-                    static_cast<double>(engine::Time::time()));
-    }
     return ok ? 0 : 1;
 }

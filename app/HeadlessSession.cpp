@@ -1,0 +1,454 @@
+#include "app/HeadlessSession.h"
+
+#include "app/AppOptions.h"
+#include "app/RoadFollowingAid.h"
+#include "car/CarController.h"
+#include "core/context/GameContext.h"
+#include "core/messages/DataRouter.h"
+#include "data/gamedata/GameDataManager.h"
+#include "engine/level/LevelGenerator.h"
+#include "engine/log/Format.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/runtime/Engine.h"
+#include "engine/time/Time.h"
+#include "flow/race/StateRace.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/Scene.h"
+#include "flow/scenes/GameScenes.h"
+#include "flow/startup/StartManager.h"
+#include "flow/startup/Tutorial.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace zephrin::app {
+namespace {
+
+using engine::Log;
+
+// The control scheme whose steering the aid sets: the steering wheel (Tilt 0, Analog 1, SteeringWheel 2).
+constexpr int32_t kSteeringWheelScheme = 2;
+
+struct MenuKind {
+    RaceType type;
+    DataType chooseKind;
+    const char* listState;
+    DataType levelClicked;
+    const char* schema;
+};
+
+// The garage's race list: the kind's button, its level list and the level click of that list.
+constexpr MenuKind kMenuKinds[] = {
+    {RaceType::FreeRide, DataType::UI_Menu_FreeRide, "StateMenuSelectRaceFreeRide_Activated",
+     DataType::UI_Menu_SelectRace_FreeRide_LevelClicked, "FreeRide"},
+    {RaceType::SinglePlayer, DataType::UI_Menu_SinglePlayer, "StateMenuSelectRaceSinglePlayer_Activated",
+     DataType::UI_Menu_SelectRace_SinglePlayer_LevelClicked, "SinglePlayer"},
+    {RaceType::OpponentRace, DataType::UI_Menu_OpponentRace, "StateMenuSelectRaceOpponentRace_Activated",
+     DataType::UI_Menu_SelectRace_OpponentRace_LevelClicked, "OpponentRace"},
+    {RaceType::Tandem, DataType::UI_Menu_Tandem, "StateMenuSelectRaceTandem_Activated",
+     DataType::UI_Menu_SelectRace_Tandem_LevelClicked, "Tandem"},
+    {RaceType::TimeRace, DataType::UI_Menu_TimeRace, "StateMenuSelectRaceTimeRace_Activated",
+     DataType::UI_Menu_SelectRace_TimeRace_LevelClicked, "TimeRace"},
+    {RaceType::FreeRideNew, DataType::UI_Menu_FreeRideNew, "StateMenuSelectRaceFreeRideNew_Activated",
+     DataType::UI_Menu_SelectRace_FreeRideNew_LevelClicked, "FreeRideNew"},
+    {RaceType::FreeRideGMTest, DataType::UI_Menu_FreeRideGMTest, "StateMenuSelectRaceFreeRideGMTest_Activated",
+     DataType::UI_Menu_SelectRace_FreeRideGMTest_LevelClicked, "FreeRideGM"},
+};
+
+const MenuKind* FindMenuKind(RaceType type) {
+    for (const MenuKind& kind : kMenuKinds) {
+        if (kind.type == type) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+double RealSeconds() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(options)) {
+    trail_.SetEcho(options_.print);
+}
+
+const std::vector<RaceType>& HeadlessSession::MenuRaceKinds() {
+    static const std::vector<RaceType> kinds = [] {
+        std::vector<RaceType> all;
+        for (const MenuKind& kind : kMenuKinds) {
+            all.push_back(kind.type);
+        }
+        return all;
+    }();
+    return kinds;
+}
+
+std::string HeadlessSession::FirstLevelKey(RaceType type) {
+    const MenuKind* kind = FindMenuKind(type);
+    std::vector<std::string> keys;
+    if (kind == nullptr || !GameDataManager::GetAllKeysBySchema(kind->schema, keys) || keys.empty()) {
+        return {};
+    }
+    return keys.front();
+}
+
+// ---- Running frames --------------------------------------------------------------------------------
+
+void HeadlessSession::Frame() {
+    if (driving_) {
+        Drive();
+    }
+    engine::Engine::Frame();
+    ++summary_.frames;
+    AnswerScreens();
+}
+
+bool HeadlessSession::RunUntil(const std::function<bool()>& done, double limitSeconds, std::string_view what) {
+    const double start = engine::Time::unscaledTime();
+    while (!done()) {
+        if (engine::Time::unscaledTime() - start > limitSeconds) {
+            return Fail(engine::Format("stuck {0} s waiting for {1}", limitSeconds, std::string(what)));
+        }
+        Frame();
+    }
+    return true;
+}
+
+bool HeadlessSession::Heard(std::string_view name, std::size_t from) const {
+    const auto& entries = trail_.Entries();
+    return std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(std::min(from, entries.size())), entries.end(),
+                       [name](const TrailEntry& entry) { return entry.name == name; });
+}
+
+bool HeadlessSession::Fail(std::string why) {
+    if (summary_.failure.empty()) {
+        summary_.failure = std::move(why);
+        Log::Error("HeadlessSession: " + summary_.failure);
+        // What the game announced last tells where it stopped.
+        const auto& entries = trail_.Entries();
+        for (std::size_t i = entries.size() > 12 ? entries.size() - 12 : 0; i < entries.size(); ++i) {
+            Log::Info(engine::Format("HeadlessSession: heard {0} at {1} s", entries[i].name, entries[i].gameTime));
+        }
+    }
+    return false;
+}
+
+// The screens a player answers as soon as they ask: the tutorial's choice of controls.
+void HeadlessSession::AnswerScreens() {
+    const auto& entries = trail_.Entries();
+    for (; answered_ < entries.size(); ++answered_) {
+        const std::string& name = entries[answered_].name;
+        if (name == "Tutorial_ControlsRequested") {
+            DataRouter::Publish(DataType::UI_Tutorial_ControlsSelected, kSteeringWheelScheme);
+        } else if (name == "StateRacePlay_Activated") {
+            driving_ = true;
+        } else if (name == "StateRacePlay_Deactivated") {
+            driving_ = false;
+        }
+    }
+}
+
+// The steering aid's controls, sent as the race HUD sends them.
+void HeadlessSession::Drive() {
+    GameContext* context = StateRace::Context();
+    if (context == nullptr || !context->PlayerCar || !context->LevelGenerator) {
+        return;
+    }
+    const auto controls = RoadFollowingAid::Compute(*context->PlayerCar, *context->LevelGenerator, options_.cruiseKmh);
+    if (!controls) {
+        return;
+    }
+    DataRouter::Publish(DataType::UI_RaceSteeringWheel, controls->steeringWheel);
+    DataRouter::Publish(DataType::UI_RaceAcceleration, ending_ ? 0.0f : controls->throttle);
+    DataRouter::Publish(DataType::UI_RaceBrake, ending_ ? 1.0f : controls->brake);
+}
+
+// ---- The session -----------------------------------------------------------------------------------
+
+bool HeadlessSession::Boot() {
+    errorsAtStart_ = Log::LinesWritten(engine::LogLevel::Error);
+    warningsAtStart_ = Log::LinesWritten(engine::LogLevel::Warning);
+    engine::Random::InitState(options_.seed);
+    engine::Engine::SetFrameInterval(options_.frameIntervalSec);
+    const double realStart = RealSeconds();
+    GameScenes::Register();
+    if (!engine::SceneManager::LoadSceneAdditive(GameScenes::kStartScene)) {
+        return Fail("the start scene could not be loaded");
+    }
+    std::string failure;
+    const bool booted = RunUntil(
+        [this, &failure] {
+            if (const StartManager* start = engine::FindObjectOfType<StartManager>(true); start && start->failed()) {
+                failure = start->failureMessage();
+            }
+            return Heard("StartManager_Finished", 0) || !failure.empty();
+        },
+        options_.stuckSeconds, "start-up");
+    if (!failure.empty()) {
+        return Fail("start-up failed: " + failure);
+    }
+    summary_.bootGameSeconds = engine::Time::time();
+    summary_.bootRealSeconds = RealSeconds() - realStart;
+    summary_.launchCount = Tutorial::LaunchCount();
+    // The player chooses the steering wheel in the settings: it is the control the aid drives.
+    DataRouter::Publish(DataType::UI_Settings_Controls, kSteeringWheelScheme);
+    return booted;
+}
+
+SessionSummary HeadlessSession::Play() {
+    bool ok = summary_.failure.empty() && PlayTutorialIfStarted();
+    for (std::size_t i = 0; ok && i < options_.races.size(); ++i) {
+        ok = PlayRace(options_.races[i]);
+    }
+    summary_.ok = ok && summary_.failure.empty();
+    summary_.gameSeconds = engine::Time::time();
+    summary_.errorsLogged = Log::LinesWritten(engine::LogLevel::Error) - errorsAtStart_;
+    summary_.warningsLogged = Log::LinesWritten(engine::LogLevel::Warning) - warningsAtStart_;
+    if (options_.print) {
+        std::printf("%s\n", SummaryLine(summary_).c_str());
+    }
+    return summary_;
+}
+
+SessionSummary HeadlessSession::Run() {
+    if (!Boot()) {
+        summary_.ok = false;
+        if (options_.print) {
+            std::printf("%s\n", SummaryLine(summary_).c_str());
+        }
+        return summary_;
+    }
+    return Play();
+}
+
+// A first launch starts the tutorial race instead of the garage; it is driven and left like any race.
+bool HeadlessSession::PlayTutorialIfStarted() {
+    const bool garageOrTutorial = RunUntil(
+        [this] { return Heard("StateMenuIdle_Activated", 0) || Heard("StateRace_Activated", 0); },
+        options_.stuckSeconds, "the garage");
+    if (!garageOrTutorial || !Heard("StateRace_Activated", 0)) {
+        return garageOrTutorial;
+    }
+    summary_.playedTutorial = true;
+    SessionRace race{RaceType::Tutorial, "tutorial"};
+    const std::size_t from = trail_.Entries().size();
+    return RunUntil([this] { return Heard("StateRacePlay_Activated", 0); }, options_.stuckSeconds,
+                    "the tutorial race") &&
+           DriveRace(race) && LeaveRace() &&
+           RunUntil([this, from] { return Heard("StateMenuIdle_Activated", from); }, options_.stuckSeconds,
+                    "the garage after the tutorial");
+}
+
+bool HeadlessSession::PlayRace(RaceType type) {
+    const MenuKind* kind = FindMenuKind(type);
+    if (kind == nullptr) {
+        return Fail(engine::Format("{0} races are not offered by the garage's race list", RaceTypeName(type)));
+    }
+    SessionRace race{type, FirstLevelKey(type)};
+    if (race.level.empty()) {
+        return Fail(engine::Format("the catalogue has no {0} level", RaceTypeName(type)));
+    }
+    std::size_t from = trail_.Entries().size();
+    DataRouter::Publish(DataType::UI_Menu_Bottom_Panel_Start_Race, 0);
+    if (!RunUntil([&] { return Heard("StateMenuSelectRace_Activated", from); }, options_.stuckSeconds,
+                  "the race list")) {
+        return false;
+    }
+    from = trail_.Entries().size();
+    DataRouter::Publish(kind->chooseKind, 0);
+    if (!RunUntil([&] { return Heard(kind->listState, from); }, options_.stuckSeconds, "the level list")) {
+        return false;
+    }
+    from = trail_.Entries().size();
+    DataRouter::Publish(kind->levelClicked, race.level);
+    if (!RunUntil([&] { return Heard("StateRaceLoaded_Activated", from) || Heard("StateMenuTire_Activated", from); },
+                  options_.stuckSeconds, "the race to load")) {
+        return false;
+    }
+    if (Heard("StateMenuTire_Activated", from)) {
+        return Fail("the garage asked for a tire before the race");
+    }
+    DataRouter::Publish(DataType::UI_Loading_Continue, 0);
+    if (!RunUntil([&] { return Heard("StateRacePlay_Activated", from); }, options_.stuckSeconds, "the intro")) {
+        return false;
+    }
+    const std::size_t raceEnd = trail_.Entries().size();
+    if (!DriveRace(race) || !LeaveRace() ||
+        !RunUntil([&] { return Heard("StateMenuIdle_Activated", raceEnd); }, options_.stuckSeconds, "the garage")) {
+        return false;
+    }
+    race.backInGarageAt = engine::Time::time();
+    summary_.races.push_back(race);
+    return true;
+}
+
+// Play time counts only while the play state runs; a race that finishes by its own rule stops it.
+bool HeadlessSession::DriveRace(SessionRace& race) {
+    const std::size_t from = trail_.Entries().size();
+    const double limit = options_.driveSeconds + options_.stuckSeconds;
+    const double start = engine::Time::unscaledTime();
+    while (race.playSeconds < options_.driveSeconds && !Heard("StateRacePostFinish_Activated", from) &&
+           !Heard("StateRaceExiting_Activated", from)) {
+        if (engine::Time::unscaledTime() - start > limit) {
+            return Fail("the race's play state did not run");
+        }
+        const bool playing = driving_;
+        Frame();
+        if (playing) {
+            race.playSeconds += engine::Time::deltaTime();
+        }
+    }
+    race.distanceM = StateRace::PlayerDistance();
+    return true;
+}
+
+// The pause screen's end button, then the end screen's continue.
+bool HeadlessSession::LeaveRace() {
+    std::size_t from = trail_.Entries().size();
+    if (driving_) {
+        DataRouter::Publish(DataType::UI_RacePause, 0);
+        if (!RunUntil([&] { return Heard("StateRacePause_Activated", from); }, options_.stuckSeconds, "the pause")) {
+            return false;
+        }
+        DataRouter::Publish(DataType::UI_RaceEnd, 0);
+    }
+    ending_ = true;
+    const bool left = RunUntil(
+        [&] { return Heard("StateRaceEnd_Activated", from) || Heard("StateRaceExiting_Activated", from); },
+        options_.stuckSeconds, "the end of the race");
+    if (left && Heard("StateRaceEnd_Activated", from) && !Heard("StateRaceExiting_Activated", from)) {
+        from = trail_.Entries().size();
+        DataRouter::Publish(DataType::UI_RaceEnd_Continue, 0);
+    }
+    ending_ = false;
+    return left && RunUntil([&] { return Heard("StateRace_Deactivated", from); }, options_.stuckSeconds,
+                            "the race to be left");
+}
+
+std::string HeadlessSession::SummaryLine(const SessionSummary& summary) {
+    std::string line = engine::Format("session {0}: launch {1}, start-up {2} s of game time ({3} s real)",
+                                      summary.ok ? "done" : "stopped", summary.launchCount,
+                                      std::round(summary.bootGameSeconds * 100.0) / 100.0,
+                                      std::round(summary.bootRealSeconds * 100.0) / 100.0);
+    if (summary.playedTutorial) {
+        line += ", the tutorial race";
+    }
+    for (const SessionRace& race : summary.races) {
+        line += engine::Format(", {0} on {1}: {2} s played, {3} m, garage at {4} s", RaceTypeName(race.type),
+                               race.level, std::round(race.playSeconds * 10.0) / 10.0, race.distanceM,
+                               std::round(race.backInGarageAt * 10.0) / 10.0);
+    }
+    line += engine::Format("; {0} frames, {1} s of game time, {2} error(s) and {3} warning(s) logged", summary.frames,
+                           std::round(summary.gameSeconds * 10.0) / 10.0, summary.errorsLogged,
+                           summary.warningsLogged);
+    if (!summary.failure.empty()) {
+        line += "; " + summary.failure;
+    }
+    return line;
+}
+
+// ---- Command line ----------------------------------------------------------------------------------
+
+namespace {
+
+bool TakeRaces(std::string_view value, SessionOptions& options, bool& listRaces, std::string& error) {
+    if (value == "list") {
+        listRaces = true;
+        return true;
+    }
+    if (value == "none") {
+        options.races.clear();
+        return true;
+    }
+    if (value == "all") {
+        options.races = HeadlessSession::MenuRaceKinds();
+        return true;
+    }
+    options.races.clear();
+    while (!value.empty()) {
+        const std::size_t comma = value.find(',');
+        const std::string_view name = value.substr(0, comma);
+        const std::optional<RaceType> type = ParseRaceType(name);
+        if (!type || FindMenuKind(*type) == nullptr) {
+            error = "--race: '" + std::string(name) + "' is not a race of the garage's list (see --race list)";
+            return false;
+        }
+        options.races.push_back(*type);
+        value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+    }
+    if (options.races.empty()) {
+        error = "--race needs a race kind";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TakeSessionOptions(std::vector<std::string_view>& args, SessionOptions& options, bool& listRaces,
+                        std::string& error) {
+    std::vector<std::string_view> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg != "--race" && arg != "--drive-seconds" && arg != "--seed") {
+            rest.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            if (arg == "--race") {
+                listRaces = true;
+                continue;
+            }
+            error = std::string(arg) + " needs a value";
+            return false;
+        }
+        const std::string_view value = args[++i];
+        if (arg == "--race") {
+            if (!TakeRaces(value, options, listRaces, error)) {
+                return false;
+            }
+        } else if (arg == "--seed") {
+            const auto seed = ParseWholeNumber<int32_t>(value);
+            if (!seed) {
+                error = "--seed needs a whole number, not '" + std::string(value) + "'";
+                return false;
+            }
+            options.seed = *seed;
+        } else {
+            const auto seconds = ParseWholeNumber<double>(value);
+            if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0) {
+                error = "--drive-seconds needs a number of seconds, not '" + std::string(value) + "'";
+                return false;
+            }
+            options.driveSeconds = *seconds;
+        }
+    }
+    args = std::move(rest);
+    return true;
+}
+
+std::string SessionUsage() {
+    std::string kinds;
+    for (const MenuKind& kind : kMenuKinds) {
+        kinds += kinds.empty() ? "" : ", ";
+        kinds += RaceTypeName(kind.type);
+    }
+    return "Without --frames, zephrin plays a headless session: start-up, the garage, each race asked for\n"
+           "(driven by a steering aid, ended from the pause screen), and back to the garage.\n"
+           "  --race KIND[,KIND...]  the races to play (default FreeRide); 'all' for every kind, 'none' for\n"
+           "                         none (boot to the garage only), 'list' lists them:\n"
+           "                         " +
+           kinds +
+           "\n"
+           "  --drive-seconds S      game seconds of play in each race (default 60)\n"
+           "  --seed N               seed of the game's randomness (default 1801)\n";
+}
+
+}  // namespace zephrin::app

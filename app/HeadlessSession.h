@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/StateTrail.h"
+#include "core/messages/RaceType.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zephrin::app {
+
+/// How a headless session is played.
+struct SessionOptions {
+    /// The races played from the garage, one after another.
+    std::vector<RaceType> races{RaceType::FreeRide};
+    /// Game seconds of play in each race before the player ends it from the pause screen.
+    double driveSeconds = 60.0;
+    /// Seed of the engine's global randomness (and so of every road whose level leaves it to chance).
+    int32_t seed = 1801;
+    /// Seconds between headless frames.
+    double frameIntervalSec = 1.0 / 60.0;
+    /// Speed the steering aid holds on straights, km/h.
+    float cruiseKmh = 100.0f;
+    /// Game seconds any one step of the session (boot, a menu screen, a race past its drive) may take
+    /// before the session gives up as stuck.
+    double stuckSeconds = 120.0;
+    /// Prints each state entered and the summary.
+    bool print = true;
+};
+
+/// What one race of the session did.
+struct SessionRace {
+    RaceType type = RaceType::FreeRide;
+    std::string level;
+    double playSeconds = 0.0;
+    int32_t distanceM = 0;
+    /// Game time when the garage was idle again, s.
+    double backInGarageAt = 0.0;
+};
+
+/// What a whole session did.
+struct SessionSummary {
+    bool ok = false;
+    /// Why the session stopped early; empty when it played through.
+    std::string failure;
+    /// Game time and real time at which start-up had finished, s.
+    double bootGameSeconds = 0.0;
+    double bootRealSeconds = 0.0;
+    /// The launch count that start-up announced.
+    int32_t launchCount = 0;
+    bool playedTutorial = false;
+    std::vector<SessionRace> races;
+    int64_t frames = 0;
+    double gameSeconds = 0.0;
+    std::size_t errorsLogged = 0;
+    std::size_t warningsLogged = 0;
+};
+
+/// The game played headless by a scripted player: the start scene boots the game, the garage comes
+/// up (after the tutorial race on a first launch), and for each race asked for the player opens the
+/// race list, picks the kind's first level, continues from the loading screen, drives with the
+/// development steering aid through the race controls for the drive time, ends the race from the
+/// pause screen (or waits for its own finish), leaves the end screen and is back in the garage.
+/// Every screen action is a hub message, sent between frames as a touch on a panel would be.
+class HeadlessSession {
+public:
+    explicit HeadlessSession(SessionOptions options);
+
+    /// Registers the scenes, loads the start scene and runs frames until start-up has finished.
+    bool Boot();
+    /// Plays the races; the session must have booted.
+    SessionSummary Play();
+    /// Boot and Play.
+    SessionSummary Run();
+
+    const StateTrail& trail() const { return trail_; }
+    const SessionSummary& summary() const { return summary_; }
+    static std::string SummaryLine(const SessionSummary& summary);
+
+    /// The first level of a race kind in the catalogue (lowest `Sort`, then key); empty when none.
+    static std::string FirstLevelKey(RaceType type);
+    /// The race kinds the garage's race list offers.
+    static const std::vector<RaceType>& MenuRaceKinds();
+
+private:
+    enum class Phase { Garage, Race, Done };
+
+    void Frame();
+    bool RunUntil(const std::function<bool()>& done, double limitSeconds, std::string_view what);
+    bool PlayTutorialIfStarted();
+    bool PlayRace(RaceType type);
+    bool DriveRace(SessionRace& race);
+    bool LeaveRace();
+    void AnswerScreens();
+    void Drive();
+    bool Heard(std::string_view name, std::size_t from) const;
+    bool Fail(std::string why);
+
+    SessionOptions options_;
+    StateTrail trail_;
+    SessionSummary summary_;
+    std::size_t answered_ = 0;
+    std::size_t errorsAtStart_ = 0;
+    std::size_t warningsAtStart_ = 0;
+    bool driving_ = false;
+    bool ending_ = false;
+    std::string levelKey_;
+    RaceType raceType_ = RaceType::FreeRide;
+};
+
+/// Takes --race, --drive-seconds and --seed (with their values) out of `args`, leaving the rest;
+/// false with `error` set for a missing or bad value. `--race list` sets `listRaces`.
+bool TakeSessionOptions(std::vector<std::string_view>& args, SessionOptions& options, bool& listRaces,
+                        std::string& error);
+/// The --help lines of those options.
+std::string SessionUsage();
+
+}  // namespace zephrin::app
