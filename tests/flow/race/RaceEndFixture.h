@@ -4,6 +4,9 @@
 
 #include "ai/AICarController.h"
 #include "car/tires/TiresManager.h"
+#include "engine/level/ArcPathGenerator.h"
+#include "engine/level/LevelGenerator.h"
+#include "engine/level/LevelSegment.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Transform.h"
 #include "flow/menu/StateMenu.h"
@@ -13,6 +16,7 @@
 #include "flow/race/StateRaceReplay.h"
 #include "flow/race/StateRaceRestart.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,29 @@ protected:
         context.OpponentCars.emplace_back(&car);
         context.OpponentAIs.emplace_back(&object.AddComponent<AICarController>());
         return car;
+    }
+
+    /// A ready road of 50 m straight segments with two lanes, in the context.
+    engine::LevelGenerator& AddRoad() {
+        auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
+        generator.generateAhead = 3;
+        generator.activeAhead = 2;
+        generator.maxSegments = 6;
+        generator.emergencyTriggerDistance = 0.0f;
+        generator.SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
+        engine::LevelSequence sequence;
+        engine::SegmentTemplate segment;
+        segment.length = 50.0f;
+        segment.width = 8.0f;
+        segment.lanes = {{-2.0f, 1}, {2.0f, 1}};
+        sequence.templates.push_back(segment);
+        generator.sequences.push_back(sequence);
+        generator.StartGeneration();
+        for (int i = 0; i < 100 && !generator.ready(); ++i) {
+            world.Frame();
+        }
+        context.LevelGenerator = engine::Ref<engine::LevelGenerator>(&generator);
+        return generator;
     }
 
     /// Engine time scale and physics step the race ran at before a state changed them.
