@@ -45,18 +45,45 @@
 
 namespace zephrin {
 
-using namespace race_detail;
-
-namespace {
-
-// ---- Opponents of an opponent race ---------------------------------------------------------------
+namespace race_detail {
 
 std::shared_ptr<CarData> FindCarData(const GameContext& context, const std::string& key) {
     const auto found = context.CarData.find(key);
     return found != context.CarData.end() ? found->second : nullptr;
 }
 
-// Pool entries with a car, a tuning and (unless paints are drawn at random) a paint.
+namespace {
+
+int32_t RoundHalfToEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
+
+std::string OpponentPaint(const GameContext& context, const OpponentsPoolData& pool, int32_t position,
+                          int32_t index) {
+    std::string paint;
+    const auto* event = context.RaceFromEvent ? dynamic_cast<const EventOpponentRace*>(context.SelectedEvent.get())
+                                              : nullptr;
+    if (event != nullptr && event->TryGetOpponentPaint(position, paint)) {
+        return paint;
+    }
+    if (pool.randomPaint) {
+        const auto draw = engine::Random::Range(0, static_cast<int32_t>(pool.OpponentPaint.size()));
+        return pool.OpponentPaint[static_cast<std::size_t>(draw)];
+    }
+    return pool.OpponentPaint[static_cast<std::size_t>(index)];
+}
+
+// The road `ahead` metres in front of the player's current road position.
+engine::SplineSample RoadAheadOfPlayer(const GameContext& context, double ahead) {
+    const engine::LevelGenerator& road = *context.LevelGenerator;
+    engine::SplineSample here;
+    road.Project(context.PlayerCar->transform().position(), here);
+    double travelled = 0.0;
+    return road.Evaluate(road.Travel(here.percent, ahead, 1, travelled));
+}
+
+}  // namespace
+
+// ---- Opponents of an opponent race ---------------------------------------------------------------
+
 int32_t UsablePoolCount(const OpponentsPoolData& pool) {
     std::size_t usable = std::min(pool.OpponentsCarId.size(), pool.OpponentTuning.size());
     if (!pool.randomPaint) {
@@ -64,8 +91,6 @@ int32_t UsablePoolCount(const OpponentsPoolData& pool) {
     }
     return static_cast<int32_t>(usable);
 }
-
-int32_t RoundHalfToEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
 std::vector<int32_t> ChooseOpponentIndexes(const GameContext& context, const OpponentsPoolData& pool,
                                            int32_t usable) {
@@ -94,30 +119,6 @@ std::vector<int32_t> ChooseOpponentIndexes(const GameContext& context, const Opp
     return indexes;
 }
 
-std::string OpponentPaint(const GameContext& context, const OpponentsPoolData& pool, int32_t position,
-                          int32_t index) {
-    std::string paint;
-    const auto* event = context.RaceFromEvent ? dynamic_cast<const EventOpponentRace*>(context.SelectedEvent.get())
-                                              : nullptr;
-    if (event != nullptr && event->TryGetOpponentPaint(position, paint)) {
-        return paint;
-    }
-    if (pool.randomPaint) {
-        const auto draw = engine::Random::Range(0, static_cast<int32_t>(pool.OpponentPaint.size()));
-        return pool.OpponentPaint[static_cast<std::size_t>(draw)];
-    }
-    return pool.OpponentPaint[static_cast<std::size_t>(index)];
-}
-
-// The road `ahead` metres in front of the player's current road position.
-engine::SplineSample RoadAheadOfPlayer(const GameContext& context, double ahead) {
-    const engine::LevelGenerator& road = *context.LevelGenerator;
-    engine::SplineSample here;
-    road.Project(context.PlayerCar->transform().position(), here);
-    double travelled = 0.0;
-    return road.Evaluate(road.Travel(here.percent, ahead, 1, travelled));
-}
-
 OpponentSpawnRequest OpponentRequest(GameContext& context, const OpponentRaceData& race,
                                      const OpponentsPoolData& pool, int32_t position, int32_t index,
                                      std::shared_ptr<CarData> carData) {
@@ -143,6 +144,12 @@ OpponentSpawnRequest OpponentRequest(GameContext& context, const OpponentRaceDat
     request.launchMinimumSpeed = 10.0f;
     return request;
 }
+
+}  // namespace race_detail
+
+using namespace race_detail;
+
+namespace {
 
 // ---- Ghost cars ----------------------------------------------------------------------------------
 

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "ai/OpponentSpawnRequest.h"
 #include "engine/tasks/Task.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace zephrin {
 
+class CarData;
 class EnduranceRaceRules;
+class OpponentRaceData;
+class OpponentsPoolData;
 class GameContext;
 class RaceReplayRecorder;
 class ReplayCarPlayback;
@@ -36,6 +43,21 @@ void ResetRules();
 SinglePlayerRaceRules* SinglePlayerRules();
 TandemRaceRules* TandemRules();
 EnduranceRaceRules* EnduranceRules();
+
+/// The car record of a key; null when the car table has none.
+std::shared_ptr<CarData> FindCarData(const GameContext& context, const std::string& key);
+/// Pool entries with a car, a tuning and (unless paints are drawn at random) a paint.
+int32_t UsablePoolCount(const OpponentsPoolData& pool);
+/// The pool indexes of an opponent race's opponents: the event's list (indexes outside the usable
+/// pool dropped, logged), else MinMaxSpawn's bounds rounded half to even, a count drawn between
+/// them and clamped to the usable entries, that many distinct indexes drawn.
+std::vector<int32_t> ChooseOpponentIndexes(const GameContext& context, const OpponentsPoolData& pool,
+                                           int32_t usable);
+/// The spawn of the opponent at `position` of the row (pool entry `index`): on the player's lane,
+/// OpponentFirstSpawnDistance + OpponentSpawnDistanceOffset x position metres ahead of the player.
+OpponentSpawnRequest OpponentRequest(GameContext& context, const OpponentRaceData& race,
+                                     const OpponentsPoolData& pool, int32_t position, int32_t index,
+                                     std::shared_ptr<CarData> carData);
 
 }  // namespace race_detail
 }  // namespace zephrin
