@@ -80,7 +80,8 @@ FallBelowRoadWatchdog::Verdict FallBelowRoadWatchdog::Judge(float normalY, float
 
 engine::Vector3 FallBelowRoadWatchdog::RoadNormal(const engine::SplineSample& sample) {
     const engine::Vector3 normal = engine::Vector3::Cross(sample.forward, sample.right());
-    return normal.magnitude() <= kMinNormalLength ? engine::Vector3::zero : engine::Vector3::Normalize(normal);
+    return normal.magnitude() <= kMinNormalLength ? engine::Vector3::zero
+                                                  : engine::Vector3::Normalize(normal);
 }
 
 void FallBelowRoadWatchdog::Forget() {

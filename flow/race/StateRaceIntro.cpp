@@ -97,7 +97,8 @@ void StartOpponents(GameContext& context, float velocityMps) {
         car->gameObject().SetActive(true);
         car->StartEngineInstantly();
         if (engine::Rigidbody* body = car->Rigid.Get()) {
-            body->SetVelocity(car->transform().forward() * (velocityMps * settings.OpponentFirstStartSpeedCoef));
+            body->SetVelocity(car->transform().forward() *
+                              (velocityMps * settings.OpponentFirstStartSpeedCoef));
         }
         car->SuppressWheelEffects(kOpponentWheelEffectsSuppressSec);
         AICarController* ai = i < context.OpponentAIs.size() ? context.OpponentAIs[i].Get() : nullptr;
@@ -178,7 +179,8 @@ void StateRaceIntro::Activate() {
     }
     state.active = true;
     StateRace::BindControls();
-    DataRouter::Subscribe(DataType::UI_Tutorial_ControlsSelected, ObserverCallback::Bind<&StateRaceIntro::OnControlsSelected>());
+    DataRouter::Subscribe(DataType::UI_Tutorial_ControlsSelected,
+                          ObserverCallback::Bind<&StateRaceIntro::OnControlsSelected>());
     DataRouter::Publish(DataType::StateRaceIntro_Activated, int32_t{0});
 
     const float velocityMps = static_cast<float>(context->RaceSettings->IntroStartVelocityKMH) * kKmhToMps;
@@ -308,7 +310,8 @@ void StateRaceIntro::ResetForTests() {
 void StateRaceIntro::Deactivate() {
     state.active = false;
     StateRace::UnbindControls();
-    DataRouter::Unsubscribe(DataType::UI_Tutorial_ControlsSelected, ObserverCallback::Bind<&StateRaceIntro::OnControlsSelected>());
+    DataRouter::Unsubscribe(DataType::UI_Tutorial_ControlsSelected,
+                            ObserverCallback::Bind<&StateRaceIntro::OnControlsSelected>());
     StopOnHost(state.tutorialRoutine);
     StopOnHost(state.cameraRoutine);
     state.waitingForControls = false;
@@ -321,7 +324,8 @@ void StateRaceIntro::OnControlsSelected() {
         return;
     }
     const int32_t value = DataRouter::GetData<int32_t>(DataType::UI_Tutorial_ControlsSelected);
-    if (value < static_cast<int32_t>(Controls::Tilt) || value > static_cast<int32_t>(Controls::SteeringWheel)) {
+    if (value < static_cast<int32_t>(Controls::Tilt) ||
+        value > static_cast<int32_t>(Controls::SteeringWheel)) {
         engine::Log::Error("RaceIntro: unsupported tutorial control type " + ControlsName(value));
         return;
     }

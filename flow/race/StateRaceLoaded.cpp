@@ -21,7 +21,8 @@ void StateRaceLoaded::Activate() {
     active = true;
     const bool tutorial = type == RaceType::Tutorial;
     if (!tutorial) {
-        DataRouter::Subscribe(DataType::UI_Loading_Continue, ObserverCallback::Bind<&StateRaceLoaded::Continue>());
+        DataRouter::Subscribe(DataType::UI_Loading_Continue,
+                              ObserverCallback::Bind<&StateRaceLoaded::Continue>());
     }
     DataRouter::Publish(DataType::StateRaceLoaded_Activated, type);
     if (tutorial) {
@@ -47,7 +48,8 @@ void StateRaceLoaded::Continue() {
 
 void StateRaceLoaded::Deactivate() {
     active = false;
-    DataRouter::Unsubscribe(DataType::UI_Loading_Continue, ObserverCallback::Bind<&StateRaceLoaded::Continue>());
+    DataRouter::Unsubscribe(DataType::UI_Loading_Continue,
+                            ObserverCallback::Bind<&StateRaceLoaded::Continue>());
     DataRouter::Publish(DataType::StateRaceLoaded_Deactivated, int32_t{0});
 }
 

@@ -97,8 +97,8 @@ void StateRacePlay::Activate(bool afterIntro) {
         if (engine::LevelGenerator* generator = context->LevelGenerator.Get()) {
             StopListeningForSegmentEntries();
             state.enteredSource = engine::Ref<engine::LevelGenerator>(generator);
-            state.enteredHandlerId =
-                generator->onSegmentEntered.Add([](engine::LevelSegment& segment) { OnSegmentEntered(segment); });
+            state.enteredHandlerId = generator->onSegmentEntered.Add(
+                [](engine::LevelSegment& segment) { OnSegmentEntered(segment); });
         }
     }
     StateRace::CurrentRules().Activate();
@@ -218,7 +218,8 @@ void StateRacePlay::OnPlayerAIHotkey() {
     if (!state.active || context == nullptr || !context->PlayerCar) {
         return;
     }
-    AICarController::MakeAiOpponent(*context->PlayerCar, *context, false, false, GetLaneOffsets(false), false);
+    AICarController::MakeAiOpponent(*context->PlayerCar, *context, false, false, GetLaneOffsets(false),
+                                    false);
 }
 
 void StateRacePlay::OnResetCar() {

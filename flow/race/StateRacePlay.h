@@ -31,7 +31,8 @@ public:
     /// Hands both lane lists and whether the race has traffic to the camera director.
     static void SendRoadLanesToCamera();
     /// 0.65 when `entered` is the second-to-last live segment of the generator, else 1.
-    static float TimeScaleOnEntering(const engine::LevelGenerator& generator, const engine::LevelSegment& entered);
+    static float TimeScaleOnEntering(const engine::LevelGenerator& generator,
+                                     const engine::LevelSegment& entered);
 
     static engine::Task FastForwardResetRoutine();
     /// Checks the car every 0.1 s of game time; hands over to StateRaceResetCar when it fell through.

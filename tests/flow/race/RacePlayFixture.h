@@ -33,14 +33,22 @@ namespace zephrin::testing {
 /// Every state message of the race machine, for the logs of the transition tests.
 inline const std::vector<DataType>& RaceStateMessages() {
     static const std::vector<DataType> keys = {
-        DataType::StateRaceLoaded_Activated,     DataType::StateRaceLoaded_Deactivated,
-        DataType::StateRaceIntro_Activated,      DataType::StateRaceIntro_CameraBlend,
-        DataType::StateRaceIntro_Deactivated,    DataType::StateRacePlay_Activated,
-        DataType::StateRacePlay_Deactivated,     DataType::StateRacePause_Activated,
-        DataType::StateRacePause_Deactivated,    DataType::StateRacePostFinish_Activated,
-        DataType::StateRacePostFinish_Deactivated, DataType::StateRaceResetCar_Activated,
-        DataType::StateRaceResetCar_Deactivated, DataType::StateRaceTire_Activated,
-        DataType::StateRaceTire_Deactivated,     DataType::Tutorial_ControlsRequested,
+        DataType::StateRaceLoaded_Activated,
+        DataType::StateRaceLoaded_Deactivated,
+        DataType::StateRaceIntro_Activated,
+        DataType::StateRaceIntro_CameraBlend,
+        DataType::StateRaceIntro_Deactivated,
+        DataType::StateRacePlay_Activated,
+        DataType::StateRacePlay_Deactivated,
+        DataType::StateRacePause_Activated,
+        DataType::StateRacePause_Deactivated,
+        DataType::StateRacePostFinish_Activated,
+        DataType::StateRacePostFinish_Deactivated,
+        DataType::StateRaceResetCar_Activated,
+        DataType::StateRaceResetCar_Deactivated,
+        DataType::StateRaceTire_Activated,
+        DataType::StateRaceTire_Deactivated,
+        DataType::Tutorial_ControlsRequested,
         DataType::UI_Settings_Controls,
     };
     return keys;
@@ -97,7 +105,8 @@ protected:
         StateRace::ResetForTests();  // forgets a context left by an earlier test
         ResetAll();
         hostObject = &engine::GameObject::Create("Operational");
-        context.TaskHost = engine::Ref<engine::Component>(&hostObject->AddComponent<engine::CallRecorder>("Host", false));
+        context.TaskHost =
+            engine::Ref<engine::Component>(&hostObject->AddComponent<engine::CallRecorder>("Host", false));
         context.RaceSettings = std::make_shared<RaceSettings>();
         context.MenuSettings = std::make_shared<MenuSettings>();
         context.MenuSettings->TransitionInOut.resize(9);

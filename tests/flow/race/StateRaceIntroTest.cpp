@@ -24,9 +24,12 @@ TEST_F(LoadedStateTest, WaitsForContinueOutsideTheTutorialAndGoesOnAtOnceInIt) {
     };
     const Case cases[] = {
         {RaceType::FreeRide, false, "StateRaceLoaded_Activated"},
-        {RaceType::FreeRide, true, "StateRaceLoaded_Activated StateRaceLoaded_Deactivated StateRaceIntro_Activated"},
-        {RaceType::Endurance, true, "StateRaceLoaded_Activated StateRaceLoaded_Deactivated StateRaceIntro_Activated"},
-        {RaceType::Tutorial, false, "StateRaceLoaded_Activated StateRaceLoaded_Deactivated StateRaceIntro_Activated"},
+        {RaceType::FreeRide, true,
+         "StateRaceLoaded_Activated StateRaceLoaded_Deactivated StateRaceIntro_Activated"},
+        {RaceType::Endurance, true,
+         "StateRaceLoaded_Activated StateRaceLoaded_Deactivated StateRaceIntro_Activated"},
+        {RaceType::Tutorial, false,
+         "StateRaceLoaded_Activated StateRaceLoaded_Deactivated StateRaceIntro_Activated"},
     };
     for (const Case& c : cases) {
         ResetAll();
@@ -45,13 +48,12 @@ TEST_F(LoadedStateTest, WaitsForContinueOutsideTheTutorialAndGoesOnAtOnceInIt) {
 TEST_F(LoadedStateTest, ActivatedWithItsRaceType) {
     context.RaceType = RaceType::TimeRace;
     RaceType announced = RaceType::FreeRide;
-    DataRouter::Subscribe(DataType::StateRaceLoaded_Activated,
-                          DataRouter::ObserverCallback::FromFunction(
-                              &announced,
-                              [&announced] {
-                                  announced = DataRouter::GetData<RaceType>(DataType::StateRaceLoaded_Activated);
-                              },
-                              "Probe"));
+    DataRouter::Subscribe(
+        DataType::StateRaceLoaded_Activated,
+        DataRouter::ObserverCallback::FromFunction(
+            &announced,
+            [&announced] { announced = DataRouter::GetData<RaceType>(DataType::StateRaceLoaded_Activated); },
+            "Probe"));
     StateRaceLoaded::Activate();
     EXPECT_EQ(announced, RaceType::TimeRace);
 }
@@ -125,13 +127,12 @@ TEST_F(IntroStateTest, CarRollsInCappedWithAutomaticGearsAndGetsItsOwnTopSpeedBa
     context.RaceSettings->IntroStartVelocityKMH = 36;
     context.RaceSettings->IntroMaxVelocityKMH = 55;
     bool startedAtZero = false;
-    DataRouter::Subscribe(DataType::RaceDistance,
-                          DataRouter::ObserverCallback::FromFunction(
-                              &startedAtZero,
-                              [&startedAtZero] {
-                                  startedAtZero = DataRouter::GetData<double>(DataType::RaceDistance) == 0.0;
-                              },
-                              "Probe"));
+    DataRouter::Subscribe(
+        DataType::RaceDistance,
+        DataRouter::ObserverCallback::FromFunction(
+            &startedAtZero,
+            [&startedAtZero] { startedAtZero = DataRouter::GetData<double>(DataType::RaceDistance) == 0.0; },
+            "Probe"));
 
     StateRaceIntro::Activate();
     EXPECT_TRUE(car.enabled());
@@ -185,7 +186,9 @@ protected:
         AddPlayerCar();
     }
 
-    void SelectControls(int32_t scheme) { DataRouter::Publish(DataType::UI_Tutorial_ControlsSelected, scheme); }
+    void SelectControls(int32_t scheme) {
+        DataRouter::Publish(DataType::UI_Tutorial_ControlsSelected, scheme);
+    }
 };
 
 TEST_F(TutorialControlsTest, TimeStandsStillUntilAValidSchemeArrives) {
@@ -200,7 +203,7 @@ TEST_F(TutorialControlsTest, TimeStandsStillUntilAValidSchemeArrives) {
     EXPECT_TRUE(StateRaceIntro::WaitingForControls());
 
     engine::LogCapture capture;
-    world.Frame(300);  // six seconds of real time
+    world.Frame(300);   // six seconds of real time
     SelectControls(3);  // the gamepad is no tutorial choice
     SelectControls(7);
     world.Frame(50);

@@ -1,5 +1,6 @@
 #include "RacePlayFixture.h"
 
+#include "ai/AICarController.h"
 #include "engine/level/ArcPathGenerator.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
@@ -82,7 +83,8 @@ TEST_F(PlayStateTest, ExitsByMessage) {
     const Case cases[] = {
         {RaceType::FreeRide, DataType::UI_RacePause, "StateRacePlay_Deactivated StateRacePause_Activated"},
         {RaceType::FreeRide, DataType::UI_Race_Tire, "StateRacePlay_Deactivated StateRaceTire_Activated"},
-        {RaceType::FreeRide, DataType::UI_Race_ResetCar, "StateRacePlay_Deactivated StateRaceResetCar_Activated"},
+        {RaceType::FreeRide, DataType::UI_Race_ResetCar,
+         "StateRacePlay_Deactivated StateRaceResetCar_Activated"},
         {RaceType::Endurance, DataType::UI_Race_ResetCar, ""},
         {RaceType::SinglePlayer, DataType::RaceSinglePlayerResult, kToPostFinish},
         {RaceType::Endurance, DataType::RaceEnduranceResult, kToPostFinish},
@@ -116,13 +118,12 @@ TEST_F(PlayStateTest, EntryAnnouncesWhereItCameFromAndGivesTheCarControl) {
     CarController& car = AddPlayerCar();
     car.canControl = false;
     bool afterIntro = false;
-    DataRouter::Subscribe(DataType::StateRacePlay_Activated,
-                          DataRouter::ObserverCallback::FromFunction(
-                              &afterIntro,
-                              [&afterIntro] {
-                                  afterIntro = DataRouter::GetData<bool>(DataType::StateRacePlay_Activated);
-                              },
-                              "Probe"));
+    DataRouter::Subscribe(
+        DataType::StateRacePlay_Activated,
+        DataRouter::ObserverCallback::FromFunction(
+            &afterIntro,
+            [&afterIntro] { afterIntro = DataRouter::GetData<bool>(DataType::StateRacePlay_Activated); },
+            "Probe"));
     StateRacePlay::Activate(true);
     EXPECT_TRUE(afterIntro);
     EXPECT_TRUE(car.canControl);
@@ -144,6 +145,31 @@ TEST_F(PlayStateTest, ControlsAreBoundOnlyWhilePlaying) {
     EXPECT_FLOAT_EQ(car.ctrBrake, 0.75f);
 }
 
+TEST_F(PlayStateTest, FastForwardCounterIsZeroedEveryFrameOnlyWhilePlaying) {
+    AddPlayerCar();
+    StateRacePlay::Activate(true);
+    for (int frame = 0; frame < 3; ++frame) {
+        AICarController::fastForwardCount = 4;
+        world.Frame();
+        EXPECT_EQ(AICarController::fastForwardCount, 0) << frame;
+    }
+    Send(DataType::UI_RacePause);
+    AICarController::fastForwardCount = 4;
+    world.Frame(3);
+    EXPECT_EQ(AICarController::fastForwardCount, 4);
+    AICarController::fastForwardCount = 0;
+}
+
+TEST_F(PlayStateTest, PlayerAiHotkeyHandsThePlayerCarToAnAiDriver) {
+    CarController& car = AddPlayerCar();
+    Send(DataType::Hotkey_PlayerAI);
+    EXPECT_EQ(car.gameObject().GetComponent<AICarController>(), nullptr) << "not outside play";
+    StateRacePlay::Activate(true);
+    Send(DataType::Hotkey_PlayerAI);
+    EXPECT_NE(car.gameObject().GetComponent<AICarController>(), nullptr);
+    EXPECT_TRUE(StateRacePlay::IsActive());
+}
+
 // A state that hands over inside a callback is still in the dispatch's subscriber list until the
 // outermost dispatch ends; a message published from inside it must not reach the old state.
 TEST_F(PlayStateTest, HandedOverPlayIgnoresMessagesOfTheSameDispatch) {
@@ -158,8 +184,8 @@ TEST_F(PlayStateTest, HandedOverPlayIgnoresMessagesOfTheSameDispatch) {
          "StateRacePlay_Deactivated StateRacePause_Activated"},
         {DataType::UI_Race_ResetCar, DataType::StateRaceResetCar_Activated, DataType::UI_RacePause,
          "StateRacePlay_Deactivated StateRaceResetCar_Activated"},
-        {DataType::RaceSinglePlayerResult, DataType::StateRacePostFinish_Activated, DataType::UI_Race_ResetCar,
-         "StateRacePlay_Deactivated StateRacePostFinish_Activated"},
+        {DataType::RaceSinglePlayerResult, DataType::StateRacePostFinish_Activated,
+         DataType::UI_Race_ResetCar, "StateRacePlay_Deactivated StateRacePostFinish_Activated"},
     };
     for (const Case& c : cases) {
         ResetAll();
@@ -230,19 +256,31 @@ TEST(FallBelowRoadWatchdogRule, ResetsOnlyFarBelowAFlatEnoughRoadForHalfASecond)
     const Case cases[] = {
         {"16 m below for 0.5 s", {deep, deep, deep, deep, deep, deepDue}},
         {"14 m below is tolerated",
-         {{1, -14, Verdict::Watching}, {1, -14, Verdict::Watching}, {1, -14, Verdict::Watching},
-          {1, -14, Verdict::Watching}, {1, -14, Verdict::Watching}, {1, -14, Verdict::Watching},
+         {{1, -14, Verdict::Watching},
+          {1, -14, Verdict::Watching},
+          {1, -14, Verdict::Watching},
+          {1, -14, Verdict::Watching},
+          {1, -14, Verdict::Watching},
+          {1, -14, Verdict::Watching},
           {1, -14, Verdict::Watching}}},
         {"exactly 15 m below is tolerated",
-         {{1, -15, Verdict::Watching}, {1, -15, Verdict::Watching}, {1, -15, Verdict::Watching},
-          {1, -15, Verdict::Watching}, {1, -15, Verdict::Watching}, {1, -15, Verdict::Watching}}},
+         {{1, -15, Verdict::Watching},
+          {1, -15, Verdict::Watching},
+          {1, -15, Verdict::Watching},
+          {1, -15, Verdict::Watching},
+          {1, -15, Verdict::Watching},
+          {1, -15, Verdict::Watching}}},
         {"0.4 s deep, back above -15 m, the timer starts again",
          {deep, deep, deep, deep, deep, {1, -10, Verdict::Watching}, deep, deep, deep, deep, deep, deepDue}},
         {"back on the surface forgets the timer",
          {deep, deep, deep, {1, -0.5f, Verdict::Clear}, deep, deep, deep, deep, deep, deepDue}},
         {"a steep or overturned piece is never judged",
-         {{0.2f, -30, Verdict::Clear}, {0.2f, -30, Verdict::Clear}, {0.2f, -30, Verdict::Clear},
-          {0.2f, -30, Verdict::Clear}, {0.2f, -30, Verdict::Clear}, {0.2f, -30, Verdict::Clear},
+         {{0.2f, -30, Verdict::Clear},
+          {0.2f, -30, Verdict::Clear},
+          {0.2f, -30, Verdict::Clear},
+          {0.2f, -30, Verdict::Clear},
+          {0.2f, -30, Verdict::Clear},
+          {0.2f, -30, Verdict::Clear},
           {0.2f, -30, Verdict::Clear}}},
         {"1 m below counts as on the road", {{1, -1.0f, Verdict::Clear}, {1, -1.01f, Verdict::Watching}}},
     };
@@ -251,7 +289,8 @@ TEST(FallBelowRoadWatchdogRule, ResetsOnlyFarBelowAFlatEnoughRoadForHalfASecond)
         for (std::size_t i = 0; i < c.checks.size(); ++i) {
             const Check& check = c.checks[i];
             const float now = 10.0f + 0.1f * static_cast<float>(i);
-            EXPECT_EQ(watchdog.Judge(check.normalY, check.heightM, now), check.verdict) << c.name << ", check " << i;
+            EXPECT_EQ(watchdog.Judge(check.normalY, check.heightM, now), check.verdict)
+                << c.name << ", check " << i;
         }
     }
 }
