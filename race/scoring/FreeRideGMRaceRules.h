@@ -8,19 +8,25 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the global-map road rules: the race ends at the road's goal distance. Not built yet: these
-/// rules never end the race.
+/// The global-map road rules: the race ends Ok at the road level's goal distance; an active delivery
+/// is offered the finish and its reward kept in the result.
 class FreeRideGMRaceRules final : public IRaceRules {
 public:
-    /// Logs once per process that these rules are not built yet.
-    explicit FreeRideGMRaceRules(GameContext& context);
+    explicit FreeRideGMRaceRules(GameContext& context) : context_(context) {}
+    ~FreeRideGMRaceRules() override { Deactivate(); }
+    FreeRideGMRaceRules(const FreeRideGMRaceRules&) = delete;
+    FreeRideGMRaceRules& operator=(const FreeRideGMRaceRules&) = delete;
 
-    void Activate() override {}
-    void Deactivate() override {}
+    /// Subscribes "RaceDistance".
+    void Activate() override;
+    void Deactivate() override;
     GameContext& Context() const { return context_; }
 
 private:
+    void OnRaceDistance();
+
     GameContext& context_;
+    bool active_ = false;
 };
 
 }  // namespace zephrin

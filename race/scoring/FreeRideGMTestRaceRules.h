@@ -8,19 +8,24 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the test-level rules: the race ends at the level's goal distance. Not built yet: these rules
-/// never end the race.
+/// The test-level rules: the race ends Ok at the test level's goal distance.
 class FreeRideGMTestRaceRules final : public IRaceRules {
 public:
-    /// Logs once per process that these rules are not built yet.
-    explicit FreeRideGMTestRaceRules(GameContext& context);
+    explicit FreeRideGMTestRaceRules(GameContext& context) : context_(context) {}
+    ~FreeRideGMTestRaceRules() override { Deactivate(); }
+    FreeRideGMTestRaceRules(const FreeRideGMTestRaceRules&) = delete;
+    FreeRideGMTestRaceRules& operator=(const FreeRideGMTestRaceRules&) = delete;
 
-    void Activate() override {}
-    void Deactivate() override {}
+    /// Subscribes "RaceDistance".
+    void Activate() override;
+    void Deactivate() override;
     GameContext& Context() const { return context_; }
 
 private:
+    void OnRaceDistance();
+
     GameContext& context_;
+    bool active_ = false;
 };
 
 }  // namespace zephrin

@@ -8,19 +8,24 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the time-race rules: the race ends at the goal distance. Not built yet: these rules never end
-/// the race.
+/// The time-race rules: the race ends Ok at the level's goal distance with the race clock's time.
 class TimeRaceRules final : public IRaceRules {
 public:
-    /// Logs once per process that these rules are not built yet.
-    explicit TimeRaceRules(GameContext& context);
+    explicit TimeRaceRules(GameContext& context) : context_(context) {}
+    ~TimeRaceRules() override { Deactivate(); }
+    TimeRaceRules(const TimeRaceRules&) = delete;
+    TimeRaceRules& operator=(const TimeRaceRules&) = delete;
 
-    void Activate() override {}
-    void Deactivate() override {}
+    /// Subscribes "RaceDistance".
+    void Activate() override;
+    void Deactivate() override;
     GameContext& Context() const { return context_; }
 
 private:
+    void OnRaceDistance();
+
     GameContext& context_;
+    bool active_ = false;
 };
 
 }  // namespace zephrin

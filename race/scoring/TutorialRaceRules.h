@@ -8,19 +8,24 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the tutorial rules: the race ends when its countdown runs out. Not built yet: these rules
-/// never end the race.
+/// The tutorial rules: the race ends when the tutorial countdown runs out.
 class TutorialRaceRules final : public IRaceRules {
 public:
-    /// Logs once per process that these rules are not built yet.
-    explicit TutorialRaceRules(GameContext& context);
+    explicit TutorialRaceRules(GameContext& context) : context_(context) {}
+    ~TutorialRaceRules() override { Deactivate(); }
+    TutorialRaceRules(const TutorialRaceRules&) = delete;
+    TutorialRaceRules& operator=(const TutorialRaceRules&) = delete;
 
-    void Activate() override {}
-    void Deactivate() override {}
+    /// Subscribes "RaceNoTimeLeft".
+    void Activate() override;
+    void Deactivate() override;
     GameContext& Context() const { return context_; }
 
 private:
+    void OnNoTimeLeft();
+
     GameContext& context_;
+    bool active_ = false;
 };
 
 }  // namespace zephrin

@@ -217,9 +217,9 @@ protected:
               DataType::RaceOpponentRaceResultRewardCalculated, DataType::RaceFreeRideResultRewardCalculated,
               DataType::RaceFreeRideGMResultRewardCalculated}) {
             DataRouter::Subscribe(
-                key, ObserverCallback::FromFunction(
-                         &tags[static_cast<int>(key) % 8],
-                         [this, key] { published.push_back(std::string(DataTypeName(key))); }, "record"));
+                key,
+                ObserverCallback::FromFunction(
+                    this, [this, key] { published.push_back(std::string(DataTypeName(key))); }, "record"));
         }
         DataRouter::Subscribe(
             DataType::Race_Points,
@@ -239,7 +239,6 @@ protected:
     engine::Component& host =
         engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
     GameContext context;
-    char tags[8] = {};
     std::vector<std::string> published;
     std::vector<int32_t> points;
 };
