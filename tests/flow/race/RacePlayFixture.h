@@ -5,6 +5,9 @@
 #include "core/messages/DataRouter.h"
 #include "core/messages/DataType.h"
 #include "data/settings_records/DesignerSettings.h"
+#include "engine/level/ArcPathGenerator.h"
+#include "engine/level/LevelGenerator.h"
+#include "engine/level/LevelSegment.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
@@ -140,6 +143,29 @@ protected:
         CarController& car = object.AddComponent<CarController>();
         context.PlayerCar = engine::Ref<CarController>(&car);
         return car;
+    }
+
+    /// A ready road of 50 m straight segments, two lanes, built one segment per frame.
+    engine::LevelGenerator& AddStraightRoad(int generateAhead = 3, int maxSegments = 6) {
+        auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
+        generator.generateAhead = generateAhead;
+        generator.activeAhead = 2;
+        generator.maxSegments = maxSegments;
+        generator.emergencyTriggerDistance = 0.0f;
+        generator.SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
+        engine::LevelSequence sequence;
+        engine::SegmentTemplate segment;
+        segment.length = 50.0f;
+        segment.width = 8.0f;
+        segment.lanes = {{-2.0f, 1}, {2.0f, 1}};
+        sequence.templates.push_back(segment);
+        generator.sequences.push_back(sequence);
+        generator.StartGeneration();
+        for (int i = 0; i < 100 && !generator.ready(); ++i) {
+            world.Frame();
+        }
+        context.LevelGenerator = engine::Ref<engine::LevelGenerator>(&generator);
+        return generator;
     }
 
     /// Publishes a message without value outside any dispatch.

@@ -151,6 +151,20 @@ TEST_F(IntroStateTest, CarRollsInCappedWithAutomaticGearsAndGetsItsOwnTopSpeedBa
     EXPECT_TRUE(car.canControl);
 }
 
+TEST_F(IntroStateTest, IntroCameraPointIsTheRoadBesideTheCar) {
+    engine::LevelGenerator& generator = AddStraightRoad();
+    const engine::SplineSample start = generator.segments().front()->Evaluate(0.3);
+    AddPlayerCar(start.position + engine::Vector3(0.0f, 0.5f, 0.0f));
+    context.RaceSettings->IntroCameraPositionShift = engine::Vector3(3.0f, 2.0f, 12.0f);
+    StateRaceIntro::Activate();
+    engine::SplineSample expected;
+    ASSERT_TRUE(generator.Project(start.position + engine::Vector3(3.0f, 0.5f, 12.0f), expected));
+    EXPECT_NEAR(engine::Vector3::Distance(StateRace::IntroRoadSample.position, expected.position), 0.0f,
+                1e-3f);
+    EXPECT_GT(StateRace::IntroRoadSample.position.z, start.position.z + 11.0f)
+        << "ahead of the car, on the road";
+}
+
 TEST_F(IntroStateTest, OpponentsStartFasterButAreHeldToTheIntroTopSpeedUntilPlay) {
     AddPlayerCar();
     context.RaceType = RaceType::OpponentRace;

@@ -35,29 +35,6 @@ protected:
     PlayStateTest() { StateRace::SetCurrentRules(rules); }
     ~PlayStateTest() override { ResetAll(); }
 
-    /// A ready road of 50 m straight segments, two lanes, built one segment per frame.
-    engine::LevelGenerator& AddRoad(int generateAhead = 3, int maxSegments = 6) {
-        auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
-        generator.generateAhead = generateAhead;
-        generator.activeAhead = 2;
-        generator.maxSegments = maxSegments;
-        generator.emergencyTriggerDistance = 0.0f;
-        generator.SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
-        engine::LevelSequence sequence;
-        engine::SegmentTemplate segment;
-        segment.length = 50.0f;
-        segment.width = 8.0f;
-        segment.lanes = {{-2.0f, 1}, {2.0f, 1}};
-        sequence.templates.push_back(segment);
-        generator.sequences.push_back(sequence);
-        generator.StartGeneration();
-        for (int i = 0; i < 100 && !generator.ready(); ++i) {
-            world.Frame();
-        }
-        context.LevelGenerator = engine::Ref<engine::LevelGenerator>(&generator);
-        return generator;
-    }
-
     /// The player car with a road projection on the road's first segment, `heightM` along the normal.
     CarController& AddCarOnRoad(engine::LevelGenerator& generator, float heightM) {
         const engine::SplineSample at = generator.segments().front()->Evaluate(0.5);
@@ -207,7 +184,7 @@ TEST_F(PlayStateTest, HandedOverPlayIgnoresMessagesOfTheSameDispatch) {
 }
 
 TEST_F(PlayStateTest, LastButOneSegmentSlowsTheGameUntilTheNextEntry) {
-    engine::LevelGenerator& generator = AddRoad();
+    engine::LevelGenerator& generator = AddStraightRoad();
     AddPlayerCar();
     StateRacePlay::Activate(true);
     const std::vector<engine::LevelSegment*> segments = generator.segments();
@@ -225,7 +202,7 @@ TEST_F(PlayStateTest, LastButOneSegmentSlowsTheGameUntilTheNextEntry) {
 }
 
 TEST_F(PlayStateTest, SlowdownSurvivesAPauseAndIsNotWatchedOutsidePlay) {
-    engine::LevelGenerator& generator = AddRoad();
+    engine::LevelGenerator& generator = AddStraightRoad();
     AddPlayerCar();
     StateRacePlay::Activate(true);
     const std::vector<engine::LevelSegment*> segments = generator.segments();
@@ -325,7 +302,7 @@ TEST_F(FallWatchdogTest, CarFallenThroughTheRoadIsResetWhereItLeftIt) {
         ResetAll();
         race_detail::RaceMachine().context = &context;
         StateRace::SetCurrentRules(rules);
-        engine::LevelGenerator& generator = AddRoad();
+        engine::LevelGenerator& generator = AddStraightRoad();
         CarController& car = AddCarOnRoad(generator, c.heightM);
         car.Rigid->SetIsKinematic(c.kinematic);
         MessageLog log({DataType::StateRacePlay_Deactivated, DataType::StateRaceResetCar_Activated});
