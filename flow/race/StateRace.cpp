@@ -95,6 +95,9 @@ bool StateRace::IsActive() { return RaceMachine().active; }
 GameContext* StateRace::Context() { return RaceMachine().context; }
 
 void StateRace::ResetForTests() {
+    // Routines stop while the context still names their host.
+    StateRaceLoading::ResetForTests();
+    StopRecordingAndPlayback();
     RaceMachine() = race_detail::RaceMachineState{};
     StartPosition = {};
     Seed = 0;
@@ -104,7 +107,6 @@ void StateRace::ResetForTests() {
     EndDecayRoutine = {};
     IntroRoadSample = {};
     race_detail::ResetRules();
-    StateRaceLoading::ResetForTests();
 }
 
 // ---- Reactions ------------------------------------------------------------------------------------

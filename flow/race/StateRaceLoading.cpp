@@ -400,6 +400,10 @@ void StateRaceLoading::ResetForTests() {
     if (loading.readyHandler != 0) {
         engine::LevelGenerator::onReady().Remove(loading.readyHandler);
     }
+    GameContext* context = StateRace::Context();
+    if (loading.routine.IsRunning() && context != nullptr && context->TaskHost) {
+        context->TaskHost->StopTask(loading.routine);
+    }
     loading = LoadingState{};
 }
 

@@ -9,6 +9,8 @@
 #include "race/scoring/TandemRaceRules.h"
 #include "race/scoring/TimeRaceRules.h"
 #include "race/scoring/TutorialRaceRules.h"
+#include "engine/scene/Transform.h"
+#include "world/sky/DayNightCycle.h"
 
 #include <set>
 #include <typeinfo>
@@ -299,6 +301,38 @@ TEST_F(RaceLoadingFixture, GlobalMapRoadDrivenBackwardsUsesItsSeedPlusOneAndStor
         EXPECT_EQ(CryptoPlayerPrefs::GetInt("FreeRideGMLastConfigSeed", -1), expected) << "inverse " << inverse;
         EXPECT_EQ(CryptoPlayerPrefs::GetString("FreeRideGMLastConfig"), "GM road");
         StateRaceLoaded::ResetForTests();
+        generator->StartClear();
+        world.Frame(2);
+    }
+}
+
+TEST_F(RaceLoadingFixture, SkyGoesToTheRoadsHeightAndTheTutorialStartsAtItsIntroDayTime) {
+    DayNightCycle& sky = engine::GameObject::Create("Sky").AddComponent<DayNightCycle>();
+    context.DayCycle = engine::Ref<DayNightCycle>(sky);
+    sky.transSphere->SetLocalPosition({5.0f, 1.0f, 6.0f});
+    struct Case {
+        RaceType type;
+        float storedHours;
+        float expectedHours;
+    };
+    context.TutorialSettings->introDayTime = 7.5f;
+    const std::vector<Case> cases = {{RaceType::Tutorial, 20.0f, 7.5f}, {RaceType::FreeRideGM, 20.0f, 20.0f}};
+    for (const Case& c : cases) {
+        const std::string label(RaceTypeName(c.type));
+        context.RaceType = c.type;
+        sky.Random = true;
+        sky.SetTimeOfDay(c.storedHours);
+        StateRace::ResetForTests();
+        RaceContextForTests(context);
+        StateRace::Activate();
+        for (int i = 0; i < 200 && StateRaceLoading::IsActive(); ++i) {
+            world.Frame();
+        }
+        EXPECT_FALSE(StateRaceLoading::IsActive()) << label;
+        EXPECT_FALSE(sky.Random) << label;
+        EXPECT_FLOAT_EQ(sky.GetTimeOfDay(), c.expectedHours) << label;
+        EXPECT_EQ(sky.transSphere->localPosition(), engine::Vector3(5.0f, 40.0f, 6.0f)) << label;
+        ResetAll();
         generator->StartClear();
         world.Frame(2);
     }
