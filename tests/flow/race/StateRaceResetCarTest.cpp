@@ -1,6 +1,7 @@
 #include "RaceEndFixture.h"
 
 #include "data/gamedata/LevelRecords.h"
+#include "race/events/EventOpponentRace.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -205,6 +206,52 @@ TEST_F(ResetCarTest, ARecoverySegmentNoLongerOnTheRoadFallsBackToProjectingTheCa
     ASSERT_EQ(resets.size(), 1u);
     EXPECT_EQ(resets[0].segment.Get(), segment);
 }
+
+struct OpponentRecoveryCase {
+    bool eventRace;
+    bool opponentRecovered;
+};
+
+class WreckedOpponentTest : public ResetCarTest, public ::testing::WithParamInterface<OpponentRecoveryCase> {
+protected:
+    static void Wreck(CarController& target) {
+        auto& damage = target.gameObject().AddComponent<CarCrashDamage>();
+        damage.wrecked = true;
+        target.SetCrashDamage(&damage);
+    }
+};
+
+TEST_P(WreckedOpponentTest, WreckedOpponentsComeBackOnlyInAnEventOpponentRace) {
+    context.RaceType = RaceType::OpponentRace;
+    context.RaceFromEvent = GetParam().eventRace;
+    context.SelectedEvent = std::make_shared<EventOpponentRace>();
+    context.GlobalMapParams.freeRideLevel = std::make_shared<FreeRideGMData>();
+    context.GlobalMapParams.freeRideLevel->PassingLanesOffsets = {-2.0f, 2.0f};
+    context.GlobalMapParams.freeRideLevel->OncomingLanesOffsets = {-6.0f};
+    Wreck(*car);
+    CarController& opponent = AddOpponent("Opponent");
+    const engine::SplineSample ahead = generator->segments()[1]->Evaluate(0.5);
+    opponent.transform().SetPosition(ahead.position - ahead.up * 20.0f);
+    auto& body = opponent.gameObject().AddComponent<engine::Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetPosition(opponent.transform().position());
+    body.SetVelocity({0.0f, 0.0f, 8.0f});
+    opponent.Rigid = engine::Ref<engine::Rigidbody>(&body);
+    Wreck(opponent);
+    const Vector3 start = opponent.transform().position();
+
+    StateRaceResetCar::Activate(nullptr, 0.0);
+    world.Frame(3);
+    const bool moved = (opponent.transform().position() - start).magnitude() > 5.0f;
+    EXPECT_EQ(moved, GetParam().opponentRecovered);
+    EXPECT_EQ(resets.size(), GetParam().opponentRecovered ? 2u : 1u);
+    if (GetParam().opponentRecovered) {
+        EXPECT_NEAR(body.velocity().magnitude(), 4.0f, 1e-3f) << "half its speed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EventAndFreeOpponentRaces, WreckedOpponentTest,
+                         ::testing::Values(OpponentRecoveryCase{true, true}, OpponentRecoveryCase{false, false}));
 
 }  // namespace
 }  // namespace zephrin::testing
