@@ -3,9 +3,12 @@
 #include "ai/AICarController.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Transform.h"
+#include "replay/RaceReplayData.h"
+#include "replay/ReplayCarPlayback.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace zephrin {
@@ -163,6 +166,23 @@ TEST_F(IntroStateTest, IntroCameraPointIsTheRoadBesideTheCar) {
                 1e-3f);
     EXPECT_GT(StateRace::IntroRoadSample.position.z, start.position.z + 11.0f)
         << "ahead of the car, on the road";
+}
+
+TEST_F(IntroStateTest, GhostIsShownAndPlayedFromTheIntroOn) {
+    AddPlayerCar();
+    engine::GameObject& object = engine::GameObject::Create("Ghost");
+    object.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+    CarController& ghost = object.AddComponent<CarController>();
+    ghost.SetEnabled(false);
+    object.SetActive(false);
+    auto playback = std::make_shared<ReplayCarPlayback>(ghost, std::make_shared<RaceReplayData>());
+    context.GhostCar = engine::Ref<CarController>(&ghost);
+    context.ReplayPlayback = engine::Ref<ReplayCarPlayback>(*playback);
+
+    StateRaceIntro::Activate();
+    EXPECT_TRUE(object.activeSelf());
+    EXPECT_TRUE(ghost.enabled());
+    EXPECT_TRUE(StateRace::IsGhostPlaying());
 }
 
 TEST_F(IntroStateTest, OpponentsStartFasterButAreHeldToTheIntroTopSpeedUntilPlay) {
