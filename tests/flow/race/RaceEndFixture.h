@@ -15,6 +15,7 @@
 #include "flow/race/StateRacePhoto.h"
 #include "flow/race/StateRaceReplay.h"
 #include "flow/race/StateRaceRestart.h"
+#include "race/scoring/RewardCalculator.h"
 
 #include <memory>
 #include <string>
@@ -58,6 +59,7 @@ protected:
         StateRaceReplay::ResetForTests();
         StateMenu::ResetForTests();
         TiresManager::ResetForTests();
+        RewardCalculator::ResetForTests();
     }
 
     /// A car object without body, named, for the opponent lists.

@@ -2,6 +2,7 @@
 
 #include "core/environment/IEnvironmentManager.h"
 #include "engine/level/LevelGenerator.h"
+#include "race/scoring/RewardCalculator.h"
 #include "replay/RaceReplayRecorder.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,30 @@ TEST_F(RaceExitTest, AFreeRideLeavesThroughRewardPostFinishEndAndExitingIntoTheM
               "StateRaceEnd_DecayDone StateRaceExiting_Activated StateRace_Deactivated");
     EXPECT_EQ(menuFromRace, (std::vector<bool>{true}));
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "the menu never runs slowed";
+}
+
+TEST_F(RaceExitTest, WithTheRealRewardCalculatorAndTimeOwnerAFreeRideEndsInTheMenuAtFullSpeed) {
+    context.RaceType = RaceType::FreeRide;
+    context.RaceSettings->PostFinishDuration = 0.5f;
+    context.RaceSettings->RaceEndDecayDuration = 0.5f;
+    RewardCalculator::Initialize(context);
+    TimeScaleControl::Initialize();
+    MessageLog log({DataType::RaceFreeRideResultRewardCalculated, DataType::StateRacePostFinish_Activated,
+                    DataType::StateRaceEnd_DecayDone, DataType::StateRace_Deactivated});
+    StateRace::BaseTimeScale = 0.65f;
+    TimeScaleControl::SetBaseScale(0.65f);
+    StateRacePause::Activate();
+    world.Frame(10);
+    Send(DataType::UI_RaceEnd);
+    ASSERT_TRUE(RunUntil(log, "StateRaceEnd_DecayDone"));
+    Send(DataType::UI_RaceEnd_Continue);
+    ASSERT_TRUE(RunUntil(log, "StateRace_Deactivated", 10));
+    EXPECT_EQ(log.Joined(),
+              "RaceFreeRideResultRewardCalculated StateRacePostFinish_Activated StateRaceEnd_DecayDone "
+              "StateRace_Deactivated");
+    EXPECT_EQ(menuFromRace, (std::vector<bool>{true}));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
 }
 
 }  // namespace
