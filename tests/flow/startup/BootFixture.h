@@ -56,9 +56,10 @@ protected:
 
     /// One launch; true when it reached StartManager_Finished.
     bool Boot() {
+        // The machines forget the last boot's context while it still exists.
+        ResetStatics();
         world.reset();
         world = std::make_unique<engine::TestWorld>();
-        ResetStatics();
         steps.clear();
         stepFrames.clear();
         manager = nullptr;
