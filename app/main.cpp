@@ -12,6 +12,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Resources.h"
@@ -149,5 +150,7 @@ int main(int argc, char** argv) {
     }
     engine::Engine::SendApplicationQuit();
     engine::PlayerPrefs::Save();
+    // Everything the session left running (tasks, scene objects, the context they keep) goes before exit.
+    engine::World::Current().Reset();
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "data/prefs/CryptoPlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/scene/World.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Resources.h"
@@ -30,7 +31,10 @@ protected:
         engine::Input::AttachToEngine();
         engine::PlayerPrefs::OpenDefault();
     }
-    ~HeadlessSessionRun() override { std::filesystem::remove_all(dataDir); }
+    ~HeadlessSessionRun() override {
+        engine::World::Current().Reset();
+        std::filesystem::remove_all(dataDir);
+    }
 
     static SessionOptions Options(std::vector<RaceType> races) {
         SessionOptions options;
