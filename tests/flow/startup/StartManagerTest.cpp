@@ -1,6 +1,7 @@
 #include "flow/startup/StartManager.h"
 
 #include "BootFixture.h"
+#include "car/CarController.h"
 #include "core/context/GameContext.h"
 #include "data/prefs/CryptoPlayerPrefs.h"
 #include "engine/level/LevelGenerator.h"
@@ -90,6 +91,7 @@ using BootTest = testing::BootFixture;
 
 TEST_F(BootTest, StepsRunInOrderWithTheirFrameWaits) {
     ASSERT_TRUE(Boot());
+    ASSERT_GT(variantCount, 2u) << "the packaged collection exercises the two-a-frame warm-up";
     ASSERT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
     const auto length = [this](int32_t step) { return stepFrames[step + 1] - stepFrames[step]; };
     EXPECT_EQ(length(0), 1) << "panel loader, then one frame";
@@ -132,6 +134,11 @@ TEST_F(BootTest, FirstBootCountsTheLaunchPinsTheSceneObjectsAndRemovesTheStartSc
     EXPECT_NE(context.OpponentProximity, nullptr);
     EXPECT_TRUE(context.GlobalMapContainer);
     EXPECT_EQ(context.CarTemplates.size(), 3u);
+    for (const auto& [name, carTemplate] : context.CarTemplates) {
+        ASSERT_TRUE(carTemplate) << name;
+        EXPECT_TRUE(carTemplate->gameObject().isTemplate()) << name;
+        EXPECT_EQ(carTemplate->gameObject().name(), name);
+    }
     EXPECT_TRUE(context.FreeRideGMDataByKey.contains("GM 1.11"));
     EXPECT_NE(engine::GameObject::Find("HotkeysManager"), nullptr);
 }
