@@ -36,6 +36,7 @@
 #include "flow/menu/StateMenuTire.h"
 #include "flow/menu/StateMenuTuningEngine.h"
 #include "flow/race/StateRace.h"
+#include "world/roads/RoadProjection.h"
 #include "world/sky/DayNightCycle.h"
 
 #include <memory>
@@ -141,6 +142,14 @@ engine::Ref<CarController> StateMenu::SpawnMenuCar(const engine::Ref<CarControll
     if (!SettingsController::Sound()) {
         car->PauseAudio();
     }
+    // The car on show drives the endless road: its projection enters the segments, so that the
+    // generator keeps building ahead of it and traffic follows it. Templates carry none.
+    RoadProjection* projection = car->GetComponent<RoadProjection>();
+    if (projection == nullptr) {
+        projection = &copy.AddComponent<RoadProjection>();
+        projection->levelGenerator = context_->LevelGenerator;
+    }
+    context_->ProjectedPlayer = engine::Ref<RoadProjection>(projection);
     return engine::Ref<CarController>(car);
 }
 

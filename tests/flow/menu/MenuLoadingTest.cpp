@@ -5,6 +5,7 @@
 #include "engine/level/LevelSegment.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Transform.h"
+#include "world/roads/RoadProjection.h"
 #include "world/sky/DayNightCycle.h"
 
 namespace zephrin {
@@ -61,6 +62,12 @@ TEST_F(MenuLoading, AtGameStartTheStoredRoadLevelIsBuiltBeforeTheCarAndTheHubApp
                           }, "Traffic"));
 
     StateMenu::Activate(false);
+    // The road grows ahead of the car once it drives it: the spawn point is read as the car appears.
+    ASSERT_TRUE(FramesUntil([this] { return static_cast<bool>(context.PlayerCar); }));
+    const engine::SplineSample at = generator.Evaluate(0.5);
+    CarController* car = context.PlayerCar.Get();
+    ExpectNear(car->transform().position(), at.position + at.right() * 1.5f + Vector3(0.0f, 0.5f, 0.0f), "spawn");
+    EXPECT_EQ(car->transform().rotation(), engine::Quaternion::identity);
     ASSERT_TRUE(FramesUntil([] { return StateMenuIdle::IsActive(); }));
 
     EXPECT_EQ(TakeMessages(),
@@ -78,11 +85,7 @@ TEST_F(MenuLoading, AtGameStartTheStoredRoadLevelIsBuiltBeforeTheCarAndTheHubApp
     EXPECT_FALSE(sky->Random);
 
     // The car stands at the designer's share of the path, on lane 1, lifted, facing the identity way.
-    CarController* car = context.PlayerCar.Get();
-    ASSERT_NE(car, nullptr);
-    const engine::SplineSample at = generator.Evaluate(0.5);
-    ExpectNear(car->transform().position(), at.position + at.right() * 1.5f + Vector3(0.0f, 0.5f, 0.0f), "spawn");
-    EXPECT_EQ(car->transform().rotation(), engine::Quaternion::identity);
+    ASSERT_EQ(context.PlayerCar.Get(), car);
     EXPECT_TRUE(car->AIController);
     ASSERT_TRUE(car->Rigid);
     ExpectNear(car->Rigid->velocity(), car->transform().forward() * (car->Startspeed / 13.0f), "entry speed");
@@ -151,6 +154,8 @@ TEST_F(MenuLoading, AfterARaceTheCarIsPutNearTheRaceRoadsEndThenOnTheSecondNewSe
         StateMenu::Activate(true);
         CarController* car = context.PlayerCar.Get();
         ASSERT_NE(car, nullptr);
+        // Here the test alone decides when segments arrive (the car's own projection would build them).
+        engine::DestroyImmediate(*car->GetComponent<RoadProjection>());
         ExpectNear(car->transform().position(), nearEnd.position + nearEnd.right() * 2.0f + Vector3(0.0f, 0.5f, 0.0f),
                    "on the race road");
         EXPECT_EQ(TakeMessages(), "StateMenu_Activated StateMenuLoading_Activated(true) StateMenu_Loading_WheelType");
@@ -176,6 +181,17 @@ TEST_F(MenuLoading, AfterARaceTheCarIsPutNearTheRaceRoadsEndThenOnTheSecondNewSe
         Destroy(generator.gameObject());
         world().Frame();
     }
+}
+
+// Nothing but the menu car drives the road after a race: its road projection must enter the segments
+// for the generator to build the new ones the loading waits for.
+TEST_F(MenuLoading, AfterARaceTheMenuCarsOwnProjectionBringsTheNewSegments) {
+    StartRoadAndWait();
+    context.PassingLanesOffsets = {-2.0f, 2.0f};
+    StateMenu::Activate(true);
+    ASSERT_TRUE(FramesUntil([] { return StateMenuIdle::IsActive(); }, 400));
+    ASSERT_TRUE(context.ProjectedPlayer);
+    EXPECT_EQ(&context.ProjectedPlayer->gameObject(), &context.PlayerCar->gameObject());
 }
 
 }  // namespace
