@@ -183,6 +183,28 @@ TEST_F(MenuLoading, AfterARaceTheCarIsPutNearTheRaceRoadsEndThenOnTheSecondNewSe
     }
 }
 
+TEST_F(MenuLoading, OnlyAfterTheTutorialTheGarageOpensAtTheTutorialsTimeOfDay) {
+    struct Case {
+        RaceType lastRace;
+        float hoursAfter;
+    };
+    for (const Case c : {Case{RaceType::Tutorial, 9.5f}, Case{RaceType::FreeRide, 12.0f}}) {
+        FreshMenu();
+        context.LevelGenerator = {};
+        AddRoad();
+        auto tutorial = std::make_shared<TutorialSettings>();
+        tutorial->menuDayTimeAfterIntro = 9.5f;
+        context.TutorialSettings = tutorial;
+        context.RaceType = c.lastRace;
+        sky->SetTimeOfDay(12.0f);
+        StateMenu::Activate(false);
+        ASSERT_TRUE(FramesUntil([] { return StateMenuIdle::IsActive(); }));
+        EXPECT_FLOAT_EQ(sky->GetTimeOfDay(), c.hoursAfter) << RaceTypeName(c.lastRace);
+        Destroy(context.LevelGenerator->gameObject());
+        world().Frame();
+    }
+}
+
 // Nothing but the menu car drives the road after a race: its road projection must enter the segments
 // for the generator to build the new ones the loading waits for.
 TEST_F(MenuLoading, AfterARaceTheMenuCarsOwnProjectionBringsTheNewSegments) {
