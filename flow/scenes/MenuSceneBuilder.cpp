@@ -15,7 +15,9 @@ void GameScenes::BuildMenuScene(engine::Scene&) {
 
     engine::GameObject& backdrop = engine::GameObject::Create("MenuBackdrop");
     engine::GameObject::Create("Garage", backdrop.transform());
-    engine::GameObject::Create("Skyline", backdrop.transform()).transform().SetLocalPosition(engine::Vector3(0, 0, 400));
+    engine::GameObject::Create("Skyline", backdrop.transform())
+        .transform()
+        .SetLocalPosition(engine::Vector3(0, 0, 400));
 }
 
 }  // namespace zephrin

@@ -53,8 +53,10 @@ void BuildEnvironment() {
     environment.menuConfig.templates = {SceneryTemplate("MenuHills"),
                                         SceneryTemplate("MenuCranes", EnvironmentManager::kDynamicTag)};
     environment.raceConfigs = {
-        EnvironmentManager::Config{{SceneryTemplate("CoastCliffs"), SceneryTemplate("CoastGulls", EnvironmentManager::kDynamicTag)}},
-        EnvironmentManager::Config{{SceneryTemplate("CanyonRocks"), SceneryTemplate("CanyonDust", EnvironmentManager::kDynamicTag)}},
+        EnvironmentManager::Config{
+            {SceneryTemplate("CoastCliffs"), SceneryTemplate("CoastGulls", EnvironmentManager::kDynamicTag)}},
+        EnvironmentManager::Config{
+            {SceneryTemplate("CanyonRocks"), SceneryTemplate("CanyonDust", EnvironmentManager::kDynamicTag)}},
     };
 }
 

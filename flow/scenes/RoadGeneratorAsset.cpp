@@ -105,8 +105,8 @@ private:
 };
 
 void AddFinish(engine::GameObject& segment, const RoadSegmentDesign& design) {
-    engine::GameObject& finish = engine::GameObject::Create(std::string(RoadGeneratorAsset::kFinishName),
-                                                            segment.transform());
+    engine::GameObject& finish =
+        engine::GameObject::Create(std::string(RoadGeneratorAsset::kFinishName), segment.transform());
     auto& trigger = finish.AddComponent<engine::BoxCollider>();
     trigger.SetIsTrigger(true);
     trigger.SetSize(engine::Vector3(design.width, 4.0f, 1.0f));
@@ -139,7 +139,8 @@ void AddWalls(engine::GameObject& segment, const RoadSegmentDesign& design) {
 RoadGeneratorAsset RoadGeneratorAsset::Load(std::string_view resourcePath) {
     const auto text = engine::Resources::LoadText(resourcePath);
     if (!text) {
-        engine::Log::Error("RoadGeneratorAsset: " + std::string(resourcePath) + " not found; the defaults are used.");
+        engine::Log::Error("RoadGeneratorAsset: " + std::string(resourcePath) +
+                           " not found; the defaults are used.");
         RoadGeneratorAsset asset;
         asset.levels.push_back(RoadLevelDesign{"Level", 0, {RoadSegmentDesign{}}});
         return asset;

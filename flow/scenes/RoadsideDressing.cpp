@@ -44,7 +44,8 @@ void RoadsideDressing::Dress(engine::LevelSegment& segment) const {
         engine::Transform& piece = walls->GetChild(index);
         const bool left = std::string_view(piece.gameObject().name()).starts_with("WallLeft");
         const std::size_t along = index % perSide;
-        const engine::SplineSample sample = segment.Evaluate((static_cast<double>(along) + 0.5) / static_cast<double>(perSide));
+        const engine::SplineSample sample =
+            segment.Evaluate((static_cast<double>(along) + 0.5) / static_cast<double>(perSide));
         const engine::Vector3 side = sample.right() * (left ? -halfWidth : halfWidth);
         piece.SetPositionAndRotation(sample.position + side, sample.rotation());
     }

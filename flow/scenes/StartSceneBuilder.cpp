@@ -4,6 +4,7 @@
 #include "car/customization/CustomizationPlates.h"
 #include "car/templates/CarTemplate.h"
 #include "car/templates/CarTemplateBuilder.h"
+#include "core/components/TransformFollower.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/render/ShaderVariantCollection.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/Resources.h"
 #include "flow/startup/StartManager.h"
-#include "core/components/TransformFollower.h"
 #include "ui/common/GuiLoader.h"
 #include "world/traffic/TrafficLaneRunner.h"
 

@@ -26,7 +26,9 @@ StartManager::~StartManager() {
     }
 }
 
-void StartManager::Awake() { StartTask(RunStartup(), "RunStartup"); }
+void StartManager::Awake() {
+    StartTask(RunStartup(), "RunStartup");
+}
 
 // The boot, one step after another; each step is a frame-stepped routine and the next one begins
 // only when it has ended. Why this order:
@@ -58,22 +60,38 @@ engine::Task StartManager::RunStartup() {
 
 engine::Task StartManager::RunStep(int32_t step) {
     switch (step) {
-    case 0: return InstantiateGuiLoader();
-    case 1: return SettingsControllerInitialize();
-    case 2: return WarmUpShaders();
-    case 3: return CloudSaveRestore();
-    case 4: return CreateContextAndLoadGameData();
-    case 5: return EnableSyncAndLoadScenes();
-    case 6: return InitializeEconomy();
-    case 7: return PinSceneObjects();
-    case 8: return InitializeMenuData();
-    case 9: return InitializeServices();
-    case 10: return InitializeGlobalMap();
-    case 11: return InitializeEvents();
-    case 12: return InitializeStates();
-    case 13: return LoadPanels();
-    case 14: return InitializeHotkeys();
-    default: return FinishStep();
+        case 0:
+            return InstantiateGuiLoader();
+        case 1:
+            return SettingsControllerInitialize();
+        case 2:
+            return WarmUpShaders();
+        case 3:
+            return CloudSaveRestore();
+        case 4:
+            return CreateContextAndLoadGameData();
+        case 5:
+            return EnableSyncAndLoadScenes();
+        case 6:
+            return InitializeEconomy();
+        case 7:
+            return PinSceneObjects();
+        case 8:
+            return InitializeMenuData();
+        case 9:
+            return InitializeServices();
+        case 10:
+            return InitializeGlobalMap();
+        case 11:
+            return InitializeEvents();
+        case 12:
+            return InitializeStates();
+        case 13:
+            return LoadPanels();
+        case 14:
+            return InitializeHotkeys();
+        default:
+            return FinishStep();
     }
 }
 
@@ -137,7 +155,9 @@ bool StartManager::LoadSceneAndWait(const std::string& name) {
     return true;
 }
 
-void StartManager::OnSceneLoaded(engine::Scene&) { sceneLoaded_ = true; }
+void StartManager::OnSceneLoaded(engine::Scene&) {
+    sceneLoaded_ = true;
+}
 
 void StartManager::Fail(std::string message) {
     engine::Log::Error(message);

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/components/AudioSourceSetings.h"
-#include "data/settings/SettingsKeys.h"
 #include "core/context/GameContext.h"
+#include "data/settings/SettingsKeys.h"
 #include "data/settings_records/CarTemplateDatabase.h"
 #include "data/settings_records/Ghosts.h"
 #include "data/settings_records/StatesSettings.h"
-#include "flow/startup/StartupCatalogues.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"
+#include "flow/startup/StartupCatalogues.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,6 +8,7 @@
 #include "car/nitro/NitroController.h"
 #include "car/tires/TiresManager.h"
 #include "car/wheels/Skidmarks.h"
+#include "core/components/TransformFollower.h"
 #include "core/context/GameContext.h"
 #include "core/environment/EnvironmentManager.h"
 #include "engine/level/FloatingOrigin.h"
@@ -26,7 +27,6 @@
 #include "services/AdvertisingConsentService.h"
 #include "services/GamepadActivityWatcher.h"
 #include "services/RewardedAdService.h"
-#include "core/components/TransformFollower.h"
 #include "world/sky/DayNightCycle.h"
 #include "world/traffic/CopsController.h"
 #include "world/traffic/TrafficCollisionSparks.h"
@@ -152,7 +152,8 @@ void StartManager::CreateRiskAudioSource() {
     }
     engine::GameObject& risk = engine::Instantiate(*riskAudioSource);
     engine::DontDestroyOnLoad(risk);
-    if (auto* follower = risk.GetComponent<TransformFollower>(); follower != nullptr && camManager_ && camManager_->Cam) {
+    if (auto* follower = risk.GetComponent<TransformFollower>();
+        follower != nullptr && camManager_ && camManager_->Cam) {
         follower->target = engine::Ref<engine::Transform>(camManager_->Cam->transform());
     }
     risk.SetActive(false);

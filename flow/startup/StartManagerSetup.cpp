@@ -1,18 +1,18 @@
 #include "flow/startup/StartManager.h"
 
+#include "car/customization/CustomizationPlates.h"
 #include "core/components/HotkeysManager.h"
 #include "core/context/GameContext.h"
 #include "core/localization/LanguageState.h"
 #include "core/services/GameLayers.h"
-#include "car/customization/CustomizationPlates.h"
 #include "data/cloud/CloudSaveCoordinator.h"
 #include "data/gamedata/GlobalMapRecords.h"
 #include "data/gamedata/LevelRecords.h"
 #include "data/settings/SettingsController.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Find.h"
 #include "flow/menu/StateMenu.h"
 #include "flow/race/StateRace.h"
 #include "flow/startup/EmptyComponent.h"
@@ -39,14 +39,19 @@ engine::Task StartManager::InstantiateGuiLoader() {
         }
     }
     if (!guiLoader_) {
-        engine::Log::Error("StartManager.RunStartup: guiLoaderTemplate has no GuiLoader; no panels will load.");
+        engine::Log::Error(
+            "StartManager.RunStartup: guiLoaderTemplate has no GuiLoader; no panels will load.");
     }
     co_await engine::NextFrame{};
 }
 
-engine::Task StartManager::SettingsControllerInitialize() { co_await SettingsController::Initialize(); }
+engine::Task StartManager::SettingsControllerInitialize() {
+    co_await SettingsController::Initialize();
+}
 
-engine::Task StartManager::CloudSaveRestore() { co_await CloudSaveCoordinator::RestoreAtStartup(); }
+engine::Task StartManager::CloudSaveRestore() {
+    co_await CloudSaveCoordinator::RestoreAtStartup();
+}
 
 engine::Task StartManager::EnableSyncAndLoadScenes() {
     CloudSaveCoordinator::EnableAutoSync();
@@ -74,8 +79,9 @@ engine::Task StartManager::InitializeMenuData() {
         services->menuDataSource = source;
     }
     menuDataSource_ = source;
-    MenuCatalogues menu{catalogues_.cars,   catalogues_.freeRide, catalogues_.singlePlayer, catalogues_.opponentRace,
-                        catalogues_.tandem, catalogues_.timeRace, catalogues_.freeRideNew,  catalogues_.freeRideGM};
+    MenuCatalogues menu{catalogues_.cars,         catalogues_.freeRide,  catalogues_.singlePlayer,
+                        catalogues_.opponentRace, catalogues_.tandem,    catalogues_.timeRace,
+                        catalogues_.freeRideNew,  catalogues_.freeRideGM};
     co_await source->Initialize(*context_, std::move(menu));
 }
 

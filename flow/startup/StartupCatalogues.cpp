@@ -40,7 +40,8 @@ const engine::Ref<CarController>* FindTemplate(const std::vector<engine::Ref<Car
 
 }  // namespace
 
-StartupCatalogueLoader::StartupCatalogueLoader(const GameDataDictionary& data, KeySource keys, StartupCatalogues& out)
+StartupCatalogueLoader::StartupCatalogueLoader(const GameDataDictionary& data, KeySource keys,
+                                               StartupCatalogues& out)
     : data_(data), keys_(keys ? std::move(keys) : KeySource(&ManagerKeys)), out_(out) {}
 
 template <typename Record>
@@ -74,7 +75,8 @@ engine::Task StartupCatalogueLoader::LoadCars(const std::vector<engine::Ref<CarC
     }
 }
 
-engine::Task StartupCatalogueLoader::LoadTraffic(const std::vector<engine::Ref<TrafficLaneRunner>>& trafficTemplates) {
+engine::Task StartupCatalogueLoader::LoadTraffic(
+    const std::vector<engine::Ref<TrafficLaneRunner>>& trafficTemplates) {
     for (std::size_t index = 0; index < trafficTemplates.size(); ++index) {
         if (const engine::Ref<TrafficLaneRunner>& runner = trafficTemplates[index]) {
             const std::string& name = runner->gameObject().name();
@@ -89,8 +91,8 @@ engine::Task StartupCatalogueLoader::LoadTraffic(const std::vector<engine::Ref<T
 }
 
 template <typename Record>
-engine::Task StartupCatalogueLoader::LoadLevelCatalogue(std::map<std::string, std::shared_ptr<Record>>& catalogue,
-                                                        std::string_view missing) {
+engine::Task StartupCatalogueLoader::LoadLevelCatalogue(
+    std::map<std::string, std::shared_ptr<Record>>& catalogue, std::string_view missing) {
     const std::vector<std::string> keys = keys_(Record::kSchema);
     for (std::size_t index = 0; index < keys.size(); ++index) {
         std::shared_ptr<Record> record;

@@ -30,11 +30,15 @@ Tutorial::Exits exits_ = DefaultExits();
 
 void Tutorial::Initialize(GameContext& context) {
     context_ = &context;
-    DataRouter::Subscribe(DataType::StartManager_Finished, ObserverCallback::Bind<&Tutorial::StartManager_Finished>());
-    DataRouter::Subscribe(DataType::StateMenuIdle_Activated, ObserverCallback::Bind<&Tutorial::OnMenuIdleActivated>());
+    DataRouter::Subscribe(DataType::StartManager_Finished,
+                          ObserverCallback::Bind<&Tutorial::StartManager_Finished>());
+    DataRouter::Subscribe(DataType::StateMenuIdle_Activated,
+                          ObserverCallback::Bind<&Tutorial::OnMenuIdleActivated>());
 }
 
-int32_t Tutorial::LaunchCount() { return launchCount_; }
+int32_t Tutorial::LaunchCount() {
+    return launchCount_;
+}
 
 void Tutorial::SetExits(Exits exits) {
     Exits defaults = DefaultExits();
@@ -43,7 +47,8 @@ void Tutorial::SetExits(Exits exits) {
 }
 
 void Tutorial::ResetForTests() {
-    DataRouter::Unsubscribe(DataType::StartManager_Finished, ObserverCallback::Bind<&Tutorial::StartManager_Finished>());
+    DataRouter::Unsubscribe(DataType::StartManager_Finished,
+                            ObserverCallback::Bind<&Tutorial::StartManager_Finished>());
     DataRouter::Unsubscribe(DataType::StateMenuIdle_Activated,
                             ObserverCallback::Bind<&Tutorial::OnMenuIdleActivated>());
     context_ = nullptr;
@@ -64,7 +69,8 @@ bool Tutorial::StartTutorialRace() {
     if (context_ == nullptr) {
         return false;
     }
-    const std::string key = context_->TutorialSettings ? context_->TutorialSettings->freeRideGM : std::string();
+    const std::string key =
+        context_->TutorialSettings ? context_->TutorialSettings->freeRideGM : std::string();
     const auto found = context_->FreeRideGMDataByKey.find(key);
     if (found == context_->FreeRideGMDataByKey.end() || !found->second) {
         engine::Log::Error("Tutorial.StartManager_Finished: freeRideGM level not found " + key);

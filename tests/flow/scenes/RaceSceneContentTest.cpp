@@ -63,8 +63,10 @@ protected:
     void ExpectRoadLevelFits(const Record& level) const {
         ASSERT_GE(level.GenerationLevelIndex, 0) << level.Key;
         ASSERT_LT(level.GenerationLevelIndex, static_cast<int32_t>(generator->sequences.size())) << level.Key;
-        EXPECT_LT(level.EnvironmentConfigIndex, static_cast<int32_t>(environment->raceConfigs.size())) << level.Key;
-        const engine::LevelSequence& sequence = generator->sequences[static_cast<std::size_t>(level.GenerationLevelIndex)];
+        EXPECT_LT(level.EnvironmentConfigIndex, static_cast<int32_t>(environment->raceConfigs.size()))
+            << level.Key;
+        const engine::LevelSequence& sequence =
+            generator->sequences[static_cast<std::size_t>(level.GenerationLevelIndex)];
         for (const engine::SegmentTemplate& segment : sequence.templates) {
             std::vector<float> passing;
             std::vector<float> oncoming;
@@ -74,8 +76,10 @@ protected:
             }
             std::sort(passing.begin(), passing.end());
             std::sort(oncoming.begin(), oncoming.end());
-            std::vector<float> levelPassing(level.PassingLanesOffsets.begin(), level.PassingLanesOffsets.end());
-            std::vector<float> levelOncoming(level.OncomingLanesOffsets.begin(), level.OncomingLanesOffsets.end());
+            std::vector<float> levelPassing(level.PassingLanesOffsets.begin(),
+                                            level.PassingLanesOffsets.end());
+            std::vector<float> levelOncoming(level.OncomingLanesOffsets.begin(),
+                                             level.OncomingLanesOffsets.end());
             std::sort(levelPassing.begin(), levelPassing.end());
             std::sort(levelOncoming.begin(), levelOncoming.end());
             EXPECT_EQ(passing, levelPassing) << level.Key << " on " << segment.name;
@@ -146,9 +150,10 @@ TEST_F(RaceSceneContent, EveryTemplateCanEndARaceAndCarriesWallTriggers) {
 TEST_F(RaceSceneContent, MenuAndTutorialRoadLevelsExist) {
     const StatesSettings settings = StatesSettings::Load();
     std::shared_ptr<FreeRideGMData> level;
-    EXPECT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), settings.MenuSettings->LevelName, level));
-    EXPECT_TRUE(
-        GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), settings.TutorialSettings->freeRideGM, level));
+    EXPECT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(),
+                                                     settings.MenuSettings->LevelName, level));
+    EXPECT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(),
+                                                     settings.TutorialSettings->freeRideGM, level));
 }
 
 // The road streams: segments get a surface for the wheels, and the wall triggers stand beside
@@ -169,7 +174,8 @@ TEST_F(RaceSceneContent, GeneratedRoadIsDressedWithSurfaceAndRoadsideWalls) {
             const engine::Transform& piece = walls->GetChild(index);
             engine::SplineSample nearest = segment->Project(piece.position());
             const float away = (piece.position() - nearest.position).magnitude();
-            EXPECT_NEAR(away, segment->segmentTemplate().width * 0.5f + 0.75f, 0.5f) << piece.gameObject().name();
+            EXPECT_NEAR(away, segment->segmentTemplate().width * 0.5f + 0.75f, 0.5f)
+                << piece.gameObject().name();
         }
     }
 }

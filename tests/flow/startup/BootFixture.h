@@ -73,25 +73,32 @@ protected:
         if (afterReset) {
             afterReset();
         }
-        DataRouter::Subscribe(DataType::StartManager_Finished, ObserverCallback::FromFunction(this, [this] {
-            finished = true;
-            finishedFrame = engine::Time::frameCount();
-            finishedCounts.push_back(DataRouter::GetData<int32_t>(DataType::StartManager_Finished));
-        }, "BootFixture.Finished"));
+        DataRouter::Subscribe(
+            DataType::StartManager_Finished,
+            ObserverCallback::FromFunction(
+                this,
+                [this] {
+                    finished = true;
+                    finishedFrame = engine::Time::frameCount();
+                    finishedCounts.push_back(DataRouter::GetData<int32_t>(DataType::StartManager_Finished));
+                },
+                "BootFixture.Finished"));
         GameScenes::Register();
-        engine::SceneManager::RegisterSceneBuilder(std::string(GameScenes::kStartScene), [this](engine::Scene& scene) {
-            GameScenes::BuildStartScene(scene);
-            manager = engine::FindObjectOfType<StartManager>(true);
-            variantCount = manager->startupShaderVariants ? manager->startupShaderVariants->variantCount() : 0;
-            if (dropShaderVariants) {
-                manager->startupShaderVariants = nullptr;
-            }
-            manager->realtimeClock = [] { return 0.0; };
-            manager->stepStarted = [this](int32_t step) {
-                steps.push_back(step);
-                stepFrames.push_back(engine::Time::frameCount());
-            };
-        });
+        engine::SceneManager::RegisterSceneBuilder(
+            std::string(GameScenes::kStartScene), [this](engine::Scene& scene) {
+                GameScenes::BuildStartScene(scene);
+                manager = engine::FindObjectOfType<StartManager>(true);
+                variantCount =
+                    manager->startupShaderVariants ? manager->startupShaderVariants->variantCount() : 0;
+                if (dropShaderVariants) {
+                    manager->startupShaderVariants = nullptr;
+                }
+                manager->realtimeClock = [] { return 0.0; };
+                manager->stepStarted = [this](int32_t step) {
+                    steps.push_back(step);
+                    stepFrames.push_back(engine::Time::frameCount());
+                };
+            });
         engine::SceneManager::LoadSceneAdditive(GameScenes::kStartScene);
         for (int frame = 0; frame < kMaxFrames && !finished && !(manager && manager->failed()); ++frame) {
             world->Frame();

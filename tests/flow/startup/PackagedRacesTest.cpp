@@ -41,17 +41,27 @@ void Select(GameContext& context, const RaceCase& race) {
     };
     context.GlobalMapParams.freeRideLevel = Level<FreeRideGMData>("GM 1.11");
     switch (race.type) {
-        case RaceType::FreeRide: context.SelectedFreeRideData = Level<FreeRideData>(race.levelKey); break;
+        case RaceType::FreeRide:
+            context.SelectedFreeRideData = Level<FreeRideData>(race.levelKey);
+            break;
         case RaceType::SinglePlayer:
             context.SelectedSinglePlayerData = withRoad(Level<SinglePlayerData>(race.levelKey));
             break;
         case RaceType::OpponentRace:
             context.SelectedOpponentRaceData = withRoad(Level<OpponentRaceData>(race.levelKey));
             break;
-        case RaceType::Tandem: context.SelectedTandemData = withRoad(Level<TandemData>(race.levelKey)); break;
-        case RaceType::TimeRace: context.SelectedTimeRaceData = Level<TimeRaceData>(race.levelKey); break;
-        case RaceType::Endurance: context.SelectedEnduranceData = withRoad(Level<EnduranceData>(race.levelKey)); break;
-        case RaceType::FreeRideNew: context.SelectedFreeRideNewData = Level<FreeRideNewData>(race.levelKey); break;
+        case RaceType::Tandem:
+            context.SelectedTandemData = withRoad(Level<TandemData>(race.levelKey));
+            break;
+        case RaceType::TimeRace:
+            context.SelectedTimeRaceData = Level<TimeRaceData>(race.levelKey);
+            break;
+        case RaceType::Endurance:
+            context.SelectedEnduranceData = withRoad(Level<EnduranceData>(race.levelKey));
+            break;
+        case RaceType::FreeRideNew:
+            context.SelectedFreeRideNewData = Level<FreeRideNewData>(race.levelKey);
+            break;
         default:
             context.GlobalMapParams.freeRideLevel = Level<FreeRideGMData>(race.levelKey);
             context.GlobalMapParams.globalRaceSelected = true;
@@ -72,17 +82,19 @@ TEST_P(PackagedRaces, LoadsAndReachesPlayOnTheRoad) {
     bool playing = false;
     afterReset = [&] {
         DataRouter::Subscribe(DataType::StateRaceLoaded_Activated,
-                              ObserverCallback::FromFunction(&loaded, [&loaded] { loaded = true; }, "loaded"));
+                              ObserverCallback::FromFunction(
+                                  &loaded, [&loaded] { loaded = true; }, "loaded"));
         DataRouter::Subscribe(DataType::StateRacePlay_Activated,
-                              ObserverCallback::FromFunction(&playing, [&playing] { playing = true; }, "playing"));
-        Tutorial::SetExits({[race] {
-                                GameContext& context = *engine::GameObject::Find("Operational")
-                                                            ->GetComponent<ProcessServices>()
-                                                            ->context;
-                                Select(context, race);
-                                StateRace::Activate();
-                            },
-                            [] {}});
+                              ObserverCallback::FromFunction(
+                                  &playing, [&playing] { playing = true; }, "playing"));
+        Tutorial::SetExits(
+            {[race] {
+                 GameContext& context =
+                     *engine::GameObject::Find("Operational")->GetComponent<ProcessServices>()->context;
+                 Select(context, race);
+                 StateRace::Activate();
+             },
+             [] {}});
     };
     ASSERT_TRUE(Boot());
     for (int frame = 0; frame < 900 && !playing; ++frame) {
@@ -98,7 +110,8 @@ TEST_P(PackagedRaces, LoadsAndReachesPlayOnTheRoad) {
     ASSERT_TRUE(context.PlayerCar);
     engine::SplineSample onRoad;
     ASSERT_TRUE(context.LevelGenerator->Project(context.PlayerCar->transform().position(), onRoad));
-    EXPECT_LT((context.PlayerCar->transform().position() - onRoad.position).magnitude(), 8.0f) << race.levelKey;
+    EXPECT_LT((context.PlayerCar->transform().position() - onRoad.position).magnitude(), 8.0f)
+        << race.levelKey;
     if (race.type != RaceType::Tandem) {  // its built-in ghost recording comes with the ghost file format
         std::string errors;
         for (const engine::LogLine& line : log.Lines()) {
@@ -110,13 +123,18 @@ TEST_P(PackagedRaces, LoadsAndReachesPlayOnTheRoad) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, PackagedRaces,
-    ::testing::Values(RaceCase{RaceType::FreeRide, "FreeRideCoast"}, RaceCase{RaceType::SinglePlayer, "SinglePlayerHarbour1"},
-                      RaceCase{RaceType::OpponentRace, "OpponentRaceHighway1"}, RaceCase{RaceType::Tandem, "TandemPier1"},
-                      RaceCase{RaceType::TimeRace, "TimeRaceCanyon1"}, RaceCase{RaceType::Endurance, "EnduranceRing1"},
-                      RaceCase{RaceType::FreeRideNew, "FreeRideNight"}, RaceCase{RaceType::FreeRideGM, "GM 2.04"}),
-    [](const ::testing::TestParamInfo<RaceCase>& param) { return std::string(RaceTypeName(param.param.type)); });
+INSTANTIATE_TEST_SUITE_P(Catalogue, PackagedRaces,
+                         ::testing::Values(RaceCase{RaceType::FreeRide, "FreeRideCoast"},
+                                           RaceCase{RaceType::SinglePlayer, "SinglePlayerHarbour1"},
+                                           RaceCase{RaceType::OpponentRace, "OpponentRaceHighway1"},
+                                           RaceCase{RaceType::Tandem, "TandemPier1"},
+                                           RaceCase{RaceType::TimeRace, "TimeRaceCanyon1"},
+                                           RaceCase{RaceType::Endurance, "EnduranceRing1"},
+                                           RaceCase{RaceType::FreeRideNew, "FreeRideNight"},
+                                           RaceCase{RaceType::FreeRideGM, "GM 2.04"}),
+                         [](const ::testing::TestParamInfo<RaceCase>& param) {
+                             return std::string(RaceTypeName(param.param.type));
+                         });
 
 using PackagedLaunches = testing::BootFixture;
 
@@ -138,7 +156,8 @@ TEST_F(PackagedLaunches, FirstLaunchRacesTheTutorialRoadAndTheNextOpensTheMenu) 
     ASSERT_TRUE(Boot());
     world->Frame(200);
     EXPECT_EQ(seen, (std::vector<std::string>{"loading", "intro"}));
-    const GameContext& first = *engine::GameObject::Find("Operational")->GetComponent<ProcessServices>()->context;
+    const GameContext& first =
+        *engine::GameObject::Find("Operational")->GetComponent<ProcessServices>()->context;
     EXPECT_EQ(first.RaceType, RaceType::Tutorial);
     ASSERT_TRUE(first.FreeRideGMData);
     EXPECT_EQ(first.FreeRideGMData->Key, "GM 1.11");
@@ -152,4 +171,3 @@ TEST_F(PackagedLaunches, FirstLaunchRacesTheTutorialRoadAndTheNextOpensTheMenu) 
 
 }  // namespace
 }  // namespace zephrin
-

@@ -58,18 +58,16 @@ TEST_P(WarmUpTest, TwoVariantsAFrameTheSecondOnlyInsideTheBudget) {
     EXPECT_FALSE(manager.failed());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Budgets, WarmUpTest,
-    ::testing::Values(
-        // 1 ms between readings: the second variant fits the 4 ms budget.
-        WarmUpCase{5, 0.001, {0, 0, 2, 4, 5, 5}},
-        // The last call of a frame finishes the collection: it ends on the next frame.
-        WarmUpCase{4, 0.001, {0, 0, 2, 4, 4}},
-        // 5 ms per reading: the budget is spent after one variant.
-        WarmUpCase{3, 0.005, {0, 0, 1, 2, 3, 3}},
-        // Just over 4 ms is outside the budget.
-        WarmUpCase{2, 0.0041, {0, 0, 1, 2, 2}},
-        WarmUpCase{0, 0.001, {0, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Budgets, WarmUpTest,
+                         ::testing::Values(
+                             // 1 ms between readings: the second variant fits the 4 ms budget.
+                             WarmUpCase{5, 0.001, {0, 0, 2, 4, 5, 5}},
+                             // The last call of a frame finishes the collection: it ends on the next frame.
+                             WarmUpCase{4, 0.001, {0, 0, 2, 4, 4}},
+                             // 5 ms per reading: the budget is spent after one variant.
+                             WarmUpCase{3, 0.005, {0, 0, 1, 2, 3, 3}},
+                             // Just over 4 ms is outside the budget.
+                             WarmUpCase{2, 0.0041, {0, 0, 1, 2, 2}}, WarmUpCase{0, 0.001, {0, 0, 0}}));
 
 TEST(WarmUpShaders, MissingCollectionFailsWithTheGameMessage) {
     engine::TestWorld world;
@@ -96,7 +94,8 @@ TEST_F(BootTest, StepsRunInOrderWithTheirFrameWaits) {
     const auto length = [this](int32_t step) { return stepFrames[step + 1] - stepFrames[step]; };
     EXPECT_EQ(length(0), 1) << "panel loader, then one frame";
     EXPECT_EQ(length(2), 2 + (variantCount + 1) / 2) << "two frames, then two variants a frame";
-    EXPECT_EQ(length(4), 2) << "a frame after the data tables, one at the end; no loop reaches its wait index";
+    EXPECT_EQ(length(4), 2)
+        << "a frame after the data tables, one at the end; no loop reaches its wait index";
     EXPECT_EQ(length(5), 0) << "scenes load at once";
     EXPECT_GE(length(6), 1) << "the economy step ends with a frame";
     EXPECT_EQ(length(14), 1) << "one frame after the hotkeys object";

@@ -41,11 +41,12 @@ protected:
         return Ref<CarController>(engine::GameObject::CreateTemplate(name).AddComponent<CarController>());
     }
     Ref<TrafficLaneRunner> TrafficTemplate(const std::string& name) {
-        return Ref<TrafficLaneRunner>(engine::GameObject::CreateTemplate(name).AddComponent<TrafficLaneRunner>());
+        return Ref<TrafficLaneRunner>(
+            engine::GameObject::CreateTemplate(name).AddComponent<TrafficLaneRunner>());
     }
     StartupCatalogueLoader Loader() {
-        return StartupCatalogueLoader(data, [this](std::string_view schema) { return keys[std::string(schema)]; },
-                                      out);
+        return StartupCatalogueLoader(
+            data, [this](std::string_view schema) { return keys[std::string(schema)]; }, out);
     }
     /// Starts the task and counts the frames until it ends (-1: still running after 10 frames).
     int FramesToFinish(engine::Task task) {
@@ -72,7 +73,8 @@ TEST_F(CatalogueFixture, MissingCarKeyMissingTemplateAndDuplicateTrafficAreLogge
     AddCar("CarLost", "Nowhere");
     const std::vector<Ref<CarController>> cars{CarTemplate("Kestrel")};
     const Ref<TrafficLaneRunner> firstSedan = TrafficTemplate("Sedan");
-    const std::vector<Ref<TrafficLaneRunner>> traffic{firstSedan, TrafficTemplate("Van"), TrafficTemplate("Sedan")};
+    const std::vector<Ref<TrafficLaneRunner>> traffic{firstSedan, TrafficTemplate("Van"),
+                                                      TrafficTemplate("Sedan")};
     LogCapture log;
     StartupCatalogueLoader loader = Loader();
 
@@ -94,12 +96,18 @@ TEST_F(CatalogueFixture, MissingCarKeyMissingTemplateAndDuplicateTrafficAreLogge
 
 TEST_F(CatalogueFixture, EachTableLogsItsOwnMissingKeyText) {
     const std::vector<std::pair<std::string, std::string>> tables{
-        {"FreeRide", "freeride key not found "},         {"SinglePlayer", "singlePlayer key not found "},
-        {"OpponentRace", "opponentRace key not found "}, {"Endurance", "endurance key not found "},
-        {"Tandem", "tandem key not found "},             {"TimeRace", "timeRace key not found "},
-        {"FreeRideNew", "freeridenew key not found "},   {"FreeRideGM", "freerideGM key not found "},
-        {"Tire", "tire key not found "},                 {"GlobalMapPoint", "point key not found "},
-        {"GlobalMapRoad", "road key not found "},        {"GlobalMapEventGroup", "event group key not found "},
+        {"FreeRide", "freeride key not found "},
+        {"SinglePlayer", "singlePlayer key not found "},
+        {"OpponentRace", "opponentRace key not found "},
+        {"Endurance", "endurance key not found "},
+        {"Tandem", "tandem key not found "},
+        {"TimeRace", "timeRace key not found "},
+        {"FreeRideNew", "freeridenew key not found "},
+        {"FreeRideGM", "freerideGM key not found "},
+        {"Tire", "tire key not found "},
+        {"GlobalMapPoint", "point key not found "},
+        {"GlobalMapRoad", "road key not found "},
+        {"GlobalMapEventGroup", "event group key not found "},
         {"GlobalMapDeliveryEvent", "deliveryEvent group key not found "}};
     for (const auto& [schema, message] : tables) {
         keys[schema].push_back("Missing" + schema);
@@ -109,7 +117,8 @@ TEST_F(CatalogueFixture, EachTableLogsItsOwnMissingKeyText) {
     EXPECT_EQ(FramesToFinish(loader.LoadLevels()), 0);
     loader.LoadMapAndTires();
     for (const auto& [schema, message] : tables) {
-        EXPECT_TRUE(log.Has(LogLevel::Error, "StartManager.InitializeGameData: " + message + "Missing" + schema))
+        EXPECT_TRUE(
+            log.Has(LogLevel::Error, "StartManager.InitializeGameData: " + message + "Missing" + schema))
             << schema;
     }
     EXPECT_EQ(log.Count(LogLevel::Error), tables.size());
@@ -178,8 +187,8 @@ TEST_F(CatalogueFixture, LevelLoopsWaitAtIndexTwentyEachOnItsOwn) {
         bool twentyFirstTandemMissing;
         int expectedFrames;
     };
-    for (const Case c : {Case{20, 20, false, 0}, Case{21, 3, false, 1}, Case{21, 22, false, 2},
-                         Case{3, 21, true, 0}}) {
+    for (const Case c :
+         {Case{20, 20, false, 0}, Case{21, 3, false, 1}, Case{21, 22, false, 2}, Case{3, 21, true, 0}}) {
         data = GameDataDictionary::object();
         keys.clear();
         out = {};

@@ -31,15 +31,15 @@ protected:
         tutorialLevel->Key = "GM 1.11";
         Tutorial::SetExits({[this] { calls.push_back("race"); }, [this] { calls.push_back("menu"); }});
         Tutorial::Initialize(context);
-        DataRouter::Subscribe(DataType::Tutorial_RaceSelected, ObserverCallback::FromFunction(
-                                                                   this, [this] { calls.push_back("selected"); },
-                                                                   "selected"));
-        DataRouter::Subscribe(DataType::TutorialMessage,
+        DataRouter::Subscribe(DataType::Tutorial_RaceSelected,
                               ObserverCallback::FromFunction(
-                                  &messages, [this] {
-                                      messages.push_back(DataRouter::GetData<int32_t>(DataType::TutorialMessage));
-                                  },
-                                  "message"));
+                                  this, [this] { calls.push_back("selected"); }, "selected"));
+        DataRouter::Subscribe(
+            DataType::TutorialMessage,
+            ObserverCallback::FromFunction(
+                &messages,
+                [this] { messages.push_back(DataRouter::GetData<int32_t>(DataType::TutorialMessage)); },
+                "message"));
     }
     ~TutorialFixture() override {
         Tutorial::ResetForTests();
@@ -81,13 +81,15 @@ TEST_F(TutorialFixture, FirstStateByLaunchCountAndTutorialLevel) {
         }
         LogCapture log;
         Finish(c.launchCount);
-        const std::string label = "launch " + std::to_string(c.launchCount) + (c.levelPresent ? ", level" : ", none");
+        const std::string label =
+            "launch " + std::to_string(c.launchCount) + (c.levelPresent ? ", level" : ", none");
         EXPECT_EQ(calls, c.calls) << label;
         EXPECT_EQ(Tutorial::LaunchCount(), c.launchCount) << label;
         EXPECT_EQ(context.RaceType == RaceType::Tutorial, c.tutorialRace) << label;
         EXPECT_EQ(context.FreeRideGMData == tutorialLevel, c.tutorialRace) << label;
-        EXPECT_EQ(log.Has(LogLevel::Error, "Tutorial.StartManager_Finished: freeRideGM level not found GM 1.11"),
-                  c.levelMissingLogged)
+        EXPECT_EQ(
+            log.Has(LogLevel::Error, "Tutorial.StartManager_Finished: freeRideGM level not found GM 1.11"),
+            c.levelMissingLogged)
             << label;
     }
 }
