@@ -31,24 +31,29 @@ void StartManager::Awake() {
 }
 
 // The boot, one step after another; each step is a frame-stepped routine and the next one begins
-// only when it has ended. Why this order:
-//   0  panel loader instantiated; one frame        - the loading screen shows from the first frame
-//   1  SettingsController.Initialize               - device tier and quality before any content
-//   2  WarmUpShaders (2 variants/frame, 4 ms)      - compiling shaders would stall the first race
-//   3  CloudSaveCoordinator.RestoreAtStartup       - a restored save must land before data is read
-//   4  MusicPlayer, new GameContext, game data     - catalogues and the player record; frames at
-//                                                    car/traffic index 10 and level index 20
-//   5  EnableAutoSync, LoadScenes (menu, race)     - sync only once the restored data is in use
+// only when it has ended (a step that fails stops the boot). Frame waits and why this order:
+//   0  panel loader instantiated; one frame         - the loading screen shows from the first frame
+//   1  SettingsController.Initialize                - device tier and quality before any content
+//   2  WarmUpShaders: two frames, then at most two  - compiling shaders would stall the first race;
+//      variants a frame, the second within 4 ms       spread so that the loading screen stays alive
+//   3  CloudSaveCoordinator.RestoreAtStartup        - a restored save must land before data is read
+//   4  MusicPlayer, new GameContext, game data:     - catalogues and the player record
+//      a frame after the tables, one at car/traffic
+//      index 10 and at level index 20, one at the end
+//   5  EnableAutoSync; menu, then race scene, each  - sync only once the restored data is in use;
+//      waited for frame by frame                      the map container is pinned between the two
 //   6  CurrencyPurchaseService, LanguageState; one frame
-//   7  PinSceneObjects ("Operational" = TaskHost, road, sky, cameras, scenery, GameContext.Initialize)
-//   8  MenuDataSource.Initialize                   - needs the context and the catalogues
-//   9  InitializeServices (fixed order below)      - every static controller before the machines
-//  10  GlobalMapController, then deliveries        - the map container is filled first
+//   7  PinSceneObjects: "Operational" (TaskHost), road generator, skid marks, sky, cameras, scenery,
+//      then GameContext.Initialize                  - everything later runs on the task host
+//   8  MenuDataSource.Initialize                    - needs the context and the catalogues
+//   9  InitializeServices (order beside it)         - every static controller before the machines
+//  10  GlobalMapController, then deliveries         - the map container is filled first
 //  11  EventsController.Initialize
 //  12  StateMenu.Initialize, then StateRace.Initialize
-//  13  GuiLoader.LoadPanels                        - panels bind to the initialised states
+//  13  GuiLoader.LoadPanels                         - panels bind to the initialised states
 //  14  HotkeysManager; one frame; GameLayers, plates, Tutorial.Initialize
-//  15  Finish: launch count + 1, start scene removed, StartManager_Finished (Tutorial picks the state)
+//  15  Finish, in the same frame: launch count + 1, start scene removed, StartManager_Finished, on
+//      which Tutorial picks the first state
 engine::Task StartManager::RunStartup() {
     for (int32_t step = 0; step < kStepCount && !failed_; ++step) {
         if (stepStarted) {
