@@ -127,6 +127,20 @@ TEST_F(MenuLoading, AGeneratorThatCannotBuildTheMenuRoadIsReportedOnceWhileTheWa
     EXPECT_EQ(context.PlayerCar.Get(), nullptr);
 }
 
+TEST_F(MenuLoading, TheMenuCarTakesLaneOneOnlyWhenThereAreTwoOrMorePassingLanes) {
+    struct Case {
+        std::vector<float> lanes;
+        float offset;
+    };
+    engine::LevelGenerator& generator = StartRoadAndWait();
+    const engine::SplineSample at = generator.Evaluate(0.5);
+    for (const Case& c : {Case{{}, 0.0f}, Case{{3.0f}, 3.0f}, Case{{-2.0f, 2.0f}, 2.0f}, Case{{-4.0f, 1.0f, 6.0f}, 1.0f}}) {
+        context.PassingLanesOffsets = c.lanes;
+        ExpectNear(StateMenuLoading::MenuSpawnPosition(), at.position + at.right() * c.offset + Vector3(0.0f, 0.5f, 0.0f),
+                   std::to_string(c.lanes.size()).c_str());
+    }
+}
+
 struct AfterRaceCase {
     bool globalRaceSelected;
     const char* handOver;
