@@ -93,6 +93,9 @@ protected:
                 if (dropShaderVariants) {
                     manager->startupShaderVariants = nullptr;
                 }
+                if (configure) {
+                    configure(*manager);
+                }
                 manager->realtimeClock = [] { return 0.0; };
                 manager->stepStarted = [this](int32_t step) {
                     steps.push_back(step);
@@ -134,6 +137,8 @@ protected:
     bool dropShaderVariants = false;
     /// The first state really starts (the race or the menu machine) instead of being recorded.
     bool realExits = false;
+    /// Changes the start scene's manager before it wakes.
+    std::function<void(StartManager&)> configure;
     /// Runs after the statics are reset, before the start scene loads.
     std::function<void()> afterReset;
     StartManager* manager = nullptr;

@@ -160,5 +160,16 @@ TEST_F(BootTest, WithoutShaderVariantsTheBootStopsAtTheWarmUp) {
     EXPECT_EQ(CryptoPlayerPrefs::GetInt("launchCountKey", 0), 0);
 }
 
+// A scene that cannot load would leave the boot waiting for ever; it stops the boot instead.
+TEST_F(BootTest, AMenuSceneThatCannotLoadStopsTheBootAtTheSceneStep) {
+    configure = [](StartManager& start) { start.menuSceneName = "Garage"; };
+    LogCapture log;
+    EXPECT_FALSE(Boot());
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->failureMessage(), "StartManager.LoadScenes: scene Garage could not be loaded.");
+    EXPECT_TRUE(log.Has(LogLevel::Error, "StartManager.LoadScenes: scene Garage could not be loaded."));
+}
+
 }  // namespace
 }  // namespace zephrin
