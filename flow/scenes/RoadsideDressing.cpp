@@ -3,6 +3,7 @@
 #include "car/CarController.h"
 #include "car/wheels/MaterialsDetector.h"
 #include "engine/level/LevelSegment.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -40,6 +41,7 @@ void RoadsideDressing::Dress(engine::LevelSegment& segment) const {
     }
     const std::size_t perSide = std::max<std::size_t>(walls->childCount() / 2, 1);
     const float halfWidth = segment.segmentTemplate().width * 0.5f + wallGap;
+    const float pieceLength = static_cast<float>(segment.length() / static_cast<double>(perSide));
     for (std::size_t index = 0; index < walls->childCount(); ++index) {
         engine::Transform& piece = walls->GetChild(index);
         const bool left = std::string_view(piece.gameObject().name()).starts_with("WallLeft");
@@ -48,6 +50,11 @@ void RoadsideDressing::Dress(engine::LevelSegment& segment) const {
             segment.Evaluate((static_cast<double>(along) + 0.5) / static_cast<double>(perSide));
         const engine::Vector3 side = sample.right() * (left ? -halfWidth : halfWidth);
         piece.SetPositionAndRotation(sample.position + side, sample.rotation());
+        // The built road is rarely as long as the template: the pieces close up along it.
+        if (auto* box = piece.gameObject().GetComponent<engine::BoxCollider>()) {
+            const engine::Vector3 size = box->size();
+            box->SetSize(engine::Vector3(size.x, size.y, pieceLength));
+        }
     }
 }
 

@@ -176,6 +176,11 @@ TEST_F(RaceSceneContent, GeneratedRoadIsDressedWithSurfaceAndRoadsideWalls) {
             const float away = (piece.position() - nearest.position).magnitude();
             EXPECT_NEAR(away, segment->segmentTemplate().width * 0.5f + 0.75f, 0.5f)
                 << piece.gameObject().name();
+            const auto* box = piece.gameObject().GetComponent<engine::BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_NEAR(box->size().z * static_cast<float>(walls->childCount() / 2),
+                        static_cast<float>(segment->length()), 0.01f)
+                << piece.gameObject().name();
         }
     }
 }
