@@ -361,7 +361,12 @@ engine::Task StateRace::InstantiateTandemGhost(bool headLights, float startTime)
     }
     const int32_t index = context->SelectedTandemData->GhostIndex;
     const auto& assets = context->TandemGhostAssets;
-    if (!assets || index < 0 || index >= static_cast<int32_t>(assets->size())) {
+    if (!assets || assets->empty()) {
+        // No recording is packaged (ghosts are not built yet): the race runs without a partner.
+        engine::Log::Info("Race.InstantiateTandemGhost: no built-in ghost recordings.");
+        co_return;
+    }
+    if (index < 0 || index >= static_cast<int32_t>(assets->size())) {
         engine::Log::Error(engine::Format("Race.InstantiateTandemGhost: wrong index of ghost {0}", index));
         co_return;
     }

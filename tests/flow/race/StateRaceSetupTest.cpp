@@ -290,7 +290,7 @@ TEST_F(RaceSetupTest, OpponentPoolProblemsAreLoggedAndTheRaceGoesOnWithoutOppone
 
 // ---- Ghosts and the replay's cars ----------------------------------------------------------------
 
-TEST_F(RaceSetupTest, TandemGhostIndexOutsideTheBuiltInRecordingsIsLogged) {
+TEST_F(RaceSetupTest, TandemGhostIndexOutsideTheBuiltInRecordingsIsLoggedAndNoRecordingsAtAllIsNot) {
     context.RaceType = RaceType::Tandem;
     context.TandemGhostAssets = std::make_shared<std::vector<std::string>>(2);
     context.SelectedTandemData->GhostIndex = 2;
@@ -300,6 +300,14 @@ TEST_F(RaceSetupTest, TandemGhostIndexOutsideTheBuiltInRecordingsIsLogged) {
     world.Frame(3);
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_TRUE(capture.Has(LogLevel::Error, "Race.InstantiateTandemGhost: wrong index of ghost 2"));
+    EXPECT_FALSE(context.GhostCar);
+
+    context.TandemGhostAssets = std::make_shared<std::vector<std::string>>();
+    capture.Clear();
+    handle = context.TaskHost->StartTask(StateRace::InstantiateRaceGhost(false, 1.0f), "InstantiateRaceGhost");
+    world.Frame(3);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0u) << "no packaged recordings is not bad data";
+    EXPECT_TRUE(capture.Has(LogLevel::Info, "Race.InstantiateTandemGhost: no built-in ghost recordings."));
     EXPECT_FALSE(context.GhostCar);
 }
 
