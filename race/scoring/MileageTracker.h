@@ -4,14 +4,26 @@ namespace zephrin {
 
 class GameContext;
 
-/// Stand-in for the player's mileage and drift statistics. Not built yet: nothing is counted.
+/// Sums the distance driven in a race, and the part of it driven while drifting, into
+/// GameContext::RaceStatistics (tire wear reads it after the race). Counts from the intro until the
+/// race finishes or is left; driving in reverse counts too.
 class MileageTracker {
 public:
     MileageTracker() = delete;
 
-    /// Start-up: logs that the mileage counting is not built yet.
+    /// Keeps the context and subscribes the race state messages (once).
     static void Initialize(GameContext& context);
+    static bool IsCounting();
+    static bool IsDrifting();
+    /// Unsubscribes and returns every static field to its initial value.
     static void ResetForTests();
+
+private:
+    static void Start();
+    static void Stop();
+    static void OnDistanceIncrement();
+    static void OnDrift();
+    static void OnNoDriftTimeout();
 };
 
 }  // namespace zephrin

@@ -1,9 +1,7 @@
 #include "race/scoring/DriftPointsCalculator.h"
 #include "race/scoring/FinishGatePlacer.h"
 #include "race/scoring/ForcePlayerTurnBack.h"
-#include "race/scoring/MileageTracker.h"
 #include "race/scoring/RacePlaceTracker.h"
-#include "race/scoring/RaceTimer.h"
 #include "race/scoring/RiskDetector.h"
 #include "race/scoring/Slipstream.h"
 #include "race/scoring/SlipstreamRegistry.h"
@@ -20,9 +18,7 @@ namespace {
 
 struct Logged {
     bool finishGate = false;
-    bool raceTimer = false;
     bool placeTracker = false;
-    bool mileage = false;
     bool slipstreamRegistry = false;
     bool driftPoints = false;
     bool twinDrift = false;
@@ -48,28 +44,12 @@ void FinishGatePlacer::ResetForTests() {
     logged.finishGate = false;
 }
 
-void RaceTimer::Initialize(GameContext&) {
-    LogStandIn(logged.raceTimer, "RaceTimer", "the race clock and countdowns are not built yet");
-}
-
-void RaceTimer::ResetForTests() {
-    logged.raceTimer = false;
-}
-
 void RacePlaceTracker::Initialize(GameContext&) {
     LogStandIn(logged.placeTracker, "RacePlaceTracker", "the player's place is not tracked yet");
 }
 
 void RacePlaceTracker::ResetForTests() {
     logged.placeTracker = false;
-}
-
-void MileageTracker::Initialize(GameContext&) {
-    LogStandIn(logged.mileage, "MileageTracker", "mileage and drift statistics are not counted yet");
-}
-
-void MileageTracker::ResetForTests() {
-    logged.mileage = false;
 }
 
 void SlipstreamRegistry::Initialize(const SlipstreamSettings&) {
