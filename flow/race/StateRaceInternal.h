@@ -1,12 +1,17 @@
 #pragma once
 
 #include "ai/OpponentSpawnRequest.h"
+#include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class FloatingOrigin;
+}
 
 namespace zephrin {
 
@@ -31,6 +36,9 @@ struct RaceMachineState {
     // The race owns the recorder and the ghost playback; the context holds handles to them.
     std::shared_ptr<RaceReplayRecorder> recorder;
     std::shared_ptr<ReplayCarPlayback> playback;
+    /// The floating-origin handler that moves the watched car with the world's shifts; 0 none.
+    engine::Ref<engine::FloatingOrigin> shiftOrigin;
+    int32_t originShiftHandler = 0;
 };
 
 RaceMachineState& RaceMachine();

@@ -26,6 +26,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/scene/GameObject.h"
+#include "flow/race/StateRaceInternal.h"
 #include "flow/race/StateRaceSetupSupport.h"
 #include "race/events/AEvent.h"
 #include "race/scoring/DriftPointsCalculator.h"
@@ -91,12 +92,28 @@ void SetHeadlightCullingBits(CarController& car, engine::LightType type, int32_t
     }
 }
 
+// The car moves itself on a shift (its body and the next physics step), so it is moved by a handler
+// rather than registered as an object; one handler serves the car watched now.
+void FollowOriginShifts(engine::FloatingOrigin& origin, CarController& car) {
+    RaceMachineState& machine = RaceMachine();
+    if (engine::FloatingOrigin* previous = machine.shiftOrigin.Get(); previous != nullptr && machine.originShiftHandler != 0) {
+        previous->RemoveHandler(machine.originShiftHandler);
+    }
+    machine.shiftOrigin = engine::Ref<engine::FloatingOrigin>(origin);
+    machine.originShiftHandler = origin.AddHandler([watched = engine::Ref<CarController>(car)](engine::Vector3 shift) {
+        if (CarController* followed = watched.Get()) {
+            followed->OnOriginShift(shift);
+        }
+    });
+}
+
 void AttachCamera(GameContext& context, CarController& car, bool announceTurbine) {
     if (car.carDashboard && context.CamManager) {
         car.carDashboard->Initialize(*context.CamManager);
     }
-    if (context.FloatingOrigin) {
-        context.FloatingOrigin->SetTarget(&car.transform());
+    if (engine::FloatingOrigin* origin = context.FloatingOrigin.Get()) {
+        origin->SetTarget(&car.transform());
+        FollowOriginShifts(*origin, car);
     }
     if (announceTurbine) {
         DataRouter::Publish(DataType::RacePlayerHasTurbine, car.HasTurbine());

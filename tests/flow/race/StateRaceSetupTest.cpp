@@ -2,6 +2,7 @@
 
 #include "car/tires/TiresManager.h"
 #include "data/gamedata/OpponentRecords.h"
+#include "engine/level/FloatingOrigin.h"
 #include "engine/level/LevelSegment.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -86,6 +87,21 @@ TEST_F(RaceSetupTest, PlayerCarWaitsAtTheSpawnPositionKinematicAndWithoutControl
     EXPECT_TRUE(car.Rigid->isKinematic());
     EXPECT_FALSE(car.canControl);
     EXPECT_FALSE(car.enabled());
+}
+
+TEST_F(RaceSetupTest, OnlyTheCarTheCameraWatchesMovesWithTheFloatingOrigin) {
+    auto& origin = engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
+    context.FloatingOrigin = engine::Ref<engine::FloatingOrigin>(origin);
+    CreatePlayer();
+    CarController& first = *context.PlayerCar;
+    EXPECT_EQ(origin.target(), &first.transform());
+    CreatePlayer();  // a restart's new car
+    CarController& second = *context.PlayerCar;
+    const engine::Vector3 firstBefore = first.Rigid->position();
+    const engine::Vector3 secondBefore = second.Rigid->position();
+    origin.Shift({100.0f, 0.0f, 0.0f});
+    EXPECT_EQ(second.Rigid->position(), secondBefore - engine::Vector3(100.0f, 0.0f, 0.0f));
+    EXPECT_EQ(first.Rigid->position(), firstBefore) << "the earlier car is no longer followed";
 }
 
 TEST_F(RaceSetupTest, MissingTireFallsBackToTheInstalledTireWithAWarning) {
