@@ -3,6 +3,7 @@
 #include "core/messages/DataRouter.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -156,7 +157,9 @@ void SlowMotionController::OnIntroActivated() {
 }
 
 void SlowMotionController::OnPlayActivated() {
-    if (!runtime.routine.IsRunning() && runtime.taskHost) {
+    if (!runtime.taskHost) {
+        engine::Log::Error("SlowMotionController: no task host; the slow motion does not run");
+    } else if (!runtime.routine.IsRunning()) {
         runtime.routine = runtime.taskHost->StartTask(FrameRoutine(), "SlowMotionController");
     }
     if (!runtime.buttonSubscribed) {
