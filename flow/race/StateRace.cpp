@@ -72,7 +72,8 @@ void StateRace::Activate() {
     DataRouter::Publish(DataType::StateRace_Activated, 0);
     DataRouter::Subscribe(DataType::Joystick_ConnectedChanged,
                           ObserverCallback::Bind<&StateRace::OnJoystickConnectedChanged>());
-    DataRouter::Subscribe(DataType::Settings_DrawDistance, ObserverCallback::Bind<&StateRace::ApplyDrawDistance>());
+    DataRouter::Subscribe(DataType::Settings_DrawDistance,
+                          ObserverCallback::Bind<&StateRace::ApplyDrawDistance>());
     StateRaceLoading::Activate();
 }
 
@@ -90,9 +91,13 @@ void StateRace::ReturnToMenu() {
     StateMenu::Activate(true);
 }
 
-bool StateRace::IsActive() { return RaceMachine().active; }
+bool StateRace::IsActive() {
+    return RaceMachine().active;
+}
 
-GameContext* StateRace::Context() { return RaceMachine().context; }
+GameContext* StateRace::Context() {
+    return RaceMachine().context;
+}
 
 void StateRace::ResetForTests() {
     // Routines stop while the context still names their host.
@@ -117,7 +122,7 @@ void StateRace::OnJoystickConnectedChanged() {
         return;
     }
     context->PlayerCar->SetControls(context->GamepadConnected ? Controls::Gamepad
-                                                               : SettingsController::ChosenControls());
+                                                              : SettingsController::ChosenControls());
 }
 
 // ---- Controls -------------------------------------------------------------------------------------
@@ -153,19 +158,39 @@ void StateRace::UnbindControls() {
     }
 }
 
-void StateRace::OnAcceleration() { WriteFloatInput<&CarController::ctrAcceleration>(DataType::UI_RaceAcceleration); }
+void StateRace::OnAcceleration() {
+    WriteFloatInput<&CarController::ctrAcceleration>(DataType::UI_RaceAcceleration);
+}
 void StateRace::OnHalfAcceleration() {
     WriteFloatInput<&CarController::ctrHalfAcceleration>(DataType::UI_RaceHalfAcceleration);
 }
-void StateRace::OnShiftUp() { SetFlagInput<&CarController::ctrShiftUp>(); }
-void StateRace::OnShiftDown() { SetFlagInput<&CarController::ctrShiftDown>(); }
-void StateRace::OnBrake() { WriteFloatInput<&CarController::ctrBrake>(DataType::UI_RaceBrake); }
-void StateRace::OnLeft() { WriteFloatInput<&CarController::ctrLeft>(DataType::UI_RaceLeft); }
-void StateRace::OnRight() { WriteFloatInput<&CarController::ctrRight>(DataType::UI_RaceRight); }
-void StateRace::OnLeftPressed() { WriteBoolInput<&CarController::ctrLeftPressed>(DataType::UI_RaceLeftPressed); }
-void StateRace::OnRightPressed() { WriteBoolInput<&CarController::ctrRightPressed>(DataType::UI_RaceRightPressed); }
-void StateRace::OnHandbrake() { WriteFloatInput<&CarController::ctrHandbrake>(DataType::UI_RaceHandbrake); }
-void StateRace::OnBoost() { WriteFloatInput<&CarController::ctrBoost>(DataType::UI_RaceBoost); }
+void StateRace::OnShiftUp() {
+    SetFlagInput<&CarController::ctrShiftUp>();
+}
+void StateRace::OnShiftDown() {
+    SetFlagInput<&CarController::ctrShiftDown>();
+}
+void StateRace::OnBrake() {
+    WriteFloatInput<&CarController::ctrBrake>(DataType::UI_RaceBrake);
+}
+void StateRace::OnLeft() {
+    WriteFloatInput<&CarController::ctrLeft>(DataType::UI_RaceLeft);
+}
+void StateRace::OnRight() {
+    WriteFloatInput<&CarController::ctrRight>(DataType::UI_RaceRight);
+}
+void StateRace::OnLeftPressed() {
+    WriteBoolInput<&CarController::ctrLeftPressed>(DataType::UI_RaceLeftPressed);
+}
+void StateRace::OnRightPressed() {
+    WriteBoolInput<&CarController::ctrRightPressed>(DataType::UI_RaceRightPressed);
+}
+void StateRace::OnHandbrake() {
+    WriteFloatInput<&CarController::ctrHandbrake>(DataType::UI_RaceHandbrake);
+}
+void StateRace::OnBoost() {
+    WriteFloatInput<&CarController::ctrBoost>(DataType::UI_RaceBoost);
+}
 void StateRace::OnSteeringWheel() {
     WriteFloatInput<&CarController::ctrSteeringWheel>(DataType::UI_RaceSteeringWheel);
 }

@@ -65,7 +65,8 @@ public:
     /// The distances of a draw-distance setting: two segments fewer ahead (never below 2) during a
     /// replay, whose generator keeps the segments the floor added; one segment more kept in an
     /// opponent race.
-    static RoadDistances DrawDistances(const GenerationDistanceSettings& settings, bool replay, RaceType type);
+    static RoadDistances DrawDistances(const GenerationDistanceSettings& settings, bool replay,
+                                       RaceType type);
 
     // ---- Race controls (bound during intro, play and post-finish) --------------------------------
     static void BindControls();

@@ -54,13 +54,15 @@ std::shared_ptr<CarData> FindCarData(const GameContext& context, const std::stri
 
 namespace {
 
-int32_t RoundHalfToEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
+int32_t RoundHalfToEven(float value) {
+    return static_cast<int32_t>(std::nearbyint(value));
+}
 
 std::string OpponentPaint(const GameContext& context, const OpponentsPoolData& pool, int32_t position,
                           int32_t index) {
     std::string paint;
-    const auto* event = context.RaceFromEvent ? dynamic_cast<const EventOpponentRace*>(context.SelectedEvent.get())
-                                              : nullptr;
+    const auto* event =
+        context.RaceFromEvent ? dynamic_cast<const EventOpponentRace*>(context.SelectedEvent.get()) : nullptr;
     if (event != nullptr && event->TryGetOpponentPaint(position, paint)) {
         return paint;
     }
@@ -95,8 +97,8 @@ int32_t UsablePoolCount(const OpponentsPoolData& pool) {
 std::vector<int32_t> ChooseOpponentIndexes(const GameContext& context, const OpponentsPoolData& pool,
                                            int32_t usable) {
     std::vector<int32_t> indexes;
-    const auto* event = context.RaceFromEvent ? dynamic_cast<const EventOpponentRace*>(context.SelectedEvent.get())
-                                              : nullptr;
+    const auto* event =
+        context.RaceFromEvent ? dynamic_cast<const EventOpponentRace*>(context.SelectedEvent.get()) : nullptr;
     if (event != nullptr && event->TryGetOpponentIndexes(indexes) && !indexes.empty()) {
         // An event's list comes from stored data: indexes outside the usable pool are dropped.
         std::erase_if(indexes, [usable](int32_t index) {
@@ -123,7 +125,8 @@ OpponentSpawnRequest OpponentRequest(GameContext& context, const OpponentRaceDat
                                      const OpponentsPoolData& pool, int32_t position, int32_t index,
                                      std::shared_ptr<CarData> carData) {
     const RaceSettings& settings = *context.RaceSettings;
-    const double ahead = settings.OpponentFirstSpawnDistance + settings.OpponentSpawnDistanceOffset * position;
+    const double ahead =
+        settings.OpponentFirstSpawnDistance + settings.OpponentSpawnDistanceOffset * position;
     const engine::SplineSample sample = RoadAheadOfPlayer(context, ahead);
     OpponentSpawnRequest request;
     request.carTemplate = TemplateOf(context, *carData);
@@ -217,15 +220,16 @@ CarController* PrepareGhostCar(GameContext& context, const RaceReplayData& recor
     return ghost;
 }
 
-void StartGhostPlayback(GameContext& context, CarController& ghost, std::shared_ptr<const RaceReplayData> recording,
-                        float startTime) {
+void StartGhostPlayback(GameContext& context, CarController& ghost,
+                        std::shared_ptr<const RaceReplayData> recording, float startTime) {
     auto playback = std::make_shared<ReplayCarPlayback>(ghost, std::move(recording));
     playback->Seek(startTime, true);
     context.ReplayPlayback = engine::Ref<ReplayCarPlayback>(*playback);
     RaceMachine().playback = std::move(playback);
 }
 
-void DressGhost(GameContext& context, CarController& ghost, const RaceReplayData& recording, const CarData& record) {
+void DressGhost(GameContext& context, CarController& ghost, const RaceReplayData& recording,
+                const CarData& record) {
     CustomizationExtensions::ApplyCustomization(ghost, recording.customizationItemIds, record);
     if (context.PlayerCar && context.RaceSettings) {
         GhostSoftCollision::Setup(*context.PlayerCar, ghost, *context.RaceSettings);
@@ -285,7 +289,8 @@ engine::Task StateRace::InstantiateOpponentRaceOpponents() {
     }
     const int32_t usable = UsablePoolCount(*pool);
     if (usable <= 0 || (pool->randomPaint && pool->OpponentPaint.empty())) {
-        engine::Log::Error("Race.InstantiateOpponentRaceOpponents: в пуле нет полностью настроенных соперников.");
+        engine::Log::Error(
+            "Race.InstantiateOpponentRaceOpponents: в пуле нет полностью настроенных соперников.");
         co_return;
     }
     if (!context->PlayerCar || !context->LevelGenerator || !context->RaceSettings) {
@@ -302,8 +307,8 @@ engine::Task StateRace::InstantiateOpponentRaceOpponents() {
         }
         engine::Ref<AICarController> spawnedAi;
         engine::Ref<CarController> spawnedCar;
-        OpponentSpawnRequest request = OpponentRequest(*context, *race, *pool, static_cast<int32_t>(position), index,
-                                                       std::move(carData));
+        OpponentSpawnRequest request = OpponentRequest(*context, *race, *pool, static_cast<int32_t>(position),
+                                                       index, std::move(carData));
         request.onSpawned = [&spawnedAi, &spawnedCar](AICarController& ai, CarController& car) {
             spawnedAi = engine::Ref<AICarController>(ai);
             spawnedCar = engine::Ref<CarController>(car);
@@ -401,11 +406,12 @@ engine::Task StateRace::InstantiateTandemGhost(bool headLights, float startTime)
 engine::Task StateRace::CreateReplayRecorder() {
     GameContext* context = Context();
     if (context != nullptr && context->PlayerCar) {
-        const std::shared_ptr<SlotCarData> slot = context->PlayerData ? context->PlayerData->CurrentSlot() : nullptr;
+        const std::shared_ptr<SlotCarData> slot =
+            context->PlayerData ? context->PlayerData->CurrentSlot() : nullptr;
         std::string carKey = slot && slot->Car ? slot->Car->Key : std::string{};
         std::vector<int32_t> items = slot ? slot->CustomizationItems : std::vector<int32_t>{};
-        auto recorder =
-            std::make_shared<RaceReplayRecorder>(*context->PlayerCar, std::move(carKey), std::move(items), GhostTuning{});
+        auto recorder = std::make_shared<RaceReplayRecorder>(*context->PlayerCar, std::move(carKey),
+                                                             std::move(items), GhostTuning{});
         context->ReplayRecorder = engine::Ref<RaceReplayRecorder>(*recorder);
         RaceMachine().recorder = std::move(recorder);
     }
@@ -456,9 +462,9 @@ engine::Ref<CarController> StateRace::CreateReplayOpponentCar(const OpponentRepl
         return {};
     }
     const std::shared_ptr<CarData> record = FindCarData(*context, track.carKey);
-    CarController* car = record ? SpawnCar(TemplateOf(*context, *record), engine::Vector3::zero,
-                                           engine::Quaternion::identity)
-                                : nullptr;
+    CarController* car =
+        record ? SpawnCar(TemplateOf(*context, *record), engine::Vector3::zero, engine::Quaternion::identity)
+               : nullptr;
     if (car == nullptr) {
         return {};
     }
@@ -481,6 +487,8 @@ engine::Ref<CarController> StateRace::CreateReplayOpponentCar(const OpponentRepl
     return engine::Ref<CarController>(*car);
 }
 
-void StateRace::RemoveTrailerJoint(CarController& car) { RemoveJoint(car); }
+void StateRace::RemoveTrailerJoint(CarController& car) {
+    RemoveJoint(car);
+}
 
 }  // namespace zephrin

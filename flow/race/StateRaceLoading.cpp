@@ -51,7 +51,9 @@ LoadingState& Loading() {
 }
 
 // Race records hold -1 where the road level's value applies.
-int32_t Own(int32_t value, int32_t roadLevelValue) { return value != -1 ? value : roadLevelValue; }
+int32_t Own(int32_t value, int32_t roadLevelValue) {
+    return value != -1 ? value : roadLevelValue;
+}
 
 struct ChosenRoad {
     int32_t environment = 0;
@@ -74,8 +76,8 @@ ChosenRoad OverRoadLevel(const Record& record, const RaceRoadLevel& road) {
 }
 
 void LogMissingRecord(RaceType type) {
-    engine::Log::Error(engine::Format("RaceLoading.SelectRaceTypeParameters: no level record for {0}.",
-                                      RaceTypeName(type)));
+    engine::Log::Error(
+        engine::Format("RaceLoading.SelectRaceTypeParameters: no level record for {0}.", RaceTypeName(type)));
 }
 
 void ApplyRoad(StateRaceLoading::RaceParameters& parameters, const ChosenRoad& road) {
@@ -94,16 +96,20 @@ void ApplyRoadCarrier(GameContext& context, StateRaceLoading::RaceParameters& pa
 
 void ApplyRoadCarrier(GameContext& context, StateRaceLoading::RaceParameters& parameters,
                       const RaceRoadLevel& road) {
-    ApplyRoadCarrier(context, parameters, road.SkylightSpereY, road.PassingLanesOffsets, road.OncomingLanesOffsets);
+    ApplyRoadCarrier(context, parameters, road.SkylightSpereY, road.PassingLanesOffsets,
+                     road.OncomingLanesOffsets);
 }
 
 template <class Record>
-void ApplyRoadCarrier(GameContext& context, StateRaceLoading::RaceParameters& parameters, const Record& record) {
+void ApplyRoadCarrier(GameContext& context, StateRaceLoading::RaceParameters& parameters,
+                      const Record& record) {
     ApplyRoadCarrier(context, parameters, record.SkylightSpereY, record.PassingLanesOffsets,
                      record.OncomingLanesOffsets);
 }
 
-void PublishGoalDistance(int32_t metres) { DataRouter::Publish(DataType::RaceGoalDistance, metres); }
+void PublishGoalDistance(int32_t metres) {
+    DataRouter::Publish(DataType::RaceGoalDistance, metres);
+}
 
 // ---- One function per race type; each returns false when its records are missing -----------------
 
@@ -202,7 +208,8 @@ bool SelectOpponentRace(GameContext& context, StateRaceLoading::RaceParameters& 
     return true;
 }
 
-bool SelectTandem(GameContext& context, StateRaceLoading::RaceParameters& parameters, const RaceRoadLevel& road) {
+bool SelectTandem(GameContext& context, StateRaceLoading::RaceParameters& parameters,
+                  const RaceRoadLevel& road) {
     const auto& record = context.SelectedTandemData;
     if (!record) {
         return false;
@@ -227,7 +234,8 @@ bool SelectEndurance(GameContext& context, StateRaceLoading::RaceParameters& par
     }
     ApplyRoad(parameters, OverRoadLevel(*record, road));
     // The goal is the last rank's distance; without ranks the record's own goal, -1 included.
-    PublishGoalDistance(record->RanksDistances.empty() ? record->GoalDistance : record->RanksDistances.back());
+    PublishGoalDistance(record->RanksDistances.empty() ? record->GoalDistance
+                                                       : record->RanksDistances.back());
     if (EnduranceRaceRules* rules = race_detail::EnduranceRules()) {
         rules->Reset();
     }
@@ -294,7 +302,8 @@ engine::Task WaitForRoad(GameContext& context) {
         co_await engine::NextFrame{};
         if (!Loading().roadReady && RoadStopped(context.LevelGenerator.Get())) {
             Loading().roadFailed = true;
-            engine::Log::Error("RaceLoading: the road generator stopped before the road was ready; loading stopped.");
+            engine::Log::Error(
+                "RaceLoading: the road generator stopped before the road was ready; loading stopped.");
             co_return;
         }
     } while (!Loading().roadReady);
@@ -357,7 +366,9 @@ engine::Task LightsGhostAndRecorder(GameContext& context) {
 
 }  // namespace
 
-engine::Task StateRaceLoading::Initialize(GameContext& /*context*/) { co_await engine::NextFrame{}; }
+engine::Task StateRaceLoading::Initialize(GameContext& /*context*/) {
+    co_await engine::NextFrame{};
+}
 
 void StateRaceLoading::Activate() {
     LoadingState& loading = Loading();
@@ -387,13 +398,21 @@ void StateRaceLoading::Deactivate() {
     DataRouter::Publish(DataType::StateRaceLoading_Deactivated, 0);
 }
 
-bool StateRaceLoading::IsActive() { return Loading().active; }
+bool StateRaceLoading::IsActive() {
+    return Loading().active;
+}
 
-bool StateRaceLoading::RoadReady() { return Loading().roadReady; }
+bool StateRaceLoading::RoadReady() {
+    return Loading().roadReady;
+}
 
-bool StateRaceLoading::RoadFailed() { return Loading().roadFailed; }
+bool StateRaceLoading::RoadFailed() {
+    return Loading().roadFailed;
+}
 
-void StateRaceLoading::OnRoadReady() { Loading().roadReady = true; }
+void StateRaceLoading::OnRoadReady() {
+    Loading().roadReady = true;
+}
 
 void StateRaceLoading::ResetForTests() {
     LoadingState& loading = Loading();

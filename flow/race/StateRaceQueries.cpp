@@ -80,8 +80,8 @@ RaceType CurrentRaceType() {
 // An empty lane list is bad data: the lane reads 0 m rather than indexing past the list.
 float LaneAt(const FloatList& lanes, std::size_t index) {
     if (index >= lanes.size()) {
-        engine::Log::Error(engine::Format("StateRace: the road level has {0} passing lanes, lane {1} is missing.",
-                                          lanes.size(), index));
+        engine::Log::Error(engine::Format(
+            "StateRace: the road level has {0} passing lanes, lane {1} is missing.", lanes.size(), index));
         return 0.0f;
     }
     return lanes[index];
@@ -117,7 +117,9 @@ RaceRoadLevel StateRace::RoadLevel(RaceType type) {
     return {};
 }
 
-RaceRoadLevel StateRace::RoadLevel() { return RoadLevel(CurrentRaceType()); }
+RaceRoadLevel StateRace::RoadLevel() {
+    return RoadLevel(CurrentRaceType());
+}
 
 float StateRace::SpawnLaneOffset() {
     const RaceType type = CurrentRaceType();
@@ -176,8 +178,8 @@ int32_t StateRace::OncomingLaneCount() {
 std::vector<float> StateRace::LaneOffsets(bool oncoming) {
     const RaceType type = CurrentRaceType();
     if (LaneRuleOf(type) == LaneRule::Unsupported) {
-        engine::Log::Error(engine::Format("RacePlay.GetLaneOffsets: unsupported RaceType {0}",
-                                          static_cast<int32_t>(type)));
+        engine::Log::Error(
+            engine::Format("RacePlay.GetLaneOffsets: unsupported RaceType {0}", static_cast<int32_t>(type)));
         return {0.0f};
     }
     RaceRoadLevel level = RoadLevel(type);
@@ -187,7 +189,7 @@ std::vector<float> StateRace::LaneOffsets(bool oncoming) {
 // ---- Draw distance ------------------------------------------------------------------------------
 
 StateRace::RoadDistances StateRace::DrawDistances(const GenerationDistanceSettings& settings, bool replay,
-                                                 RaceType type) {
+                                                  RaceType type) {
     const int32_t reduction = replay ? 2 : 0;
     const int32_t floor = replay ? 2 : 1;
     RoadDistances distances;
@@ -206,9 +208,9 @@ void StateRace::ApplyDrawDistance() {
     if (context == nullptr || !context->LevelGenerator || !context->RaceSettings) {
         return;
     }
-    const RoadDistances distances =
-        DrawDistances(context->RaceSettings->GenerationSettings.GetForQuality(SettingsController::DrawDistance()),
-                      StateRaceReplay::IsActive(), context->RaceType);
+    const RoadDistances distances = DrawDistances(
+        context->RaceSettings->GenerationSettings.GetForQuality(SettingsController::DrawDistance()),
+        StateRaceReplay::IsActive(), context->RaceType);
     engine::LevelGenerator& generator = *context->LevelGenerator;
     generator.generateAhead = distances.generateAhead;
     generator.maxSegments = distances.maxSegments;
@@ -236,7 +238,8 @@ bool StateRace::IsPlayerOrOpponentCar(const CarController* car) {
 
 bool StateRace::IsCrashedEventOpponent(const CarController* car) {
     const GameContext* context = Context();
-    if (car == nullptr || context == nullptr || car->CrashDamage() == nullptr || !car->CrashDamage()->IsWrecked()) {
+    if (car == nullptr || context == nullptr || car->CrashDamage() == nullptr ||
+        !car->CrashDamage()->IsWrecked()) {
         return false;
     }
     if (!context->RaceFromEvent || context->RaceType != RaceType::OpponentRace ||

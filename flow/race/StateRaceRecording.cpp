@@ -123,8 +123,12 @@ void StateRace::DestroyGhostCar() {
     }
 }
 
-bool StateRace::IsRecording() { return RaceMachine().recordingRoutine.IsRunning(); }
+bool StateRace::IsRecording() {
+    return RaceMachine().recordingRoutine.IsRunning();
+}
 
-bool StateRace::IsGhostPlaying() { return RaceMachine().ghostPlaybackRoutine.IsRunning(); }
+bool StateRace::IsGhostPlaying() {
+    return RaceMachine().ghostPlaybackRoutine.IsRunning();
+}
 
 }  // namespace zephrin

@@ -69,9 +69,15 @@ void ResetRules() {
     rules.current = nullptr;
 }
 
-SinglePlayerRaceRules* SinglePlayerRules() { return Rules().singlePlayer.get(); }
-TandemRaceRules* TandemRules() { return Rules().tandem.get(); }
-EnduranceRaceRules* EnduranceRules() { return Rules().endurance.get(); }
+SinglePlayerRaceRules* SinglePlayerRules() {
+    return Rules().singlePlayer.get();
+}
+TandemRaceRules* TandemRules() {
+    return Rules().tandem.get();
+}
+EnduranceRaceRules* EnduranceRules() {
+    return Rules().endurance.get();
+}
 
 }  // namespace race_detail
 
@@ -80,7 +86,9 @@ IRaceRules& StateRace::CurrentRules() {
     return rules.current != nullptr ? *rules.current : rules.empty;
 }
 
-void StateRace::SetCurrentRules(IRaceRules& rules) { race_detail::Rules().current = &rules; }
+void StateRace::SetCurrentRules(IRaceRules& rules) {
+    race_detail::Rules().current = &rules;
+}
 
 IRaceRules& StateRace::RulesFor(RaceType type) {
     using race_detail::OrEmpty;

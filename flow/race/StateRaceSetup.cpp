@@ -96,15 +96,17 @@ void SetHeadlightCullingBits(CarController& car, engine::LightType type, int32_t
 // rather than registered as an object; one handler serves the car watched now.
 void FollowOriginShifts(engine::FloatingOrigin& origin, CarController& car) {
     RaceMachineState& machine = RaceMachine();
-    if (engine::FloatingOrigin* previous = machine.shiftOrigin.Get(); previous != nullptr && machine.originShiftHandler != 0) {
+    if (engine::FloatingOrigin* previous = machine.shiftOrigin.Get();
+        previous != nullptr && machine.originShiftHandler != 0) {
         previous->RemoveHandler(machine.originShiftHandler);
     }
     machine.shiftOrigin = engine::Ref<engine::FloatingOrigin>(origin);
-    machine.originShiftHandler = origin.AddHandler([watched = engine::Ref<CarController>(car)](engine::Vector3 shift) {
-        if (CarController* followed = watched.Get()) {
-            followed->OnOriginShift(shift);
-        }
-    });
+    machine.originShiftHandler =
+        origin.AddHandler([watched = engine::Ref<CarController>(car)](engine::Vector3 shift) {
+            if (CarController* followed = watched.Get()) {
+                followed->OnOriginShift(shift);
+            }
+        });
 }
 
 void AttachCamera(GameContext& context, CarController& car, bool announceTurbine) {
@@ -126,7 +128,8 @@ void AttachCamera(GameContext& context, CarController& car, bool announceTurbine
     SetHeadlightCullingBits(car, engine::LightType::Spot, GameLayers::AiVehicleMask(), true);
 }
 
-bool IsSpecialCarRace(const GameContext& context, std::string& carKey, std::string& tuning, std::string& paint) {
+bool IsSpecialCarRace(const GameContext& context, std::string& carKey, std::string& tuning,
+                      std::string& paint) {
     return context.RaceFromEvent && context.SelectedEvent &&
            context.SelectedEvent->TryGetSpecialCar(carKey, tuning, paint);
 }
@@ -134,7 +137,8 @@ bool IsSpecialCarRace(const GameContext& context, std::string& carKey, std::stri
 CarController* InstantiateSlotCar(GameContext& context, engine::Vector3 position, engine::Quaternion rotation,
                                   bool recalculatePower) {
     context.EventSpecialCarSlot.reset();
-    const std::shared_ptr<SlotCarData> slot = context.PlayerData ? context.PlayerData->CurrentSlot() : nullptr;
+    const std::shared_ptr<SlotCarData> slot =
+        context.PlayerData ? context.PlayerData->CurrentSlot() : nullptr;
     if (!slot || !slot->Car) {
         engine::Log::Error("Race.InstantiatePlayer: the current car slot has no car.");
         return nullptr;
@@ -182,18 +186,21 @@ CarController* ChooseAndCreateCar(GameContext& context, bool& special, bool& tut
         special = StateRace::InstantiateEventSpecialCar(carKey, tuning, paint, StateRace::SpawnPosition(),
                                                         engine::Quaternion::identity);
         if (!special) {
-            engine::Log::Warning(engine::Format(
-                "Race.InstantiatePlayer: special car '{0}' could not be created; the current car races instead.",
-                carKey));
+            engine::Log::Warning(
+                engine::Format("Race.InstantiatePlayer: special car '{0}' could not be created; the current "
+                               "car races instead.",
+                               carKey));
         }
     } else if (context.RaceType == RaceType::Tutorial && context.TutorialSettings) {
         const TutorialSettings& settings = *context.TutorialSettings;
-        tutorialCar = StateRace::InstantiateEventSpecialCar(settings.carId, settings.tuning, settings.paint,
-                                                            StateRace::SpawnPosition(), engine::Quaternion::identity);
+        tutorialCar =
+            StateRace::InstantiateEventSpecialCar(settings.carId, settings.tuning, settings.paint,
+                                                  StateRace::SpawnPosition(), engine::Quaternion::identity);
         if (!tutorialCar) {
-            engine::Log::Warning(engine::Format(
-                "Race.InstantiatePlayer: tutorial car '{0}' could not be created; the current car races instead.",
-                settings.carId));
+            engine::Log::Warning(
+                engine::Format("Race.InstantiatePlayer: tutorial car '{0}' could not be created; the current "
+                               "car races instead.",
+                               settings.carId));
         }
     }
     if (special || tutorialCar) {
@@ -237,7 +244,8 @@ bool IsFreeRideKind(RaceType type) {
 void AddDriftScorer(GameContext& context, CarController& car) {
     std::shared_ptr<DPCalculatorConfigData> config;
     if (!GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), "DPCalculatorConfigPlayer", config)) {
-        engine::Log::Error("Race.InstantiatePlayer: drift configuration 'DPCalculatorConfigPlayer' was not found.");
+        engine::Log::Error(
+            "Race.InstantiatePlayer: drift configuration 'DPCalculatorConfigPlayer' was not found.");
     }
     const RaceSettings& settings = *context.RaceSettings;
     const bool singlePlayer = context.RaceType == RaceType::SinglePlayer;
@@ -271,8 +279,8 @@ void AddRaceComponents(GameContext& context, CarController& car) {
     context.ProjectedPlayer = engine::Ref<RoadProjection>(*projection);
     turnBack.Setup(car, *projection);
     if (context.CarSettings && car.Rigid) {
-        car.gameObject().AddComponent<Slipstream>().Setup(context, context.CarSettings->slipstreamSettings, *car.Rigid,
-                                                          true);
+        car.gameObject().AddComponent<Slipstream>().Setup(context, context.CarSettings->slipstreamSettings,
+                                                          *car.Rigid, true);
     }
 }
 
@@ -320,14 +328,15 @@ bool StateRace::InstantiateEventSpecialCar(const std::string& carKey, const std:
     }
     const auto found = context->CarData.find(carKey);
     if (found == context->CarData.end() || !found->second) {
-        engine::Log::Error(engine::Format("Race.InstantiateEventSpecialCar: car '{0}' was not found.", carKey));
+        engine::Log::Error(
+            engine::Format("Race.InstantiateEventSpecialCar: car '{0}' was not found.", carKey));
         return false;
     }
     const std::shared_ptr<CarData>& record = found->second;
     CarController* car = SpawnCar(TemplateOf(*context, *record), position, rotation);
     if (car == nullptr) {
-        engine::Log::Error(engine::Format("Race.InstantiateEventSpecialCar: car template '{0}' was not found.",
-                                          record->TemplateName));
+        engine::Log::Error(engine::Format(
+            "Race.InstantiateEventSpecialCar: car template '{0}' was not found.", record->TemplateName));
         return false;
     }
     context->PlayerCar = engine::Ref<CarController>(*car);
@@ -352,13 +361,15 @@ std::string StateRace::RaceTireId(bool special) {
         return TiresManager::InstalledTireId();
     }
     if (special) {
-        const bool racing = context->RaceType == RaceType::OpponentRace || context->RaceType == RaceType::Endurance;
+        const bool racing =
+            context->RaceType == RaceType::OpponentRace || context->RaceType == RaceType::Endurance;
         return racing ? "TireSuperRacing" : "TireStreet";
     }
     if (context->RaceType == RaceType::Tutorial && context->TutorialSettings) {
         return context->TutorialSettings->tireId;
     }
-    const std::shared_ptr<SlotCarData> slot = context->PlayerData ? context->PlayerData->CurrentSlot() : nullptr;
+    const std::shared_ptr<SlotCarData> slot =
+        context->PlayerData ? context->PlayerData->CurrentSlot() : nullptr;
     if (slot && !slot->TireId().empty()) {
         return slot->TireId();
     }

@@ -36,7 +36,8 @@ void SetHeadlightCullingBits(CarController& car, engine::LightType type, int32_t
 void AttachCamera(GameContext& context, CarController& car, bool announceTurbine);
 
 /// The race comes from an event whose special car is given by key, tuning and paint texts.
-bool IsSpecialCarRace(const GameContext& context, std::string& carKey, std::string& tuning, std::string& paint);
+bool IsSpecialCarRace(const GameContext& context, std::string& carKey, std::string& tuning,
+                      std::string& paint);
 /// The current slot's car as GameContext::PlayerCar at the pose, kinematic, tuned and dressed;
 /// clears the special-car slot. Null (logged) when the slot has no car or its car no template.
 CarController* InstantiateSlotCar(GameContext& context, engine::Vector3 position, engine::Quaternion rotation,

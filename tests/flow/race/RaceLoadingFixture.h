@@ -35,9 +35,9 @@ class LoadingMessages {
 public:
     explicit LoadingMessages(const std::vector<DataType>& keys) {
         for (DataType key : keys) {
-            DataRouter::Subscribe(key, DataRouter::ObserverCallback::FromFunction(
-                                           this, [this, key] { names.emplace_back(DataTypeName(key)); },
-                                           "LoadingMessages"));
+            DataRouter::Subscribe(
+                key, DataRouter::ObserverCallback::FromFunction(
+                         this, [this, key] { names.emplace_back(DataTypeName(key)); }, "LoadingMessages"));
         }
     }
     std::string Joined() const {
@@ -68,7 +68,8 @@ protected:
         ResetAll();
         CryptoPlayerPrefs::DeleteAll();
         engine::GameObject& host = engine::GameObject::Create("Operational");
-        context.TaskHost = engine::Ref<engine::Component>(&host.AddComponent<engine::CallRecorder>("Host", false));
+        context.TaskHost =
+            engine::Ref<engine::Component>(&host.AddComponent<engine::CallRecorder>("Host", false));
         context.RaceSettings = std::make_shared<RaceSettings>();
         GenerationDistanceSettings distances;
         distances.maxSegments = 6;
@@ -97,7 +98,8 @@ protected:
 
     /// Hands the context to the race machine as its Initialize would, running it to its end.
     void RaceContextForTests(GameContext& raceContext) {
-        engine::TaskHandle handle = context.TaskHost->StartTask(StateRace::Initialize(raceContext), "Initialize");
+        engine::TaskHandle handle =
+            context.TaskHost->StartTask(StateRace::Initialize(raceContext), "Initialize");
         for (int i = 0; i < 3 && handle.IsRunning(); ++i) {
             world.Frame();
         }

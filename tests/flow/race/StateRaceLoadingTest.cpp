@@ -1,5 +1,6 @@
 #include "RaceLoadingFixture.h"
 
+#include "engine/scene/Transform.h"
 #include "race/scoring/EmptyRaceRules.h"
 #include "race/scoring/EnduranceRaceRules.h"
 #include "race/scoring/FreeRideGMRaceRules.h"
@@ -9,7 +10,6 @@
 #include "race/scoring/TandemRaceRules.h"
 #include "race/scoring/TimeRaceRules.h"
 #include "race/scoring/TutorialRaceRules.h"
-#include "engine/scene/Transform.h"
 #include "world/sky/DayNightCycle.h"
 
 #include <set>
@@ -94,8 +94,9 @@ TEST_F(RaceLoadingFixture, RoadGeneratorThatStopsWithoutGettingReadyIsReportedAn
     world.Frame(20);
     EXPECT_TRUE(StateRaceLoading::RoadFailed());
     EXPECT_FALSE(StateRaceLoading::RoadReady());
-    EXPECT_TRUE(capture.Has(LogLevel::Error,
-                            "RaceLoading: the road generator stopped before the road was ready; loading stopped."));
+    EXPECT_TRUE(
+        capture.Has(LogLevel::Error,
+                    "RaceLoading: the road generator stopped before the road was ready; loading stopped."));
     EXPECT_FALSE(log.Has("RacePlayerInstantiated")) << "no car is created without a road";
     EXPECT_FALSE(log.Has("StateRaceLoaded_Activated"));
     EXPECT_FALSE(context.PlayerCar);
@@ -126,11 +127,14 @@ struct ParameterCase {
 class GoalMessages {
 public:
     GoalMessages() {
-        Listen(DataType::RaceGoalDistance, [this] { goal = DataRouter::GetData<int32_t>(DataType::RaceGoalDistance); });
+        Listen(DataType::RaceGoalDistance,
+               [this] { goal = DataRouter::GetData<int32_t>(DataType::RaceGoalDistance); });
         Listen(DataType::RaceSinglePlayerGoal,
                [this] { singlePlayerGoal = DataRouter::GetData<int32_t>(DataType::RaceSinglePlayerGoal); });
-        Listen(DataType::RaceTandemGoal, [this] { tandemGoal = DataRouter::GetData<int32_t>(DataType::RaceTandemGoal); });
-        Listen(DataType::RaceGoalTime, [this] { goalTime = DataRouter::GetData<float>(DataType::RaceGoalTime); });
+        Listen(DataType::RaceTandemGoal,
+               [this] { tandemGoal = DataRouter::GetData<int32_t>(DataType::RaceTandemGoal); });
+        Listen(DataType::RaceGoalTime,
+               [this] { goalTime = DataRouter::GetData<float>(DataType::RaceGoalTime); });
     }
     int32_t goal = -99;
     int32_t singlePlayerGoal = -99;
@@ -139,7 +143,8 @@ public:
 
 private:
     void Listen(DataType key, std::function<void()> handler) {
-        DataRouter::Subscribe(key, DataRouter::ObserverCallback::FromFunction(this, std::move(handler), "Goals"));
+        DataRouter::Subscribe(key,
+                              DataRouter::ObserverCallback::FromFunction(this, std::move(handler), "Goals"));
     }
 };
 
@@ -172,7 +177,8 @@ TEST_F(RaceLoadingFixture, EachRaceKindTakesItsParametersFromItsRecordsAndChoose
         ASSERT_NE(parameters.rules, nullptr) << label;
         EXPECT_EQ(typeid(*parameters.rules), c.rules) << label;
         EXPECT_EQ(&StateRace::CurrentRules(), parameters.rules) << label;
-        EXPECT_EQ(parameters.skyPosition, engine::Vector3(1.0f, c.skyHeight, 3.0f)) << label << ": only the height";
+        EXPECT_EQ(parameters.skyPosition, engine::Vector3(1.0f, c.skyHeight, 3.0f))
+            << label << ": only the height";
         EXPECT_EQ(context.PassingLanesOffsets, c.passing) << label;
         DataRouter::ResetForTests();
     }
@@ -236,7 +242,8 @@ TEST_F(RaceLoadingFixture, MissingLevelRecordIsLoggedAndLoadsWithTheEmptyRules) 
     LogCapture capture;
     StateRaceLoading::RaceParameters parameters;
     StateRaceLoading::SelectRaceTypeParameters(parameters);
-    EXPECT_TRUE(capture.Has(LogLevel::Error, "RaceLoading.SelectRaceTypeParameters: no level record for SinglePlayer."));
+    EXPECT_TRUE(capture.Has(LogLevel::Error,
+                            "RaceLoading.SelectRaceTypeParameters: no level record for SinglePlayer."));
     EXPECT_EQ(typeid(*parameters.rules), typeid(EmptyRaceRules));
 }
 
@@ -298,7 +305,8 @@ TEST_F(RaceLoadingFixture, GlobalMapRoadDrivenBackwardsUsesItsSeedPlusOneAndStor
         ASSERT_TRUE(LoadUntilLoaded());
         const int32_t expected = inverse ? 701 : 700;
         EXPECT_EQ(StateRace::Seed, expected) << "inverse " << inverse;
-        EXPECT_EQ(CryptoPlayerPrefs::GetInt("FreeRideGMLastConfigSeed", -1), expected) << "inverse " << inverse;
+        EXPECT_EQ(CryptoPlayerPrefs::GetInt("FreeRideGMLastConfigSeed", -1), expected)
+            << "inverse " << inverse;
         EXPECT_EQ(CryptoPlayerPrefs::GetString("FreeRideGMLastConfig"), "GM road");
         StateRaceLoaded::ResetForTests();
         generator->StartClear();
@@ -348,8 +356,10 @@ TEST_F(RaceLoadingFixture, SpecialCarThatCannotBeBuiltFallsBackToTheSlotsCar) {
         const char* logged;
     };
     const std::vector<Case> cases = {
-        {"key missing from the car table", "Ghostly", "Race.InstantiateEventSpecialCar: car 'Ghostly' was not found."},
-        {"record without a template", "Bare", "Race.InstantiateEventSpecialCar: car template 'Bare' was not found."},
+        {"key missing from the car table", "Ghostly",
+         "Race.InstantiateEventSpecialCar: car 'Ghostly' was not found."},
+        {"record without a template", "Bare",
+         "Race.InstantiateEventSpecialCar: car template 'Bare' was not found."},
     };
     for (const Case& c : cases) {
         auto event = std::make_shared<AEvent>();

@@ -1,5 +1,6 @@
 #include "RaceLoadingFixture.h"
 
+#include "data/settings/SettingsController.h"
 #include "engine/physics/Rigidbody.h"
 #include "replay/RaceReplayRecorder.h"
 
@@ -76,8 +77,8 @@ TEST_F(RaceLoadingFixture, LaneQueriesFollowTheRaceTypesRoadLevel) {
         {RaceType::Tutorial, one, oncoming, 2.0f, 0, 3.0f, 0},
     };
     for (const LaneCase& c : cases) {
-        const std::string label =
-            std::string(RaceTypeName(c.type)) + " with " + std::to_string(c.passing.size()) + " passing lanes";
+        const std::string label = std::string(RaceTypeName(c.type)) + " with " +
+                                  std::to_string(c.passing.size()) + " passing lanes";
         context.RaceType = c.type;
         PutLanes(context, c.type, c.passing, c.oncoming);
         int32_t lane = -1;
@@ -190,16 +191,29 @@ TEST_F(RaceLoadingFixture, HeadlightsToggledTwiceReturnAndAnnounceOppositeValues
     context.PlayerCar = engine::Ref<CarController>(car);
     car.headLightsOn = false;
     std::vector<bool> announced;
-    DataRouter::Subscribe(DataType::RaceHeadlights,
-                          DataRouter::ObserverCallback::FromFunction(
-                              this, [&announced] { announced.push_back(DataRouter::GetData<bool>(DataType::RaceHeadlights)); },
-                              "Headlights"));
+    DataRouter::Subscribe(
+        DataType::RaceHeadlights,
+        DataRouter::ObserverCallback::FromFunction(
+            this, [&announced] { announced.push_back(DataRouter::GetData<bool>(DataType::RaceHeadlights)); },
+            "Headlights"));
     StateRace::BindControls();
     DataRouter::Publish(DataType::UI_RaceHeadlightsToggle, int32_t{0});
     DataRouter::Publish(DataType::UI_RaceHeadlightsToggle, int32_t{0});
     EXPECT_FALSE(car.headLightsOn);
     EXPECT_EQ(announced, (std::vector<bool>{true, false}));
     StateRace::UnbindControls();
+}
+
+TEST_F(RaceLoadingFixture, GamepadConnectingDuringTheRaceSwitchesThePlayerCarsControls) {
+    StateRace::Activate();
+    ASSERT_TRUE(LoadUntilLoaded());
+    CarController& car = *context.PlayerCar;
+    context.GamepadConnected = true;
+    DataRouter::Publish(DataType::Joystick_ConnectedChanged, true);
+    EXPECT_EQ(car.controls, Controls::Gamepad);
+    context.GamepadConnected = false;
+    DataRouter::Publish(DataType::Joystick_ConnectedChanged, false);
+    EXPECT_EQ(car.controls, SettingsController::ChosenControls()) << "back to the user's own scheme";
 }
 
 TEST_F(RaceLoadingFixture, ControlsWithoutAPlayerCarAreIgnored) {
@@ -251,7 +265,8 @@ TEST_F(RaceLoadingFixture, SinglePlayerGhostIdIsTheLevelOutsideEventsAndTheEvent
     context.SelectedEvent = std::make_shared<AEvent>();
     LogCapture capture;
     EXPECT_EQ(StateRace::GetSinglePlayerGhostRaceId(), "");
-    EXPECT_TRUE(capture.Has(LogLevel::Error, "Race.GetSinglePlayerGhostRaceId: eventCurrent is not EventSinglePlayer"));
+    EXPECT_TRUE(capture.Has(LogLevel::Error,
+                            "Race.GetSinglePlayerGhostRaceId: eventCurrent is not EventSinglePlayer"));
 }
 
 }  // namespace

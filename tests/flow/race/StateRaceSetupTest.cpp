@@ -32,7 +32,8 @@ protected:
 
     /// Runs the player creation to its end.
     void CreatePlayer() {
-        engine::TaskHandle handle = context.TaskHost->StartTask(StateRace::InstantiatePlayer(), "InstantiatePlayer");
+        engine::TaskHandle handle =
+            context.TaskHost->StartTask(StateRace::InstantiatePlayer(), "InstantiatePlayer");
         for (int i = 0; i < 10 && handle.IsRunning(); ++i) {
             world.Frame();
         }
@@ -113,8 +114,7 @@ TEST_F(RaceSetupTest, MissingTireFallsBackToTheInstalledTireWithAWarning) {
         const char* warning;
     };
     const std::vector<Case> cases = {
-        {"empty id", "",
-         "Race.InstantiatePlayer: tire '' was not found. Falling back to installed tire ''."},
+        {"empty id", "", "Race.InstantiatePlayer: tire '' was not found. Falling back to installed tire ''."},
         {"id missing from the tire table", "TireMoon",
          "Race.InstantiatePlayer: tire 'TireMoon' was not found. Falling back to installed tire ''."},
     };
@@ -167,8 +167,10 @@ TEST_F(RaceSetupTest, CurrentSlotWithoutATemplateLeavesNoCarAndLoadingSaysSo) {
     world.Frame(30);
     EXPECT_FALSE(context.PlayerCar);
     EXPECT_FALSE(StateRaceLoaded::IsActive());
-    EXPECT_TRUE(capture.Has(LogLevel::Error, "Race.InstantiatePlayer: car template 'TestCar' was not found."));
-    EXPECT_TRUE(capture.Has(LogLevel::Error, "RaceLoading: the player car could not be created; loading stopped."));
+    EXPECT_TRUE(
+        capture.Has(LogLevel::Error, "Race.InstantiatePlayer: car template 'TestCar' was not found."));
+    EXPECT_TRUE(
+        capture.Has(LogLevel::Error, "RaceLoading: the player car could not be created; loading stopped."));
 }
 
 // ---- Opponents of an opponent race ---------------------------------------------------------------
@@ -193,7 +195,8 @@ TEST_F(RaceSetupTest, UsablePoolEntriesNeedACarATuningAndUnlessDrawnAPaint) {
         int32_t usable;
     };
     const std::vector<Case> cases = {
-        {5, 5, 5, false, 5}, {5, 3, 5, false, 3}, {5, 5, 2, false, 2}, {5, 5, 2, true, 5}, {0, 4, 4, false, 0},
+        {5, 5, 5, false, 5}, {5, 3, 5, false, 3}, {5, 5, 2, false, 2},
+        {5, 5, 2, true, 5},  {0, 4, 4, false, 0},
     };
     for (const Case& c : cases) {
         const auto pool = Pool(c.cars, c.tunings, c.paints, c.randomPaint, {1.0f, 1.0f});
@@ -209,11 +212,10 @@ TEST_F(RaceSetupTest, OpponentCountRoundsTheSpawnBoundsHalfToEvenAndStaysInsideT
         int32_t low, high;
     };
     const std::vector<Case> cases = {
-        {{2.5f, 4.5f}, 8, 2, 4},   // halves to even: 2 and 4
-        {{4.5f, 2.5f}, 8, 2, 4},   // bounds in either order
-        {{3.5f, 3.5f}, 8, 4, 4},
-        {{2.5f, 4.5f}, 3, 2, 3},   // never more than the configured entries
-        {{-3.0f, 0.4f}, 8, 0, 0},  // raised to at least 0
+        {{2.5f, 4.5f}, 8, 2, 4},                            // halves to even: 2 and 4
+        {{4.5f, 2.5f}, 8, 2, 4},                            // bounds in either order
+        {{3.5f, 3.5f}, 8, 4, 4},  {{2.5f, 4.5f}, 3, 2, 3},  // never more than the configured entries
+        {{-3.0f, 0.4f}, 8, 0, 0},                           // raised to at least 0
     };
     for (const Case& c : cases) {
         const auto pool = Pool(c.usable, c.usable, c.usable, false, c.minMax);
@@ -261,7 +263,8 @@ TEST_F(RaceSetupTest, OpponentsLineUpAheadOfThePlayerOnItsLaneOneOffsetApartPerR
         engine::SplineSample at;
         ASSERT_TRUE(generator->Project(request.position, at));
         const double ahead = generator->CalculateLength(start.percent, at.percent);
-        EXPECT_NEAR(ahead, settings.OpponentFirstSpawnDistance + settings.OpponentSpawnDistanceOffset * position, 0.5)
+        EXPECT_NEAR(
+            ahead, settings.OpponentFirstSpawnDistance + settings.OpponentSpawnDistanceOffset * position, 0.5)
             << "row position " << position << " (a skipped car leaves its place empty)";
         const engine::Vector3 beside = request.position - at.position;
         EXPECT_NEAR(engine::Vector3::Dot(beside, at.right()), lane, 0.05) << "on the player's lane";
@@ -320,7 +323,8 @@ TEST_F(RaceSetupTest, TandemGhostIndexOutsideTheBuiltInRecordingsIsLoggedAndNoRe
 
     context.TandemGhostAssets = std::make_shared<std::vector<std::string>>();
     capture.Clear();
-    handle = context.TaskHost->StartTask(StateRace::InstantiateRaceGhost(false, 1.0f), "InstantiateRaceGhost");
+    handle =
+        context.TaskHost->StartTask(StateRace::InstantiateRaceGhost(false, 1.0f), "InstantiateRaceGhost");
     world.Frame(3);
     EXPECT_EQ(capture.Count(LogLevel::Error), 0u) << "no packaged recordings is not bad data";
     EXPECT_TRUE(capture.Has(LogLevel::Info, "Race.InstantiateTandemGhost: no built-in ghost recordings."));
