@@ -171,5 +171,18 @@ TEST_F(BootTest, AMenuSceneThatCannotLoadStopsTheBootAtTheSceneStep) {
     EXPECT_TRUE(log.Has(LogLevel::Error, "StartManager.LoadScenes: scene Garage could not be loaded."));
 }
 
+TEST_F(BootTest, GameDataWithoutThePlayerRecordStopsTheBootAtTheDataStep) {
+    afterReset = [] {
+        ASSERT_TRUE(GameDataManager::LoadFromText(R"({"TireStreet": {"_qvxSchema": "Tire"}})"));
+    };
+    LogCapture log;
+    EXPECT_FALSE(Boot());
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->failureMessage(),
+              "StartManager.InitializeGameData: the player record PlayerDefault could not be set up.");
+    EXPECT_EQ(CryptoPlayerPrefs::GetInt("launchCountKey", 0), 0);
+}
+
 }  // namespace
 }  // namespace zephrin
