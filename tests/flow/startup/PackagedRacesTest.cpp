@@ -112,15 +112,13 @@ TEST_P(PackagedRaces, LoadsAndReachesPlayOnTheRoad) {
     ASSERT_TRUE(context.LevelGenerator->Project(context.PlayerCar->transform().position(), onRoad));
     EXPECT_LT((context.PlayerCar->transform().position() - onRoad.position).magnitude(), 8.0f)
         << race.levelKey;
-    if (race.type != RaceType::Tandem) {  // its built-in ghost recording comes with the ghost file format
-        std::string errors;
-        for (const engine::LogLine& line : log.Lines()) {
-            if (line.level == engine::LogLevel::Error) {
-                errors += line.text + "\n";
-            }
+    std::string errors;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (line.level == engine::LogLevel::Error) {
+            errors += line.text + "\n";
         }
-        EXPECT_EQ(errors, "") << race.levelKey;
     }
+    EXPECT_EQ(errors, "") << race.levelKey;
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PackagedRaces,
