@@ -205,10 +205,14 @@ void LevelGenerator::MaintainAhead(int32_t budget) {
 }
 
 void LevelGenerator::BuildEmergency() {
-    if (failed_ || segments_.empty() || RoadAhead() >= emergencyTriggerDistance) {
+    // An emergency only catches up with the normal road ahead; it never builds beyond it.
+    const int32_t recovery = std::min(emergencyRecoveryAhead, generateAhead);
+    const int32_t trigger = std::min(emergencyTriggerAhead, recovery);
+    const auto segmentsAhead = [this] { return segmentCount() - 1 - EnteredPosition(); };
+    if (failed_ || segments_.empty() || segmentsAhead() >= trigger) {
         return;
     }
-    for (int32_t guard = 0; guard < 256 && !failed_ && RoadAhead() < emergencyRecoveryDistance; ++guard) {
+    for (int32_t guard = 0; guard < 256 && !failed_ && segmentsAhead() < recovery; ++guard) {
         if (BuildSegment() == nullptr) {
             break;
         }

@@ -27,9 +27,9 @@ class PathGenerator;
 /// a frame), then raises the static ready notification and the level-ready callbacks. While ready,
 /// entering a segment (LevelSegment::Enter, done by the road projection) keeps `generateAhead`
 /// segments built after the entered one, of which the first `activeAhead` are active, and removes
-/// the oldest segments behind it once more than `maxSegments` are live. When the road left ahead
-/// of the entered segment is shorter than `emergencyTriggerDistance`, segments are built at once
-/// until it is `emergencyRecoveryDistance` long. StartClear destroys every segment, resets the
+/// the oldest segments behind it once more than `maxSegments` are live. When fewer than
+/// `emergencyTriggerAhead` segments are left after the entered one (a car faster than the frame
+/// budget), segments are built at once until `emergencyRecoveryAhead` are. StartClear destroys every segment, resets the
 /// path generators and raises the static cleared notification one frame later.
 ///
 /// Global percents cover the live list: segment k of n owns [k / n, (k + 1) / n].
@@ -48,10 +48,10 @@ public:
     int32_t activeAhead = 3;
     /// Largest number of live segments (segments behind the entered one are dropped beyond it).
     int32_t maxSegments = 10;
-    /// Road ahead, m, below which segments are built at once.
-    float emergencyTriggerDistance = 30.0f;
-    /// Road ahead, m, that an emergency build goes up to.
-    float emergencyRecoveryDistance = 120.0f;
+    /// Segments after the entered one below which more are built at once, in the same frame.
+    int32_t emergencyTriggerAhead = 1;
+    /// Segments after the entered one that an emergency build goes up to (`generateAhead` at most).
+    int32_t emergencyRecoveryAhead = 2;
     /// Segments built per frame while generating normally.
     int32_t buildsPerFrame = 1;
     /// Segments built per frame in seek mode (a replay jumping ahead).

@@ -109,8 +109,8 @@ void StateMenu::ApplyDrawDistance() {
     generator.maxSegments = distances.maxSegments;
     generator.activeAhead = distances.activeAhead;
     // Taken as given, as the race machine does (the settings count segments, the generator metres).
-    generator.emergencyTriggerDistance = static_cast<float>(distances.emergencyTriggerAhead);
-    generator.emergencyRecoveryDistance = static_cast<float>(distances.emergencyRecoveryAhead);
+    generator.emergencyTriggerAhead = distances.emergencyTriggerAhead;
+    generator.emergencyRecoveryAhead = distances.emergencyRecoveryAhead;
 }
 
 engine::Ref<CarController> StateMenu::SpawnMenuCar(const engine::Ref<CarController>& carTemplate,

@@ -53,14 +53,13 @@ public:
     /// Road generator distances from the draw-distance setting, adjusted for the replay and for an
     /// opponent race (also called by loading and the replay).
     static void ApplyDrawDistance();
-    /// What ApplyDrawDistance gives the road generator, in segments (the emergency distances as
-    /// the settings give them).
+    /// What ApplyDrawDistance gives the road generator, in segments.
     struct RoadDistances {
         int32_t generateAhead = 0;
         int32_t maxSegments = 0;
         int32_t activeAhead = 0;
-        float emergencyTriggerDistance = 0.0f;
-        float emergencyRecoveryDistance = 0.0f;
+        int32_t emergencyTriggerAhead = 0;
+        int32_t emergencyRecoveryAhead = 0;
     };
     /// The distances of a draw-distance setting: two segments fewer ahead (never below 2) during a
     /// replay, whose generator keeps the segments the floor added; one segment more kept in an

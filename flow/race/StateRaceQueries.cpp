@@ -198,8 +198,8 @@ StateRace::RoadDistances StateRace::DrawDistances(const GenerationDistanceSettin
                                          : (type == RaceType::OpponentRace ? 1 : 0);
     distances.maxSegments = settings.maxSegments + extraSegments;
     distances.activeAhead = std::max(settings.activeAhead - reduction, floor);
-    distances.emergencyTriggerDistance = static_cast<float>(settings.emergencyTriggerAhead);
-    distances.emergencyRecoveryDistance = static_cast<float>(settings.emergencyRecoveryAhead);
+    distances.emergencyTriggerAhead = settings.emergencyTriggerAhead;
+    distances.emergencyRecoveryAhead = settings.emergencyRecoveryAhead;
     return distances;
 }
 
@@ -215,8 +215,8 @@ void StateRace::ApplyDrawDistance() {
     generator.generateAhead = distances.generateAhead;
     generator.maxSegments = distances.maxSegments;
     generator.activeAhead = distances.activeAhead;
-    generator.emergencyTriggerDistance = distances.emergencyTriggerDistance;
-    generator.emergencyRecoveryDistance = distances.emergencyRecoveryDistance;
+    generator.emergencyTriggerAhead = distances.emergencyTriggerAhead;
+    generator.emergencyRecoveryAhead = distances.emergencyRecoveryAhead;
 }
 
 // ---- Cars, scores and the replay ----------------------------------------------------------------

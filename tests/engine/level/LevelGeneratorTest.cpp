@@ -78,13 +78,24 @@ TEST(LevelGenerator, KeepsSegmentsAheadAndRemovesThemBehindAsTheDriverAdvances) 
 
 TEST(LevelGenerator, EmergencyBuildsTheRoadAheadAtOnce) {
     LevelTestRoad road(1, 20);
-    road.generator->emergencyTriggerDistance = 120.0f;
-    road.generator->emergencyRecoveryDistance = 190.0f;
+    road.generator->emergencyTriggerAhead = 3;
+    road.generator->emergencyRecoveryAhead = 4;
     road.StartAndWait();
     ASSERT_EQ(road.generator->segmentCount(), 2);
+    road.generator->generateAhead = 6;
     road.generator->GetSegment(1)->Enter();
-    EXPECT_GE(road.generator->RoadAhead(), 190.0);
-    EXPECT_EQ(road.generator->segmentCount(), 6);  // one kept ahead, three more for the road ahead
+    // Fewer than three ahead of the entered segment: four are built at once, in this frame.
+    EXPECT_EQ(road.generator->segmentCount(), 6);
+}
+
+TEST(LevelGenerator, EmergencyNeverBuildsBeyondTheNormalRoadAhead) {
+    LevelTestRoad road(1, 20);
+    road.generator->emergencyTriggerAhead = 3;
+    road.generator->emergencyRecoveryAhead = 4;
+    road.StartAndWait();
+    road.generator->generateAhead = 2;
+    road.generator->GetSegment(1)->Enter();
+    EXPECT_EQ(road.generator->segmentCount(), 4);  // two ahead of the entered one, as normal
 }
 
 TEST(LevelGenerator, SeekModeSpendsALargerBudgetPerFrame) {

@@ -21,7 +21,7 @@ struct LevelTestRoad {
         generator->generateAhead = generateAhead;
         generator->activeAhead = 2;
         generator->maxSegments = maxSegments;
-        generator->emergencyTriggerDistance = 0.0f;
+        generator->emergencyTriggerAhead = 0;
         path->turnDegrees = 30.0f;
         generator->SetSharedPathGenerator(path);
         LevelSequence sequence;

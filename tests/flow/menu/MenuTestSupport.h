@@ -212,7 +212,7 @@ protected:
     /// A level generator of 50 m arcs with two lanes, not started.
     engine::LevelGenerator& AddRoad() {
         auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
-        generator.emergencyTriggerDistance = 0.0f;
+        generator.emergencyTriggerAhead = 0;
         auto path = std::make_shared<engine::ArcPathGenerator>();
         path->turnDegrees = 20.0f;
         generator.SetSharedPathGenerator(path);

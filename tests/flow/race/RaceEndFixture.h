@@ -77,7 +77,7 @@ protected:
         generator.generateAhead = 3;
         generator.activeAhead = 2;
         generator.maxSegments = 6;
-        generator.emergencyTriggerDistance = 0.0f;
+        generator.emergencyTriggerAhead = 0;
         generator.SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
         engine::LevelSequence sequence;
         engine::SegmentTemplate segment;

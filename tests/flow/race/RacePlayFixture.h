@@ -151,7 +151,7 @@ protected:
         generator.generateAhead = generateAhead;
         generator.activeAhead = 2;
         generator.maxSegments = maxSegments;
-        generator.emergencyTriggerDistance = 0.0f;
+        generator.emergencyTriggerAhead = 0;
         generator.SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
         engine::LevelSequence sequence;
         engine::SegmentTemplate segment;

@@ -154,8 +154,8 @@ TEST(StateRaceDrawDistance, ReplayAndOpponentRaceAdjustTheRoadGeneratorDistances
         EXPECT_EQ(d.generateAhead, c.expectedGenerate) << c.label;
         EXPECT_EQ(d.maxSegments, c.expectedMax) << c.label;
         EXPECT_EQ(d.activeAhead, c.expectedActive) << c.label;
-        EXPECT_FLOAT_EQ(d.emergencyTriggerDistance, 2.0f) << c.label;
-        EXPECT_FLOAT_EQ(d.emergencyRecoveryDistance, 4.0f) << c.label;
+        EXPECT_EQ(d.emergencyTriggerAhead, 2) << c.label;
+        EXPECT_EQ(d.emergencyRecoveryAhead, 4) << c.label;
     }
 }
 

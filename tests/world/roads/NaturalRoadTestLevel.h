@@ -22,7 +22,7 @@ struct NaturalRoadTestLevel {
         generator->activeAhead = generateAhead;
         generator->maxSegments = maxSegments;
         generator->buildsPerFrame = 10;
-        generator->emergencyTriggerDistance = 0.0f;
+        generator->emergencyTriggerAhead = 0;
         generator->SetSharedPathGenerator(road);
         engine::LevelSequence sequence;
         engine::SegmentTemplate segment;
