@@ -71,29 +71,6 @@ protected:
         return car;
     }
 
-    /// A ready road of 50 m straight segments with two lanes, in the context.
-    engine::LevelGenerator& AddRoad() {
-        auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
-        generator.generateAhead = 3;
-        generator.activeAhead = 2;
-        generator.maxSegments = 6;
-        generator.emergencyTriggerAhead = 0;
-        generator.SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
-        engine::LevelSequence sequence;
-        engine::SegmentTemplate segment;
-        segment.length = 50.0f;
-        segment.width = 8.0f;
-        segment.lanes = {{-2.0f, 1}, {2.0f, 1}};
-        sequence.templates.push_back(segment);
-        generator.sequences.push_back(sequence);
-        generator.StartGeneration();
-        for (int i = 0; i < 100 && !generator.ready(); ++i) {
-            world.Frame();
-        }
-        context.LevelGenerator = engine::Ref<engine::LevelGenerator>(&generator);
-        return generator;
-    }
-
     /// Engine time scale and physics step the race ran at before a state changed them.
     static void RunAt(float scale, float stepSec) {
         TimeScaleControl::SetBaseScale(scale);

@@ -109,7 +109,7 @@ protected:
         level->PassingLanesOffsets = {-2.0f, 2.0f};
         level->OncomingLanesOffsets = {-6.0f};
         context.SelectedFreeRideData = level;
-        generator = &AddRoad();
+        generator = &AddStraightRoad();
         segment = generator->segments().front();
         const engine::SplineSample under = segment->Evaluate(0.5);
         car = &AddPlayerCar(under.position - under.up * 20.0f);

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(FreeRidesTutorialAndTestRace, RestartResultTest,
 class RestartRoutineTest : public RaceEndFixture {
 protected:
     RestartRoutineTest() {
-        AddRoad();
+        AddStraightRoad();
         sky = &engine::GameObject::Create("Sky").AddComponent<DayNightCycle>();
         sky->SetTimeOfDay(10.0f);
         context.DayCycle = engine::Ref<DayNightCycle>(sky);
