@@ -6,12 +6,14 @@
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
 #include "data/gamedata/GameDataManager.h"
+#include "data/gamedata/PlayerData.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
+#include "flow/menu/StateMenu.h"
 #include "flow/race/StateRace.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Scene.h"
@@ -90,6 +92,10 @@ const std::vector<RaceType>& HeadlessSession::MenuRaceKinds() {
     return kinds;
 }
 
+bool HeadlessSession::EndsByRule(RaceType type) {
+    return type != RaceType::FreeRide && type != RaceType::FreeRideNew;
+}
+
 std::string HeadlessSession::FirstLevelKey(RaceType type) {
     const MenuKind* kind = FindMenuKind(type);
     std::vector<std::string> keys;
@@ -104,6 +110,8 @@ std::string HeadlessSession::FirstLevelKey(RaceType type) {
 void HeadlessSession::Frame() {
     if (driving_) {
         Drive();
+    } else {
+        DriveMenuCar();
     }
     engine::Engine::Frame();
     ++summary_.frames;
@@ -170,6 +178,25 @@ void HeadlessSession::Drive() {
     DataRouter::Publish(DataType::UI_RaceBrake, ending_ ? 1.0f : controls->brake);
 }
 
+// The garage's car is an AI driver's; until that driver is built, the aid drives it through the car's
+// driver inputs, so that it rolls along the road and the garage's road keeps coming after a race.
+void HeadlessSession::DriveMenuCar() {
+    GameContext* context = StateRace::Context();
+    if (context == nullptr || !StateMenu::IsActive() || !context->PlayerCar || !context->LevelGenerator) {
+        return;
+    }
+    CarController& car = *context->PlayerCar;
+    if (!car.AIController) {
+        return;
+    }
+    const auto controls = RoadFollowingAid::Compute(car, *context->LevelGenerator, options_.menuCruiseKmh);
+    if (controls) {
+        car.steerInput = controls->steeringWheel;
+        car.gasInput = controls->throttle;
+        car.brakeInput = controls->brake;
+    }
+}
+
 // ---- The session -----------------------------------------------------------------------------------
 
 bool HeadlessSession::Boot() {
@@ -233,6 +260,10 @@ bool HeadlessSession::PlayTutorialIfStarted() {
     const bool garageOrTutorial = RunUntil(
         [this] { return Heard("StateMenuIdle_Activated", 0) || Heard("StateRace_Activated", 0); },
         options_.stuckSeconds, "the garage");
+    if (const GameContext* context = StateRace::Context(); context != nullptr && context->PlayerData) {
+        summary_.silverAtStart = context->PlayerData->Silver();
+        summary_.goldAtStart = context->PlayerData->Gold();
+    }
     if (!garageOrTutorial || !Heard("StateRace_Activated", 0)) {
         return garageOrTutorial;
     }
@@ -285,17 +316,25 @@ bool HeadlessSession::PlayRace(RaceType type) {
         return false;
     }
     race.backInGarageAt = engine::Time::time();
+    ReadOutcome(race);
+    if (options_.print) {
+        std::printf("%s\n", RaceLine(race).c_str());
+    }
     summary_.races.push_back(race);
     return true;
 }
 
-// Play time counts only while the play state runs; a race that finishes by its own rule stops it.
+// Play time counts only while the play state runs. A free ride is driven for the drive time; any
+// other race until its own rule ends it (with a limit, after which it is ended from the pause).
 bool HeadlessSession::DriveRace(SessionRace& race) {
     const std::size_t from = trail_.Entries().size();
-    const double limit = options_.driveSeconds + options_.stuckSeconds;
+    const double playFor = EndsByRule(race.type) ? options_.raceLimitSeconds : options_.driveSeconds;
+    const double limit = playFor + options_.stuckSeconds;
     const double start = engine::Time::unscaledTime();
-    while (race.playSeconds < options_.driveSeconds && !Heard("StateRacePostFinish_Activated", from) &&
-           !Heard("StateRaceExiting_Activated", from)) {
+    const auto ended = [&] {
+        return Heard("StateRacePostFinish_Activated", from) || Heard("StateRaceExiting_Activated", from);
+    };
+    while (race.playSeconds < playFor && !ended()) {
         if (engine::Time::unscaledTime() - start > limit) {
             return Fail("the race's play state did not run");
         }
@@ -305,8 +344,89 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
             race.playSeconds += engine::Time::deltaTime();
         }
     }
+    race.endedByRule = ended();
     race.distanceM = StateRace::PlayerDistance();
+    if (EndsByRule(race.type) && !race.endedByRule) {
+        Log::Warning(engine::Format("HeadlessSession: the {0} race did not end by its rule in {1} s of play; it is "
+                                    "ended from the pause screen",
+                                    RaceTypeName(race.type), options_.raceLimitSeconds));
+    }
     return true;
+}
+
+void HeadlessSession::ReadOutcome(SessionRace& race) const {
+    const GameContext* context = StateRace::Context();
+    if (context == nullptr) {
+        return;
+    }
+    const auto take = [&race](RaceResult result, std::string rank, int32_t silver, int32_t gold) {
+        race.result = std::string(RaceResultName(result));
+        race.rank = std::move(rank);
+        race.rewardSilver = silver;
+        race.rewardGold = gold;
+    };
+    switch (race.type) {
+        case RaceType::FreeRide:
+            race.rewardSilver = context->FreeRideResult.RewardFinal.x;
+            race.rewardGold = context->FreeRideResult.RewardFinal.y;
+            break;
+        case RaceType::FreeRideNew:
+            race.rewardSilver = context->FreeRideNewResult.RewardFinal.x;
+            race.rewardGold = context->FreeRideNewResult.RewardFinal.y;
+            break;
+        case RaceType::SinglePlayer: {
+            const auto& r = context->SinglePlayerResult;
+            take(r.Result, r.RankIdx >= 0 ? r.RankName : std::string(), r.RewardSilver, r.RewardGold);
+            break;
+        }
+        case RaceType::OpponentRace: {
+            const auto& r = context->OpponentRaceResult;
+            take(r.Result, {}, r.RewardSilver, r.RewardGold);
+            break;
+        }
+        case RaceType::Tandem: {
+            const auto& r = context->TandemResult;
+            take(r.Result, {}, r.RewardSilver, r.RewardGold);
+            break;
+        }
+        case RaceType::TimeRace: {
+            const auto& r = context->TimeRaceResult;
+            take(r.Result, r.RankName, r.RewardSilver, r.RewardGold);
+            break;
+        }
+        case RaceType::Endurance: {
+            const auto& r = context->EnduranceResult;
+            take(r.Result, r.RankIdx >= 0 ? r.RankName : std::string(), r.RewardSilver, r.RewardGold);
+            break;
+        }
+        default: {
+            const auto& r = context->FreeRideGMResult;
+            take(r.Result, {}, r.RewardFinal.x, r.RewardFinal.y);
+            break;
+        }
+    }
+    if (!race.endedByRule) {
+        race.result.clear();  // ended from the pause: the record is not this run's
+        if (EndsByRule(race.type)) {
+            race.rank.clear();
+            race.rewardSilver = race.rewardGold = 0;
+        }
+    }
+    if (context->PlayerData) {
+        race.silver = context->PlayerData->Silver();
+        race.gold = context->PlayerData->Gold();
+    }
+}
+
+std::string HeadlessSession::RaceLine(const SessionRace& race) {
+    std::string line = engine::Format("  {0} on {1}: {2} s played, {3} m, ", RaceTypeName(race.type), race.level,
+                                      std::round(race.playSeconds * 10.0) / 10.0, race.distanceM);
+    line += race.endedByRule ? "ended by its rule (" + (race.result.empty() ? std::string("no outcome") : race.result) +
+                                   (race.rank.empty() ? std::string() : ", " + race.rank) + ")"
+                             : std::string("ended from the pause");
+    line += engine::Format(", reward {0} silver {1} gold; balance {2} silver, {3} gold", race.rewardSilver,
+                           race.rewardGold, race.silver, race.gold);
+    return line;
 }
 
 // The pause screen's end button, then the end screen's continue.
@@ -341,10 +461,14 @@ std::string HeadlessSession::SummaryLine(const SessionSummary& summary) {
         line += ", the tutorial race";
     }
     for (const SessionRace& race : summary.races) {
-        line += engine::Format(", {0} on {1}: {2} s played, {3} m, garage at {4} s", RaceTypeName(race.type),
-                               race.level, std::round(race.playSeconds * 10.0) / 10.0, race.distanceM,
-                               std::round(race.backInGarageAt * 10.0) / 10.0);
+        line += engine::Format(", {0} on {1}: {2} s played, {3} m, {4}+{5} silver +{6} gold, garage at {7} s",
+                               RaceTypeName(race.type), race.level, std::round(race.playSeconds * 10.0) / 10.0,
+                               race.distanceM, race.result.empty() ? std::string() : race.result + " ",
+                               race.rewardSilver, race.rewardGold, std::round(race.backInGarageAt * 10.0) / 10.0);
     }
+    const int32_t silver = summary.races.empty() ? summary.silverAtStart : summary.races.back().silver;
+    const int32_t gold = summary.races.empty() ? summary.goldAtStart : summary.races.back().gold;
+    line += engine::Format("; balance {0} silver, {1} gold", silver, gold);
     line += engine::Format("; {0} frames, {1} s of game time, {2} error(s) and {3} warning(s) logged", summary.frames,
                            std::round(summary.gameSeconds * 10.0) / 10.0, summary.errorsLogged,
                            summary.warningsLogged);

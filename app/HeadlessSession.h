@@ -16,14 +16,19 @@ namespace zephrin::app {
 struct SessionOptions {
     /// The races played from the garage, one after another.
     std::vector<RaceType> races{RaceType::FreeRide};
-    /// Game seconds of play in each race before the player ends it from the pause screen.
+    /// Game seconds of play in a free ride (which has no finish) before the player ends it from the
+    /// pause screen. Every other race is driven until it ends by its own rule.
     double driveSeconds = 60.0;
+    /// Game seconds of play after which a race that has not ended by its rule is ended from the pause.
+    double raceLimitSeconds = 600.0;
     /// Seed of the engine's global randomness (and so of every road whose level leaves it to chance).
     int32_t seed = 1801;
     /// Seconds between headless frames.
     double frameIntervalSec = 1.0 / 60.0;
     /// Speed the steering aid holds on straights, km/h.
     float cruiseKmh = 100.0f;
+    /// Speed at which the aid drives the garage's car along the road, km/h.
+    float menuCruiseKmh = 60.0f;
     /// Game seconds any one step of the session (boot, a menu screen, a race past its drive) may take
     /// before the session gives up as stuck.
     double stuckSeconds = 120.0;
@@ -37,6 +42,17 @@ struct SessionRace {
     std::string level;
     double playSeconds = 0.0;
     int32_t distanceM = 0;
+    /// The race ended by its own rule (not from the pause screen).
+    bool endedByRule = false;
+    /// The outcome ("Ok", "NoTimeLeft", ...) of a race that has one; empty for a free ride.
+    std::string result;
+    /// The rank reached (a localisation key such as "rank_bronze"); empty when none.
+    std::string rank;
+    int32_t rewardSilver = 0;
+    int32_t rewardGold = 0;
+    /// The player's balances once back in the garage.
+    int32_t silver = 0;
+    int32_t gold = 0;
     /// Game time when the garage was idle again, s.
     double backInGarageAt = 0.0;
 };
@@ -52,6 +68,9 @@ struct SessionSummary {
     /// The launch count that start-up announced.
     int32_t launchCount = 0;
     bool playedTutorial = false;
+    /// The player's balances when the garage first opened.
+    int32_t silverAtStart = 0;
+    int32_t goldAtStart = 0;
     std::vector<SessionRace> races;
     int64_t frames = 0;
     double gameSeconds = 0.0;
@@ -84,6 +103,10 @@ public:
     static std::string FirstLevelKey(RaceType type);
     /// The race kinds the garage's race list offers.
     static const std::vector<RaceType>& MenuRaceKinds();
+    /// True for the kinds that end by their own rule; a free ride ends only from the pause screen.
+    static bool EndsByRule(RaceType type);
+    /// One line on a race: its outcome, rank, reward and the balances after it.
+    static std::string RaceLine(const SessionRace& race);
 
 private:
     enum class Phase { Garage, Race, Done };
@@ -93,9 +116,11 @@ private:
     bool PlayTutorialIfStarted();
     bool PlayRace(RaceType type);
     bool DriveRace(SessionRace& race);
+    void ReadOutcome(SessionRace& race) const;
     bool LeaveRace();
     void AnswerScreens();
     void Drive();
+    void DriveMenuCar();
     bool Heard(std::string_view name, std::size_t from) const;
     bool Fail(std::string why);
 

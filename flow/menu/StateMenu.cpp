@@ -3,6 +3,7 @@
 #include "ai/AICarController.h"
 #include "camera/CamManager.h"
 #include "car/CarController.h"
+#include "car/CarOriginShiftFollower.h"
 #include "car/CarUtils.h"
 #include "car/tires/TiresManager.h"
 #include "car/wheels/Skidmarks.h"
@@ -14,6 +15,7 @@
 #include "data/gamedata/SlotCarData.h"
 #include "data/settings/SettingsController.h"
 #include "data/settings_records/DesignerSettings.h"
+#include "engine/level/FloatingOrigin.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -177,6 +179,10 @@ engine::Ref<CarController> StateMenu::SwapMenuCar(const engine::Ref<CarControlle
     car->SetLaunchWindow(kSwapFullThrottleSeconds, 0.0f);
     if (context_->CamManager) {
         context_->CamManager->AttachToCar(*car);
+    }
+    // The world's shifts follow the car on show, not the destroyed one.
+    if (engine::FloatingOrigin* origin = context_->FloatingOrigin.Get()) {
+        CarOriginShiftFollower::Follow(*origin, *car);
     }
     return car;
 }

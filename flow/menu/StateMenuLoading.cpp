@@ -3,6 +3,7 @@
 #include "ai/AICarController.h"
 #include "camera/CamManager.h"
 #include "car/CarController.h"
+#include "car/CarOriginShiftFollower.h"
 #include "car/customization/CustomizationExtensions.h"
 #include "car/tuning/TuningExtensions.h"
 #include "core/context/GameContext.h"
@@ -241,7 +242,7 @@ engine::Task StateMenuLoading::Loading() {
     }
     if (car != nullptr) {
         if (context.FloatingOrigin) {
-            context.FloatingOrigin->SetTarget(&car->transform());
+            CarOriginShiftFollower::Follow(*context.FloatingOrigin, *car);
         }
         DataRouter::Publish(DataType::StateMenu_Loading_WheelType, std::string(WheelTypeName(car->_wheelTypeChoise)));
     }
@@ -302,7 +303,7 @@ void StateMenuLoading::SpawnOnRaceRoad() {
         context.CamManager->WarpRigTo(car->transform().position());
     }
     if (context.FloatingOrigin) {
-        context.FloatingOrigin->SetTarget(&car->transform());
+        CarOriginShiftFollower::Follow(*context.FloatingOrigin, *car);
     }
     DataRouter::Publish(DataType::StateMenu_Loading_WheelType, std::string(WheelTypeName(car->_wheelTypeChoise)));
     car->headLightsOn = context.DayCycle ? context.DayCycle->IsDark() : false;

@@ -37,8 +37,6 @@ struct RaceMachineState {
     std::shared_ptr<RaceReplayRecorder> recorder;
     std::shared_ptr<ReplayCarPlayback> playback;
     /// The floating-origin handler that moves the watched car with the world's shifts; 0 none.
-    engine::Ref<engine::FloatingOrigin> shiftOrigin;
-    int32_t originShiftHandler = 0;
 };
 
 RaceMachineState& RaceMachine();

@@ -2,6 +2,7 @@
 
 #include "camera/CamManager.h"
 #include "car/CarController.h"
+#include "car/CarOriginShiftFollower.h"
 #include "car/customization/CustomizationExtensions.h"
 #include "car/dashboard/CarDashboard.h"
 #include "car/templates/CarTemplateBuilder.h"
@@ -92,30 +93,12 @@ void SetHeadlightCullingBits(CarController& car, engine::LightType type, int32_t
     }
 }
 
-// The car moves itself on a shift (its body and the next physics step), so it is moved by a handler
-// rather than registered as an object; one handler serves the car watched now.
-void FollowOriginShifts(engine::FloatingOrigin& origin, CarController& car) {
-    RaceMachineState& machine = RaceMachine();
-    if (engine::FloatingOrigin* previous = machine.shiftOrigin.Get();
-        previous != nullptr && machine.originShiftHandler != 0) {
-        previous->RemoveHandler(machine.originShiftHandler);
-    }
-    machine.shiftOrigin = engine::Ref<engine::FloatingOrigin>(origin);
-    machine.originShiftHandler =
-        origin.AddHandler([watched = engine::Ref<CarController>(car)](engine::Vector3 shift) {
-            if (CarController* followed = watched.Get()) {
-                followed->OnOriginShift(shift);
-            }
-        });
-}
-
 void AttachCamera(GameContext& context, CarController& car, bool announceTurbine) {
     if (car.carDashboard && context.CamManager) {
         car.carDashboard->Initialize(*context.CamManager);
     }
     if (engine::FloatingOrigin* origin = context.FloatingOrigin.Get()) {
-        origin->SetTarget(&car.transform());
-        FollowOriginShifts(*origin, car);
+        CarOriginShiftFollower::Follow(*origin, car);
     }
     if (announceTurbine) {
         DataRouter::Publish(DataType::RacePlayerHasTurbine, car.HasTurbine());

@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -39,7 +43,7 @@ protected:
     static SessionOptions Options(std::vector<RaceType> races) {
         SessionOptions options;
         options.races = std::move(races);
-        options.driveSeconds = 4.0;
+        options.driveSeconds = 4.0;  // the free rides; every other race runs to its finish
         options.print = false;
         return options;
     }
@@ -70,13 +74,15 @@ std::size_t IndexOf(const StateTrail& trail, std::string_view name, std::size_t 
 }
 
 // The whole game headless: start-up, the first-launch tutorial race, the garage, then a race of each
-// kind the garage offers, each left through the pause and end screens back to the garage.
-TEST_F(HeadlessSessionRun, BootsPlaysARaceOfEachKindAndComesBackToTheGarage) {
+// kind the garage offers, each driven to its end (a free ride ended from the pause screen) and left
+// through the end screen back to the garage, paid as its result says.
+TEST_F(HeadlessSessionRun, BootsPlaysARaceOfEachKindToItsEndAndComesBackToTheGarage) {
     HeadlessSession session(Options(HeadlessSession::MenuRaceKinds()));
     const SessionSummary summary = session.Run();
     ASSERT_TRUE(summary.ok) << summary.failure;
     EXPECT_EQ(summary.launchCount, 1);
-    EXPECT_EQ(summary.races.size(), HeadlessSession::MenuRaceKinds().size());
+    EXPECT_TRUE(summary.playedTutorial);
+    ASSERT_EQ(summary.races.size(), HeadlessSession::MenuRaceKinds().size());
     EXPECT_EQ(summary.errorsLogged, 0u) << HeadlessSession::SummaryLine(summary);
 
     const StateTrail& trail = session.trail();
@@ -89,20 +95,48 @@ TEST_F(HeadlessSessionRun, BootsPlaysARaceOfEachKindAndComesBackToTheGarage) {
     const std::vector<std::string> spine = {
         "StateMenuExiting_Activated", "StateMenuExiting_Deactivated", "StateMenu_Deactivated",
         "StateRace_Activated",        "StateRaceLoading_Activated",   "StateRaceLoaded_Activated",
-        "StateRaceIntro_Activated",   "StateRacePlay_Activated",      "StateRace_Deactivated",
+        "StateRaceIntro_Activated",   "StateRacePlay_Activated",      "StateRacePostFinish_Activated",
+        "StateRaceEnd_Activated",     "StateRaceExiting_Activated",   "StateRace_Deactivated",
         "StateMenu_Activated",        "StateMenuLoading_Activated",   "StateMenuIdle_Activated",
     };
     std::size_t from = IndexOf(trail, "StateMenuIdle_Activated");
+    int32_t silver = summary.silverAtStart;
+    int32_t gold = summary.goldAtStart;
     for (const SessionRace& race : summary.races) {
+        const std::string kind(RaceTypeName(race.type));
         const std::size_t next = IndexOf(trail, "StateMenuExiting_Activated", from);
-        ASSERT_LT(next, trail.Entries().size()) << RaceTypeName(race.type);
+        ASSERT_LT(next, trail.Entries().size()) << kind;
         std::vector<std::string> seen = Only(trail, spine, next);
         seen.resize(std::min(seen.size(), spine.size()));
-        EXPECT_EQ(seen, spine) << RaceTypeName(race.type);
-        EXPECT_GT(race.playSeconds, 3.5) << RaceTypeName(race.type);
-        EXPECT_GT(race.distanceM, 10) << RaceTypeName(race.type);
+        EXPECT_EQ(seen, spine) << kind;
+        EXPECT_GT(race.distanceM, 10) << kind;
+        // A race with a finish ends by its rule with its result message, then the reward answer.
+        const std::string resultMessage =
+            "Race" + std::string(race.type == RaceType::FreeRideGMTest ? "FreeRideGM" : kind) + "Result";
+        const std::size_t result = IndexOf(trail, resultMessage, next);
+        const std::size_t reward = IndexOf(trail, resultMessage + "RewardCalculated", next);
+        const std::size_t postFinish = IndexOf(trail, "StateRacePostFinish_Activated", next);
+        EXPECT_LT(result, reward) << kind;
+        EXPECT_EQ(race.endedByRule, HeadlessSession::EndsByRule(race.type)) << kind;
+        if (race.endedByRule) {
+            EXPECT_LT(result, postFinish) << kind;
+            EXPECT_FALSE(race.result.empty()) << kind;
+        } else {
+            EXPECT_LT(reward, postFinish) << kind;  // a free ride is paid before it leaves the pause
+        }
+        silver += race.rewardSilver;
+        gold += race.rewardGold;
+        EXPECT_EQ(race.silver, silver) << kind;
+        EXPECT_EQ(race.gold, gold) << kind;
         from = IndexOf(trail, "StateMenuIdle_Activated", next);
     }
+    // The time race is driven at a steady 100 km/h: well inside its slowest rank's time.
+    const auto timeRace = std::find_if(summary.races.begin(), summary.races.end(),
+                                       [](const SessionRace& race) { return race.type == RaceType::TimeRace; });
+    ASSERT_NE(timeRace, summary.races.end());
+    EXPECT_EQ(timeRace->result, "Ok");
+    EXPECT_FALSE(timeRace->rank.empty());
+    EXPECT_GT(timeRace->rewardSilver, 0);
 }
 
 // A second launch opens the garage at once; with no race asked for the session ends there.
@@ -118,6 +152,40 @@ TEST_F(HeadlessSessionRun, SecondLaunchGoesStraightToTheGarage) {
                                             "StateMenuLoading_TrafficSettingsSet", "StateMenuIdle_Activated"};
     EXPECT_EQ(Only(session.trail(), start), start);
     EXPECT_EQ(summary.errorsLogged, 0u);
+}
+
+// The last "balance S silver, G gold" of a session's printed summary; (-1, -1) when there is none.
+std::pair<int, int> PrintedBalance(const std::filesystem::path& output) {
+    std::ifstream in(output);
+    std::string line;
+    std::pair<int, int> balance{-1, -1};
+    while (std::getline(in, line)) {
+        const std::size_t at = line.rfind("; balance ");
+        if (line.rfind("session done", 0) == 0 && at != std::string::npos) {
+            std::sscanf(line.c_str() + at, "; balance %d silver, %d gold", &balance.first, &balance.second);
+        }
+    }
+    return balance;
+}
+
+// What a race pays is saved: a new process of the game opens the garage with the same balances.
+TEST(HeadlessSessionRestart, TheRewardIsThereAfterTheGameIsStartedAgain) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zephrin-session-restart";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto run = [&dir](const std::string& races, const char* output) {
+        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE + "\" --headless --race " + races +
+                                    " --drive-seconds 5 --data-dir \"" + (dir / "data").string() + "\" --assets \"" +
+                                    ZEPHRIN_SOURCE_DIR "/assets\" > \"" + (dir / output).string() + "\" 2>&1";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("FreeRide", "first.txt"), 0);
+    const std::pair<int, int> afterRace = PrintedBalance(dir / "first.txt");
+    ASSERT_EQ(run("none", "second.txt"), 0);
+    const std::pair<int, int> afterRestart = PrintedBalance(dir / "second.txt");
+    EXPECT_GT(afterRace.first, 0);
+    EXPECT_EQ(afterRestart, afterRace);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
