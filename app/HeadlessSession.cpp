@@ -565,13 +565,15 @@ std::string SessionUsage() {
         kinds += RaceTypeName(kind.type);
     }
     return "Without --frames, zephrin plays a headless session: start-up, the garage, each race asked for\n"
-           "(driven by a steering aid, ended from the pause screen), and back to the garage.\n"
+           "(driven by a steering aid to its end, a free ride ended from the pause screen), and back to the\n"
+           "garage.\n"
            "  --race KIND[,KIND...]  the races to play (default FreeRide); 'all' for every kind, 'none' for\n"
            "                         none (boot to the garage only), 'list' lists them:\n"
            "                         " +
            kinds +
            "\n"
-           "  --drive-seconds S      game seconds of play in each race (default 60)\n"
+           "  --drive-seconds S      game seconds of play in a free ride (default 60); a race with a finish\n"
+           "                         is driven until it ends by its rule\n"
            "  --seed N               seed of the game's randomness (default 1801)\n";
 }
 

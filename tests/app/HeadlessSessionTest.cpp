@@ -28,7 +28,9 @@ class HeadlessSessionRun : public ::testing::Test {
 protected:
     HeadlessSessionRun() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = std::filesystem::temp_directory_path() / (std::string("zephrin-session-") + info->name());
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dataDir = std::filesystem::temp_directory_path() / ("zephrin-session-" + name);
         std::filesystem::remove_all(dataDir);
         engine::DataFolder::SetOverride(dataDir);
         engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
@@ -73,71 +75,86 @@ std::size_t IndexOf(const StateTrail& trail, std::string_view name, std::size_t 
     return trail.Entries().size();
 }
 
-// The whole game headless: start-up, the first-launch tutorial race, the garage, then a race of each
-// kind the garage offers, each driven to its end (a free ride ended from the pause screen) and left
-// through the end screen back to the garage, paid as its result says.
-TEST_F(HeadlessSessionRun, BootsPlaysARaceOfEachKindToItsEndAndComesBackToTheGarage) {
-    HeadlessSession session(Options(HeadlessSession::MenuRaceKinds()));
+// A first launch: start-up, then the tutorial race on the tutorial's road (driven to the end of its
+// countdown), then the garage, as a fresh installation plays it.
+TEST_F(HeadlessSessionRun, FirstLaunchPlaysTheTutorialRaceThenOpensTheGarage) {
+    HeadlessSession session(Options({}));
     const SessionSummary summary = session.Run();
     ASSERT_TRUE(summary.ok) << summary.failure;
     EXPECT_EQ(summary.launchCount, 1);
     EXPECT_TRUE(summary.playedTutorial);
-    ASSERT_EQ(summary.races.size(), HeadlessSession::MenuRaceKinds().size());
     EXPECT_EQ(summary.errorsLogged, 0u) << HeadlessSession::SummaryLine(summary);
-
-    const StateTrail& trail = session.trail();
-    // Start-up finishes before any state machine runs.
-    const std::size_t finished = IndexOf(trail, "StartManager_Finished");
-    ASSERT_LT(finished, trail.Entries().size());
-    EXPECT_EQ(IndexOf(trail, "StateMenu_Activated"), IndexOf(trail, "StateMenu_Activated", finished));
-
-    // Each race, from the garage's hand-over to the return: the race machine's states in order.
-    const std::vector<std::string> spine = {
-        "StateMenuExiting_Activated", "StateMenuExiting_Deactivated", "StateMenu_Deactivated",
-        "StateRace_Activated",        "StateRaceLoading_Activated",   "StateRaceLoaded_Activated",
-        "StateRaceIntro_Activated",   "StateRacePlay_Activated",      "StateRacePostFinish_Activated",
-        "StateRaceEnd_Activated",     "StateRaceExiting_Activated",   "StateRace_Deactivated",
-        "StateMenu_Activated",        "StateMenuLoading_Activated",   "StateMenuIdle_Activated",
+    const std::vector<std::string> order = {
+        "StartManager_Finished",      "Tutorial_RaceSelected",       "StateRace_Activated",
+        "StateRaceLoading_Activated", "StateRaceLoaded_Activated",   "StateRaceIntro_Activated",
+        "Tutorial_ControlsRequested", "StateRacePlay_Activated",     "RaceTutorialResult",
+        "StateRacePostFinish_Activated", "StateRaceExiting_Activated", "StateRace_Deactivated",
+        "StateMenu_Activated",        "StateMenuLoading_Activated",  "StateMenuIdle_Activated",
+        "TutorialMessage",
     };
-    std::size_t from = IndexOf(trail, "StateMenuIdle_Activated");
-    int32_t silver = summary.silverAtStart;
-    int32_t gold = summary.goldAtStart;
-    for (const SessionRace& race : summary.races) {
-        const std::string kind(RaceTypeName(race.type));
-        const std::size_t next = IndexOf(trail, "StateMenuExiting_Activated", from);
-        ASSERT_LT(next, trail.Entries().size()) << kind;
-        std::vector<std::string> seen = Only(trail, spine, next);
-        seen.resize(std::min(seen.size(), spine.size()));
-        EXPECT_EQ(seen, spine) << kind;
-        EXPECT_GT(race.distanceM, 10) << kind;
-        // A race with a finish ends by its rule with its result message, then the reward answer.
-        const std::string resultMessage =
-            "Race" + std::string(race.type == RaceType::FreeRideGMTest ? "FreeRideGM" : kind) + "Result";
-        const std::size_t result = IndexOf(trail, resultMessage, next);
-        const std::size_t reward = IndexOf(trail, resultMessage + "RewardCalculated", next);
-        const std::size_t postFinish = IndexOf(trail, "StateRacePostFinish_Activated", next);
-        EXPECT_LT(result, reward) << kind;
-        EXPECT_EQ(race.endedByRule, HeadlessSession::EndsByRule(race.type)) << kind;
-        if (race.endedByRule) {
-            EXPECT_LT(result, postFinish) << kind;
-            EXPECT_FALSE(race.result.empty()) << kind;
-        } else {
-            EXPECT_LT(reward, postFinish) << kind;  // a free ride is paid before it leaves the pause
-        }
-        silver += race.rewardSilver;
-        gold += race.rewardGold;
-        EXPECT_EQ(race.silver, silver) << kind;
-        EXPECT_EQ(race.gold, gold) << kind;
-        from = IndexOf(trail, "StateMenuIdle_Activated", next);
-    }
-    // The time race is driven at a steady 100 km/h: well inside its slowest rank's time.
-    const auto timeRace = std::find_if(summary.races.begin(), summary.races.end(),
-                                       [](const SessionRace& race) { return race.type == RaceType::TimeRace; });
-    ASSERT_NE(timeRace, summary.races.end());
-    EXPECT_EQ(timeRace->result, "Ok");
-    EXPECT_FALSE(timeRace->rank.empty());
-    EXPECT_GT(timeRace->rewardSilver, 0);
+    EXPECT_EQ(Only(session.trail(), order), order);
 }
+
+// From the garage, one race of each kind the garage offers: driven to its end (a free ride ended from
+// the pause screen), paid as its result says, and left through the end screen back to the garage. Each
+// kind is its own process, so the kinds run side by side.
+class HeadlessSessionRace : public HeadlessSessionRun, public ::testing::WithParamInterface<RaceType> {};
+
+TEST_P(HeadlessSessionRace, GoesFromTheGarageToTheRaceAndItsEndAndBack) {
+    CryptoPlayerPrefs::SetInt("launchCountKey", 1);  // the tutorial was played
+    HeadlessSession session(Options({GetParam()}));
+    const SessionSummary summary = session.Run();
+    ASSERT_TRUE(summary.ok) << summary.failure;
+    ASSERT_EQ(summary.races.size(), 1u);
+    EXPECT_EQ(summary.errorsLogged, 0u) << HeadlessSession::SummaryLine(summary);
+    const SessionRace& race = summary.races.front();
+    const std::string kind(RaceTypeName(race.type));
+
+    // The garage at start-up, then the race machine's states in order, then the garage again.
+    const StateTrail& trail = session.trail();
+    const std::vector<std::string> spine = {
+        "StateMenu_Activated",        "StateMenuLoading_Activated",    "StateMenuIdle_Activated",
+        "StateMenuSelectRace_Activated", "StateMenuExiting_Activated",
+        "StateMenuExiting_Deactivated", "StateMenu_Deactivated",        "StateRace_Activated",
+        "StateRaceLoading_Activated", "StateRaceLoaded_Activated",     "StateRaceIntro_Activated",
+        "StateRacePlay_Activated",    "StateRacePostFinish_Activated", "StateRaceEnd_Activated",
+        "StateRaceExiting_Activated", "StateRace_Deactivated",         "StateMenu_Activated",
+        "StateMenuLoading_Activated", "StateMenuIdle_Activated",
+    };
+    EXPECT_EQ(Only(trail, spine), spine);
+    EXPECT_GT(race.distanceM, 10);
+
+    // A race with a finish ends by its rule with its result message, before the post-finish; a free
+    // ride is paid from the pause screen before it leaves it. The reward answer follows the result.
+    const std::string resultMessage =
+        "Race" + std::string(race.type == RaceType::FreeRideGMTest ? "FreeRideGM" : kind) + "Result";
+    const std::size_t result = IndexOf(trail, resultMessage);
+    const std::size_t reward = IndexOf(trail, resultMessage + "RewardCalculated");
+    const std::size_t postFinish = IndexOf(trail, "StateRacePostFinish_Activated");
+    ASSERT_LT(reward, trail.Entries().size());
+    EXPECT_LT(result, reward);
+    EXPECT_EQ(race.endedByRule, HeadlessSession::EndsByRule(race.type));
+    if (race.endedByRule) {
+        EXPECT_LT(result, postFinish);
+        EXPECT_FALSE(race.result.empty());
+    } else {
+        EXPECT_LT(reward, postFinish);
+        EXPECT_GT(race.rewardSilver, 0);  // distance alone pays a free ride
+    }
+    EXPECT_EQ(race.silver, summary.silverAtStart + race.rewardSilver);
+    EXPECT_EQ(race.gold, summary.goldAtStart + race.rewardGold);
+    if (race.type == RaceType::TimeRace) {
+        // Driven at a steady 100 km/h: well inside the slowest rank's time.
+        EXPECT_EQ(race.result, "Ok");
+        EXPECT_FALSE(race.rank.empty());
+        EXPECT_GT(race.rewardSilver, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, HeadlessSessionRace, ::testing::ValuesIn(HeadlessSession::MenuRaceKinds()),
+                         [](const ::testing::TestParamInfo<RaceType>& kind) {
+                             return std::string(RaceTypeName(kind.param));
+                         });
 
 // A second launch opens the garage at once; with no race asked for the session ends there.
 TEST_F(HeadlessSessionRun, SecondLaunchGoesStraightToTheGarage) {
