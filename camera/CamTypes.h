@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/scene/Component.h"
 
 #include <cstdint>
@@ -10,8 +11,38 @@ namespace zephrin {
 /// (e.g. the replay's rig); the rigs themselves are not built yet.
 enum class CameraType : int32_t {};
 
-/// The camera that renders the scene; stands in until the engine renders.
-class RenderCamera : public engine::Component {};
+/// The camera that renders the scene; stands in until the engine renders. It keeps the settings a
+/// render reads and takes one-off renders into a target, which draw nothing yet.
+class RenderCamera : public engine::Component {
+public:
+    /// A temporary render target.
+    struct Target {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t depthBits = 0;
+        int32_t antiAliasing = 1;
+        bool hdr = false;
+    };
+
+    /// Degrees, vertical.
+    float fieldOfView = 60.0f;
+    float aspect = 16.0f / 9.0f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    bool orthographic = false;
+    bool useOcclusionCulling = true;
+    bool allowHDR = true;
+    bool allowMSAA = true;
+    /// Layer bits drawn.
+    int32_t cullingMask = -1;
+    /// Cleared to this colour (alpha included) before drawing.
+    engine::Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    /// Renders once into the target; draws nothing until the engine renders.
+    void Render(const Target& target) { lastTarget = target; }
+    /// The target of the last one-off render.
+    Target lastTarget;
+};
 
 /// A camera-rig shot; the one with the highest priority is live.
 class VirtualCamera : public engine::Component {

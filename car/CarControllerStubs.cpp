@@ -26,17 +26,13 @@ void CarController::PauseAudio() { audioPaused = true; }
 void CarController::ResumeAudio() { audioPaused = false; }
 void CarController::ResetPhysicsState() {}
 
-// ---- Tires, effects, audio and risk: the operations the game flow calls -----------------------------
+// ---- Tires, effects and audio: the operations the game flow calls -----------------------------
 void CarController::ApplyTire(const std::string&, const std::map<std::string, std::shared_ptr<TireData>>&,
                               const TireCurveLists&) {}
 void CarController::SetupWheelHitSounds() {}
 void CarController::SuppressWheelEffects(float) {}
 void CarController::SetSmoothCamber(bool) {}
 bool CarController::HasTurbine() const { return Turbine && !Turbine->IsNull(); }
-bool CarController::TryAddRiskDetector(engine::Ref<RiskDetector>& detector) {
-    detector.Reset();
-    return false;
-}
 void CarController::SetEngineDopplerLevel(float) {}
 void CarController::SetAudioVelocityUpdateMode(engine::AudioVelocityUpdateMode) {}
 void CarController::ResetWheelEffects() {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 
 namespace zephrin {
@@ -16,6 +17,10 @@ public:
         centerOfMassOffsetY = 0.0f;
         crashGripMultiplier = 1.0f;
     }
+
+    /// Wrecks the car by a crash at that contact; severity 1 is a hit at the crash limit. Until the
+    /// damage model exists this only marks the car wrecked.
+    void Wreck(engine::Vector3 /*point*/, engine::Vector3 /*normal*/, float /*severity*/) { wrecked = true; }
 
     bool wrecked = false;
     /// Raise of the centre of mass, m.

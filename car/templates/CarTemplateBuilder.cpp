@@ -2,6 +2,7 @@
 
 #include "car/CarController.h"
 #include "car/wheels/CCWheelCollider.h"
+#include "core/services/GameLayerNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,7 +11,9 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
 
+#include <array>
 #include <memory>
+#include <string_view>
 
 namespace zephrin {
 
@@ -65,6 +68,35 @@ void AddBody(engine::GameObject& root, const CarTemplate& data) {
     auto& box = root.AddComponent<engine::BoxCollider>();
     box.SetSize(data.bodySize);
     box.SetCenter(data.bodyCenter);
+}
+
+// How far the near-miss trigger reaches beyond the body on each side and at each end, m.
+constexpr float kRiskSideReach = 1.0f;
+constexpr float kRiskEndReach = 0.5f;
+
+/// Only other vehicles pass through the near-miss trigger: the road, walls and the rest of the world are
+/// excluded, and it sits on "Ignore Raycast" so no ray or wheel takes it for the car.
+engine::LayerMask RiskExcludedLayers() {
+    constexpr std::array<std::string_view, 3> kVehicles = {"Traffic", "AiVehicle", "Vehicles"};
+    int32_t seen = 0;
+    for (std::string_view name : kVehicles) {
+        const int32_t layer = GameLayerNames::NameToLayer(name);
+        if (layer >= 0) {
+            seen |= static_cast<int32_t>(uint32_t{1} << static_cast<uint32_t>(layer));
+        }
+    }
+    return engine::LayerMask(~seen);
+}
+
+void AddRiskTrigger(engine::GameObject& root, const CarTemplate& data, CarController& car) {
+    engine::GameObject& risk = Child(root, "Risk", engine::Vector3::zero);
+    risk.SetLayer(GameLayerNames::NameToLayer("Ignore Raycast"));
+    auto& box = risk.AddComponent<engine::BoxCollider>();
+    box.SetIsTrigger(true);
+    box.SetCenter(data.bodyCenter);
+    box.SetSize({data.bodySize.x + 2.0f * kRiskSideReach, data.bodySize.y, data.bodySize.z + 2.0f * kRiskEndReach});
+    box.SetExcludeLayers(RiskExcludedLayers());
+    car.goRisk = engine::Ref<engine::GameObject>(&risk);
 }
 
 void AddWheels(engine::GameObject& root, const CarTemplate& data, CarController& car) {
@@ -136,6 +168,7 @@ engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
     car.COM = engine::Ref<engine::Transform>(&Child(root, "COM", data.centerOfMass).transform());
     car.chassis = engine::Ref<engine::GameObject>(&Child(root, "Chassis", engine::Vector3::zero));
     AddWheels(root, data, car);
+    AddRiskTrigger(root, data, car);
     ApplySettings(data, car);
     return root;
 }

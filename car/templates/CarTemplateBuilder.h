@@ -17,6 +17,7 @@ class CarController;
 ///     Chassis        the visual body
 ///     Wheels/FL..RR  engine wheel collider + CCWheelCollider each (front-left, front-right, rear-left, rear-right)
 ///     WheelModels/FL..RR  the wheel models
+///     Risk           the near-miss trigger box, reaching past the body (only other vehicles pass through it)
 /// The template is never active; Spawn copies it into the scene, which creates the car.
 class CarTemplateBuilder {
 public:

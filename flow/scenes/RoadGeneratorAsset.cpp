@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/storage/Resources.h"
+#include "race/scoring/FinishLine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -111,6 +112,7 @@ void AddFinish(engine::GameObject& segment, const RoadSegmentDesign& design) {
     trigger.SetIsTrigger(true);
     trigger.SetSize(engine::Vector3(design.width, 4.0f, 1.0f));
     trigger.SetCenter(engine::Vector3(0.0f, 2.0f, 0.0f));
+    finish.AddComponent<FinishLine>();
     finish.SetActive(false);
 }
 

@@ -3,9 +3,9 @@
 #include "core/messages/DataRouter.h"
 #include "data/gamedata/PlayerData.h"
 #include "engine/log/Log.h"
+#include "race/scoring/Wallet.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace zephrin {
@@ -13,10 +13,6 @@ namespace zephrin {
 namespace {
 
 constexpr int32_t kDefaultSilver = 1000;
-
-bool AddOverflows(int32_t a, int32_t b) {
-    return b > 0 && a > std::numeric_limits<int32_t>::max() - b;
-}
 
 }  // namespace
 
@@ -48,13 +44,12 @@ bool CurrencyGrant::TryApply() {
     if (applied_ || (amounts_.x == 0 && amounts_.y == 0)) {
         return false;
     }
-    if (AddOverflows(player_->Silver(), amounts_.x) || AddOverflows(player_->Gold(), amounts_.y)) {
+    if (Wallet::Saturates(player_->Silver(), amounts_.x) || Wallet::Saturates(player_->Gold(), amounts_.y)) {
         engine::Log::Error("CurrencyGrant.TryApply: overflow; the grant is not applied");
         return false;
     }
     applied_ = true;
-    player_->SetSilver(player_->Silver() + amounts_.x);
-    player_->SetGold(player_->Gold() + amounts_.y);
+    Wallet::Add(*player_, amounts_);
     DataRouter::Publish(DataType::RewardCalculator_CurrencyAdded, int32_t{0});
     // A listener may remove itself or others while being told.
     const std::vector<ObserverCallback> listeners = appliedListeners_;

@@ -3,15 +3,21 @@
 #include "core/messages/DataRouter.h"
 #include "data/gamedata/LevelRecords.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "race/scoring/DriftPointsCalculator.h"
+#include "race/scoring/EnduranceCollisionDetector.h"
 #include "race/scoring/EnduranceRaceRules.h"
 #include "race/scoring/FreeRideGMRaceRules.h"
+#include "race/scoring/FinishLine.h"
 #include "race/scoring/FreeRideGMTestRaceRules.h"
 #include "race/scoring/OpponentRaceRules.h"
 #include "race/scoring/RaceTimer.h"
 #include "race/scoring/SinglePlayerRaceRules.h"
-#include "race/scoring/StandInLog.h"
 #include "race/scoring/TandemRaceRules.h"
 #include "race/scoring/TimeRaceRules.h"
 #include "race/scoring/TutorialRaceRules.h"
@@ -21,6 +27,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace zephrin {
@@ -263,11 +270,102 @@ void TutorialRaceRules::OnNoTimeLeft() {
     DataRouter::Publish(DataType::RaceTutorialResult, int32_t{0});
 }
 
-// ---- Opponent race (stand-in) -------------------------------------------------------------------
+// ---- Opponent race -----------------------------------------------------------------------------
 
-OpponentRaceRules::OpponentRaceRules(GameContext& context) : context_(context) {
-    static bool logged = false;
-    LogStandIn(logged, "OpponentRaceRules", "the finish-line crossing is not built yet");
+void OpponentRaceRules::Activate() {
+    Deactivate();
+    finished_ = false;
+    box_ = {};
+    entrants_.clear();
+    AddEntrant(context_.PlayerCar);
+    for (const engine::Ref<CarController>& opponent : context_.OpponentCars) {
+        AddEntrant(opponent);
+    }
+    listener_ = FinishLine::AddStepListener([this](engine::BoxCollider& box) { OnFinishLineStep(box); });
+}
+
+void OpponentRaceRules::Deactivate() {
+    FinishLine::RemoveStepListener(listener_);
+    listener_ = 0;
+    entrants_.clear();
+    box_ = {};
+}
+
+void OpponentRaceRules::AddEntrant(const engine::Ref<CarController>& car) {
+    Entrant entrant;
+    if (const CarController* live = car.Get()) {
+        entrant.body = live->Rigid;
+        entrant.nose = NosePoint(*live);
+    }
+    entrants_.push_back(entrant);
+}
+
+engine::Vector3 OpponentRaceRules::NosePoint(const CarController& car) {
+    const engine::Rigidbody* body = car.Rigid.Get();
+    const engine::MeshCollider* collider = car.meshCollider.Get();
+    const engine::Mesh* mesh = collider != nullptr ? collider->sharedMesh().get() : nullptr;
+    if (body == nullptr || mesh == nullptr) {
+        return engine::Vector3::zero;
+    }
+    const engine::Transform& bodySpace = body->transform();
+    const engine::Vector3 lo = mesh->bounds().min();
+    const engine::Vector3 hi = mesh->bounds().max();
+    engine::Vector3 min;
+    engine::Vector3 max;
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vector3 local((corner & 1) != 0 ? hi.x : lo.x, (corner & 2) != 0 ? hi.y : lo.y,
+                                    (corner & 4) != 0 ? hi.z : lo.z);
+        const engine::Vector3 point =
+            bodySpace.InverseTransformPoint(collider->transform().TransformPoint(local));
+        min = corner == 0 ? point : engine::Vector3::Min(min, point);
+        max = corner == 0 ? point : engine::Vector3::Max(max, point);
+    }
+    const engine::Vector3 centre = (min + max) * 0.5f;
+    const engine::Vector3 scale = bodySpace.lossyScale();
+    return {centre.x * scale.x, centre.y * scale.y, (centre.z + (max.z - min.z) * 0.5f) * scale.z};
+}
+
+void OpponentRaceRules::OnFinishLineStep(engine::BoxCollider& box) {
+    if (finished_) {
+        return;
+    }
+    const engine::Transform& space = box.transform();
+    const bool newBox = box_.Get() != &space;
+    box_ = engine::Ref<engine::Transform>(box.transform());
+    const engine::Vector3 centre = box.center();
+    const engine::Vector3 half = box.size() * 0.5f;
+    std::optional<std::size_t> first;
+    double firstT = 0.0;
+    for (std::size_t i = 0; i < entrants_.size(); ++i) {
+        Entrant& entrant = entrants_[i];
+        const engine::Rigidbody* body = entrant.body.Get();
+        if (body == nullptr) {
+            continue;
+        }
+        const engine::Vector3 p = space.InverseTransformPoint(body->position() + body->rotation() * entrant.nose);
+        const engine::Vector3 q = entrant.last;
+        entrant.last = p;
+        if (newBox || !(q.z < 0.0f && p.z >= 0.0f)) {
+            continue;
+        }
+        const double t = -static_cast<double>(q.z) / (static_cast<double>(p.z) - q.z);
+        const double at = std::clamp(t, 0.0, 1.0);
+        const double x = q.x + (p.x - q.x) * at;
+        const double y = q.y + (p.y - q.y) * at;
+        if (std::abs(x - centre.x) > half.x || std::abs(y - centre.y) > half.y) {
+            continue;
+        }
+        if (!first || t < firstT) {
+            first = i;
+            firstT = t;
+        }
+    }
+    if (!first) {
+        return;
+    }
+    finished_ = true;
+    context_.OpponentRaceResult.Result = *first == 0 ? RaceResult::Ok : RaceResult::OpponentFinishedFirst;
+    DataRouter::Publish(DataType::RaceOpponentRaceResult, context_.OpponentRaceResult.Result);
 }
 
 // ---- Endurance ----------------------------------------------------------------------------------
@@ -284,15 +382,17 @@ EnduranceRaceRules::~EnduranceRaceRules() {
 }
 
 void EnduranceRaceRules::Activate() {
-    static bool logged = false;
-    LogStandIn(logged, "EnduranceRaceRules", "the hard-crash finish is not built yet");
     finished_ = false;
     Subscribe(active_, DataType::RaceDistance,
               ObserverCallback::Bind<&EnduranceRaceRules::OnRaceDistance>(this));
+    ArmCrashDetector();
     PublishProgress();
 }
 
 void EnduranceRaceRules::Deactivate() {
+    if (EnduranceCollisionDetector* detector = detector_.Get()) {
+        detector->ClearCallback();
+    }
     if (!active_) {
         return;
     }
@@ -302,12 +402,44 @@ void EnduranceRaceRules::Deactivate() {
 }
 
 void EnduranceRaceRules::Reset() {
+    detector_ = {};
     bestDistance_ = 0;
     finished_ = false;
 }
 
+void EnduranceRaceRules::ArmCrashDetector() {
+    CarController* car = context_.PlayerCar.Get();
+    if (car == nullptr) {
+        return;
+    }
+    EnduranceCollisionDetector* detector = car->gameObject().GetComponent<EnduranceCollisionDetector>();
+    if (detector == nullptr) {
+        detector = &car->gameObject().AddComponent<EnduranceCollisionDetector>();
+    }
+    detector_ = engine::Ref<EnduranceCollisionDetector>(*detector);
+    const EnduranceData* level = context_.SelectedEnduranceData.get();
+    const float minimum = level != nullptr ? level->CrashRelativeVelocity : 0.0f;
+    const float grace = level != nullptr ? level->CrashGraceDuration : 0.0f;
+    detector->Arm(std::max(minimum, 0.0f), std::max(grace, 0.0f),
+                  [this](float impact, engine::Vector3 point, engine::Vector3 normal) { OnCrash(impact, point, normal); });
+}
+
+void EnduranceRaceRules::OnCrash(float impactSpeed, engine::Vector3 point, engine::Vector3 normal) {
+    if (finished_) {
+        return;
+    }
+    const CarController* car = context_.PlayerCar.Get();
+    if (CarCrashDamage* damage = car != nullptr ? car->CrashDamage() : nullptr) {
+        const EnduranceData* level = context_.SelectedEnduranceData.get();
+        const float limit = level != nullptr ? level->CrashRelativeVelocity : 0.0f;
+        damage->Wreck(point, normal, impactSpeed / std::max(limit, 1.0f));
+    }
+    Finish(RaceResult::Crashed);
+}
+
 void EnduranceRaceRules::OnRaceDistance() {
-    const double metres = std::floor(PublishedDistance());
+    // The distance as a float, floored: what the race shows as whole metres.
+    const double metres = std::floor(static_cast<double>(static_cast<float>(PublishedDistance())));
     const int32_t d =
         std::isfinite(metres)
             ? static_cast<int32_t>(std::clamp<double>(metres, 0.0, std::numeric_limits<int32_t>::max()))

@@ -135,6 +135,10 @@ void RaceTimer::Resume() {
     fields.paused = false;
     const RaceType type = fields.context->RaceType;
     if (HasCountdown(type) && fields.remaining > 0.0f) {
+        if (!fields.context->TaskHost) {
+            engine::Log::Error("RaceTimer: no task host; the countdown does not run");
+            return;
+        }
         fields.countdown = fields.context->TaskHost->StartTask(CountdownRoutine(), "RaceTimer.Countdown");
     } else if (type == RaceType::TimeRace) {
         StartStopwatch();

@@ -7,6 +7,7 @@
 #include "data/settings_records/DesignerSettings.h"
 #include "engine/log/Log.h"
 #include "race/events/AEvent.h"
+#include "race/scoring/Wallet.h"
 #include "world/roads/RoadProjection.h"
 
 #include <algorithm>
@@ -58,9 +59,7 @@ T EntryOr(const std::vector<T>& list, int32_t i, const char* what, T fallback = 
 }
 
 int32_t SaturatingAdd(int32_t a, int32_t b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return Wallet::SaturatingAdd(a, b);
 }
 
 int32_t TruncToInt(double value) {
@@ -383,8 +382,7 @@ void RewardCalculator::Pay(engine::Vector2Int reward) {
         engine::Log::Error("RewardCalculator: no player data; the reward is not added");
         return;
     }
-    player->SetSilver(SaturatingAdd(player->Silver(), reward.x));
-    player->SetGold(SaturatingAdd(player->Gold(), reward.y));
+    Wallet::Add(*player, reward);
     DataRouter::Publish(DataType::RewardCalculator_CurrencyAdded, int32_t{0});
 }
 

@@ -1,7 +1,4 @@
 #include "race/scoring/DriftPointsCalculator.h"
-#include "race/scoring/FinishGatePlacer.h"
-#include "race/scoring/ForcePlayerTurnBack.h"
-#include "race/scoring/RacePlaceTracker.h"
 #include "race/scoring/RiskDetector.h"
 #include "race/scoring/Slipstream.h"
 #include "race/scoring/SlipstreamRegistry.h"
@@ -17,40 +14,17 @@ namespace zephrin {
 namespace {
 
 struct Logged {
-    bool finishGate = false;
-    bool placeTracker = false;
     bool slipstreamRegistry = false;
     bool driftPoints = false;
     bool twinDrift = false;
     bool risk = false;
     bool speed = false;
     bool slipstream = false;
-    bool turnBack = false;
 };
 
 Logged logged;
 
 }  // namespace
-
-void FinishGatePlacer::Initialize(GameContext&) {
-    LogStandIn(logged.finishGate, "FinishGatePlacer", "the finish gate is not placed on the road yet");
-}
-
-engine::Task FinishGatePlacer::PreloadGraphics() {
-    co_return;
-}
-
-void FinishGatePlacer::ResetForTests() {
-    logged.finishGate = false;
-}
-
-void RacePlaceTracker::Initialize(GameContext&) {
-    LogStandIn(logged.placeTracker, "RacePlaceTracker", "the player's place is not tracked yet");
-}
-
-void RacePlaceTracker::ResetForTests() {
-    logged.placeTracker = false;
-}
 
 void SlipstreamRegistry::Initialize(const SlipstreamSettings&) {
     LogStandIn(logged.slipstreamRegistry, "SlipstreamRegistry", "no car gives a slipstream yet");
@@ -126,16 +100,6 @@ void Slipstream::Setup(GameContext& context, const SlipstreamSettings& settings,
 
 void Slipstream::ResetForTests() {
     logged.slipstream = false;
-}
-
-void ForcePlayerTurnBack::Setup(CarController& car, RoadProjection& projection) {
-    LogStandIn(logged.turnBack, "ForcePlayerTurnBack", "the wrong-way turn-back is not built yet");
-    car_ = &car;
-    projection_ = &projection;
-}
-
-void ForcePlayerTurnBack::ResetForTests() {
-    logged.turnBack = false;
 }
 
 }  // namespace zephrin

@@ -18,6 +18,7 @@
 #include "engine/scene/Transform.h"
 #include "flow/scenes/RoadGeneratorAsset.h"
 #include "flow/scenes/RoadsideDressing.h"
+#include "race/scoring/FinishLine.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,8 @@ TEST_F(RaceSceneContent, EveryTemplateCanEndARaceAndCarriesWallTriggers) {
             const auto* trigger = finish->gameObject().GetComponent<engine::BoxCollider>();
             ASSERT_NE(trigger, nullptr) << segment.name;
             EXPECT_TRUE(trigger->isTrigger());
+            EXPECT_NE(finish->gameObject().GetComponent<FinishLine>(), nullptr)
+                << segment.name << ": the opponent race's finish crossing listens to this box";
             int walls = 0;
             segment.prefab->ForEachInHierarchy(true, [&walls](engine::GameObject& object) {
                 if (object.CompareTag(RoadGeneratorAsset::kWallTag)) {

@@ -86,6 +86,32 @@ TEST_F(EnduranceRaceRulesTest, TheBestDistanceOnlyGrowsAndTheLastRankEndsTheRace
     EXPECT_EQ(results, 1);
 }
 
+TEST_F(EnduranceRaceRulesTest, TheRoadDistanceCountsAsAFloatFlooredToWholeMetresAndNeverBelowZero) {
+    context.SelectedEnduranceData->RanksDistances = {1000, 2000};
+    struct Case {
+        double distance;
+        int32_t best;
+        int results;
+    };
+    const Case cases[] = {
+        {-5.0, 0, 0},
+        {12.7, 12, 0},
+        {999.4, 999, 0},
+        {999.99999999, 1000, 0},  // 1000 once it is a float
+        {1999.99999999, 2000, 1},
+    };
+    for (const Case& c : cases) {
+        results = 0;
+        DataRouter::Publish(DataType::StateRaceRestart_Activated, int32_t{0});
+        EnduranceRaceRules rules(context);
+        rules.Activate();
+        Drive(c.distance);
+        EXPECT_EQ(rules.BestDistance(), c.best) << c.distance;
+        EXPECT_EQ(context.EnduranceResult.Distance, c.best) << c.distance;
+        EXPECT_EQ(results, c.results) << c.distance;
+    }
+}
+
 TEST_F(EnduranceRaceRulesTest, WithoutRankDistancesOnlyThePauseEndsTheRace) {
     context.SelectedEnduranceData->RanksDistances.clear();
     EnduranceRaceRules rules(context);

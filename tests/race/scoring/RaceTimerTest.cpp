@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "race/scoring/MileageTracker.h"
+#include "race/scoring/TimeRaceRules.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,29 @@ TEST_F(RaceTimerTest, TheStopwatchOfATimeRaceSkipsThePausedMinute) {
     EXPECT_FLOAT_EQ(RaceTimer::Elapsed(), 1.5f);
     EXPECT_FLOAT_EQ(durations.back(), 1.5f);
     EXPECT_TRUE(ticks.empty());
+}
+
+TEST_F(RaceTimerTest, ATimeRaceReachingItsGoalKeepsTheStopwatchsSecondsWithoutThePause) {
+    context.RaceType = RaceType::TimeRace;
+    context.SelectedTimeRaceData = std::make_shared<TimeRaceData>();
+    context.SelectedTimeRaceData->GoalDistance = 500;
+    int results = 0;
+    DataRouter::Subscribe(DataType::RaceTimeRaceResult,
+                          ObserverCallback::FromFunction(&results, [&results] { ++results; }, "result"));
+    TimeRaceRules rules(context);
+    StartPlay();
+    rules.Activate();
+    world.Frame(4);
+    PausePlay();
+    world.Frame(240);
+    ResumePlay();
+    world.Frame(2);
+    DataRouter::Publish(DataType::RaceDistance, 499.9);
+    EXPECT_EQ(results, 0);
+    DataRouter::Publish(DataType::RaceDistance, 500.0);
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(context.TimeRaceResult.Result, RaceResult::Ok);
+    EXPECT_FLOAT_EQ(context.TimeRaceResult.Duration, 1.5f);
 }
 
 TEST_F(RaceTimerTest, TheClockStopsWhenTheRaceFinishesRestartsOrIsLeft) {
