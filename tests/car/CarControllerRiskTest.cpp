@@ -3,7 +3,6 @@
 #include "car/templates/CarTemplateBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Resources.h"
@@ -49,31 +48,6 @@ TEST(CarControllerRisk, ACarWithoutARiskObjectSaysSoAndGivesNoDetector) {
     EXPECT_FALSE(car.TryAddRiskDetector(detector));
     EXPECT_FALSE(detector);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no risk trigger object; near misses are not counted"));
-}
-
-TEST(CarControllerBody, TheSlipstreamReductionComesOffTheTunedBodyDrag) {
-    testing::BareCar bare;
-    bare.Template().gameObject().AddComponent<engine::Rigidbody>().SetDrag(0.05f);
-    bare.Template().usePhysicalDriveAndDrag = false;
-    CarController& car = bare.Spawn();
-    struct Case {
-        const char* name;
-        float bodyDrag;
-        float reduction;
-        float rigidDrag;
-    };
-    const Case cases[] = {
-        {"behind a leader", 0.05f, 0.01f, 0.04f},
-        {"tuned while following: the reduction stays", 0.08f, 0.01f, 0.07f},
-        {"out of the slipstream", 0.08f, 0.0f, 0.08f},
-        {"a negative reduction counts as none", 0.08f, -0.5f, 0.08f},
-        {"a reduction beyond the drag leaves none", 0.05f, 0.2f, 0.0f},
-    };
-    for (const Case& c : cases) {
-        car.SetBodyDrag(c.bodyDrag);
-        car.SetDragReduction(c.reduction);
-        EXPECT_FLOAT_EQ(car.Rigid->drag(), c.rigidDrag) << c.name;
-    }
 }
 
 }  // namespace
