@@ -112,6 +112,8 @@ RewardCalculator::FreeRideCoefficients CoefficientsFor(RaceType type) {
     switch (type) {
         case RaceType::FreeRideGM:
             return CoefficientsOf(context.GlobalMapParams.freeRideLevel.get(), "global-map road");
+        case RaceType::FreeRideGMTest:
+            return CoefficientsOf(context.SelectedFreeRideGMTestData.get(), "test-level");
         case RaceType::FreeRideNew:
             return CoefficientsOf(context.SelectedFreeRideNewData.get(), "new free-ride");
         default:
@@ -453,7 +455,10 @@ void RewardCalculator::OnFreeRideResult() {
 void RewardCalculator::OnFreeRideGMResult() {
     GameContext& context = *fields.context;
     FreeRideGMResult& result = context.FreeRideGMResult;
-    const engine::Vector2Int final = FreeRideReward(result, CoefficientsFor(RaceType::FreeRideGM));
+    // A test level is a map road raced from the garage's list with no map road chosen: its own record pays.
+    const RaceType paidAs =
+        context.RaceType == RaceType::FreeRideGMTest ? RaceType::FreeRideGMTest : RaceType::FreeRideGM;
+    const engine::Vector2Int final = FreeRideReward(result, CoefficientsFor(paidAs));
     Pay(engine::Vector2Int(SaturatingAdd(final.x, result.RewardDeliveryEvent.x),
                            SaturatingAdd(final.y, result.RewardDeliveryEvent.y)));
     DataRouter::Publish(DataType::RaceFreeRideGMResultRewardCalculated, result);

@@ -22,10 +22,20 @@
 namespace zephrin::app {
 namespace {
 
-// Each test runs in its own process (CTest), so the game's static state machines start fresh; the
-// data folder is new, so the session begins as a first launch.
+// The game's state machines and controllers are static and live for the process, as the game's do: a
+// session can be played once per process. CTest runs each test in a process of its own; run by hand,
+// only the first session test of the process plays and the others are skipped. The data folder is new,
+// so the session begins as a first launch.
 class HeadlessSessionRun : public ::testing::Test {
 protected:
+    void SetUp() override {
+        static bool played = false;
+        if (played) {
+            GTEST_SKIP() << "a session was already played in this process; run the session tests through CTest";
+        }
+        played = true;
+    }
+
     HeadlessSessionRun() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();

@@ -299,6 +299,19 @@ TEST_F(RewardCalculatorTest, AMapRoadRacePaysItsDeliveryApartFromTheFinalReward)
     EXPECT_EQ(Wallet(), Vector2Int(1400, 13));
 }
 
+// The garage's test levels are map roads raced on their own, with no map road chosen.
+TEST_F(RewardCalculatorTest, ATestLevelRaceIsPaidByItsOwnLevel) {
+    engine::LogCapture log;
+    auto level = std::make_shared<FreeRideGMData>();
+    level->RewardDistanceSilverCoeff = 10;
+    context.SelectedFreeRideGMTestData = level;
+    context.RaceType = RaceType::FreeRideGMTest;
+    context.FreeRideGMResult.Distance = 1000;
+    DataRouter::Publish(DataType::RaceFreeRideGMResult, RaceResult::Ok);
+    EXPECT_EQ(context.FreeRideGMResult.RewardFinal, Vector2Int(100, 0));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
 TEST_F(RewardCalculatorTest, TheLiveEstimateOfAFreeRideCountsBonusesAndDriftEverySecondOfPlay) {
     auto level = std::make_shared<FreeRideData>();
     level->RewardDPSilverCoeff = 10;
