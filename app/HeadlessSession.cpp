@@ -15,6 +15,7 @@
 #include "engine/time/Time.h"
 #include "flow/menu/StateMenu.h"
 #include "flow/race/StateRace.h"
+#include "world/roads/RoadProjection.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Scene.h"
 #include "flow/scenes/GameScenes.h"
@@ -163,19 +164,34 @@ void HeadlessSession::AnswerScreens() {
     }
 }
 
+namespace {
+
+// The aid's controls for the car on show, from where the context's road projection already puts it
+// when it rides on that car, so that the road is not searched twice a frame.
+std::optional<RoadFollowingAid::Controls> AidControls(const GameContext& context, const CarController& car,
+                                                      float cruiseKmh) {
+    const RoadProjection* projection = context.ProjectedPlayer.Get();
+    const bool projected = projection != nullptr && projection->isActiveAndEnabled() &&
+                           projection->target() == &car.transform() && projection->currentSegment() != nullptr;
+    return RoadFollowingAid::Compute(car, *context.LevelGenerator, cruiseKmh,
+                                     projected ? &projection->sample() : nullptr);
+}
+
+}  // namespace
+
 // The steering aid's controls, sent as the race HUD sends them.
 void HeadlessSession::Drive() {
     GameContext* context = StateRace::Context();
     if (context == nullptr || !context->PlayerCar || !context->LevelGenerator) {
         return;
     }
-    const auto controls = RoadFollowingAid::Compute(*context->PlayerCar, *context->LevelGenerator, options_.cruiseKmh);
+    const auto controls = AidControls(*context, *context->PlayerCar, options_.cruiseKmh);
     if (!controls) {
         return;
     }
     DataRouter::Publish(DataType::UI_RaceSteeringWheel, controls->steeringWheel);
-    DataRouter::Publish(DataType::UI_RaceAcceleration, ending_ ? 0.0f : controls->throttle);
-    DataRouter::Publish(DataType::UI_RaceBrake, ending_ ? 1.0f : controls->brake);
+    DataRouter::Publish(DataType::UI_RaceAcceleration, controls->throttle);
+    DataRouter::Publish(DataType::UI_RaceBrake, controls->brake);
 }
 
 // The garage's car is an AI driver's; until that driver is built, the aid drives it through the car's
@@ -189,7 +205,7 @@ void HeadlessSession::DriveMenuCar() {
     if (!car.AIController) {
         return;
     }
-    const auto controls = RoadFollowingAid::Compute(car, *context->LevelGenerator, options_.menuCruiseKmh);
+    const auto controls = AidControls(*context, car, options_.menuCruiseKmh);
     if (controls) {
         car.steerInput = controls->steeringWheel;
         car.gasInput = controls->throttle;
@@ -439,7 +455,6 @@ bool HeadlessSession::LeaveRace() {
         }
         DataRouter::Publish(DataType::UI_RaceEnd, 0);
     }
-    ending_ = true;
     const bool left = RunUntil(
         [&] { return Heard("StateRaceEnd_Activated", from) || Heard("StateRaceExiting_Activated", from); },
         options_.stuckSeconds, "the end of the race");
@@ -447,7 +462,6 @@ bool HeadlessSession::LeaveRace() {
         from = trail_.Entries().size();
         DataRouter::Publish(DataType::UI_RaceEnd_Continue, 0);
     }
-    ending_ = false;
     return left && RunUntil([&] { return Heard("StateRace_Deactivated", from); }, options_.stuckSeconds,
                             "the race to be left");
 }

@@ -131,7 +131,6 @@ private:
     std::size_t errorsAtStart_ = 0;
     std::size_t warningsAtStart_ = 0;
     bool driving_ = false;
-    bool ending_ = false;
     std::string levelKey_;
     RaceType raceType_ = RaceType::FreeRide;
 };

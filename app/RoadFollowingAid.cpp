@@ -67,10 +67,13 @@ RoadFollowingAid::Pedals RoadFollowingAid::HoldSpeed(float speedKmh, float targe
 
 std::optional<RoadFollowingAid::Controls> RoadFollowingAid::Compute(const CarController& car,
                                                                    const engine::LevelGenerator& level,
-                                                                   float cruiseKmh) {
+                                                                   float cruiseKmh,
+                                                                   const engine::SplineSample* projected) {
     const engine::Transform& body = car.transform();
     engine::SplineSample here;
-    if (!level.Project(body.position(), here)) {
+    if (projected != nullptr) {
+        here = *projected;
+    } else if (!level.Project(body.position(), here)) {
         return std::nullopt;
     }
     const float speedKmh = car.Rigid ? car.Rigid->velocity().magnitude() * 3.6f : 0.0f;
@@ -82,8 +85,9 @@ std::optional<RoadFollowingAid::Controls> RoadFollowingAid::Compute(const CarCon
                     pedals.brake};
 }
 
-void RoadFollowingAid::Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh) {
-    if (const std::optional<Controls> controls = Compute(car, level, cruiseKmh)) {
+void RoadFollowingAid::Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh,
+                             const engine::SplineSample* here) {
+    if (const std::optional<Controls> controls = Compute(car, level, cruiseKmh, here)) {
         car.ctrSteeringWheel = controls->steeringWheel;
         car.ctrAcceleration = controls->throttle;
         car.ctrBrake = controls->brake;

@@ -6,6 +6,7 @@
 
 namespace engine {
 class LevelGenerator;
+struct SplineSample;
 }
 
 namespace zephrin {
@@ -47,12 +48,14 @@ struct RoadFollowingAid {
         float throttle = 0.0f;
         float brake = 0.0f;
     };
-    /// The controls towards the road ahead; nothing when the car is off every live segment.
+    /// The controls towards the road ahead. `here` is where the car's road projection already puts it;
+    /// without one the car is projected onto the road, and nothing comes when it is off every segment.
     static std::optional<Controls> Compute(const CarController& car, const engine::LevelGenerator& level,
-                                           float cruiseKmh);
+                                           float cruiseKmh, const engine::SplineSample* here = nullptr);
     /// One frame of driving: steering wheel, throttle and brake of `car` towards the road ahead,
-    /// holding `cruiseKmh` on straights. Nothing when the car is off every live segment.
-    static void Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh);
+    /// holding `cruiseKmh` on straights (`here` as for Compute).
+    static void Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh,
+                      const engine::SplineSample* here = nullptr);
     /// The speed, km/h, that suits the bends of the road ahead of `percent`.
     static float TargetSpeedKmh(const engine::LevelGenerator& level, double percent, float cruiseKmh);
 };

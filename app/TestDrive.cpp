@@ -200,7 +200,9 @@ bool TestDrive::PlaceCar(engine::GameObject& carTemplate) {
 
 void TestDrive::Frame() {
     if (car_ && level_ && level_->ready()) {
-        RoadFollowingAid::Drive(*car_, *level_, options_.cruiseKmh);
+        const RoadProjection* projection = projection_.Get();
+        const bool projected = projection != nullptr && projection->currentSegment() != nullptr;
+        RoadFollowingAid::Drive(*car_, *level_, options_.cruiseKmh, projected ? &projection->sample() : nullptr);
     }
     engine::Engine::Frame();
     PrintProgress();
