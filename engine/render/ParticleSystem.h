@@ -1,56 +1,87 @@
+// Rendering, engine layer: a particle effect as a state-only record (the headless backend draws
+// nothing). It plays in cycles of `duration` seconds (once, or again and again when looping), emits
+// `rateOverTime` particles a second while emission is on, and its particles live `startLifetime`
+// seconds. It reports its end: once it has stopped emitting and its last particle is gone it runs
+// its stop action (nothing, deactivate, destroy, or a stopped callback).
 #pragma once
 
 #include "engine/math/Color.h"
 #include "engine/scene/Component.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
+
+/// What a particle system does once it has stopped and its particles are gone.
+enum class ParticleSystemStopAction { None, Disable, Destroy, Callback };
 
 /// Play state and emission of a particle effect; Emit counts the particles asked for.
 class ParticleSystem final : public Component {
 public:
+    using StoppedCallback = std::function<void(ParticleSystem&)>;
+
     ParticleSystem() = default;
-    ParticleSystem(const ParticleSystem&) = default;
+    ParticleSystem(const ParticleSystem& original);
 
     bool playOnAwake = true;
+    /// Starts a new cycle at the end of each one.
+    bool looping = true;
+    /// Length of one cycle, seconds.
+    float duration = 5.0f;
+    /// Seconds each particle lives.
+    float startLifetime = 5.0f;
+    /// Runs on real time instead of scaled game time.
+    bool useUnscaledTime = false;
     bool emissionEnabled = true;
     /// Particles per second.
     float rateOverTime = 10.0f;
     Color startColor = Color(1, 1, 1, 1);
     float startSize = 1.0f;
+    ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
 
-    void Play() { playing_ = true; }
-    /// Stops emitting; with `clear`, drops the particles alive as well.
-    void Stop(bool clear = false) {
-        playing_ = false;
-        if (clear) {
-            Clear();
-        }
-    }
+    /// Starts a cycle from its beginning, unless one is already playing.
+    void Play();
+    /// Stops emitting; the particles alive fade out over their lifetime, or go at once with `clear`.
+    /// The stop action follows once nothing is left, at the system's next update.
+    void Stop(bool clear = false);
     void Clear() { particleCount_ = 0; }
+    /// A cycle runs (from Play until Stop or the end of a cycle that does not loop).
     bool isPlaying() const { return playing_; }
+    bool isEmitting() const { return playing_ && emissionEnabled; }
+    /// Playing, or particles still alive: the stop action has not come yet.
+    bool IsAlive() const { return alive_; }
+    bool isStopped() const { return !alive_; }
+    /// Seconds into the current cycle.
+    float time() const { return time_; }
     /// Adds `count` particles at once (negative counts are ignored).
-    void Emit(int count) {
-        if (count > 0) {
-            emittedCount_ += count;
-            particleCount_ += count;
-        }
-    }
-    /// Every particle asked for by Emit since creation.
+    void Emit(int count);
+    /// Every particle asked for by Emit or emitted by rate since creation.
     int64_t emittedCount() const { return emittedCount_; }
     int64_t particleCount() const { return particleCount_; }
 
-    void Awake() override {
-        if (playOnAwake) {
-            playing_ = true;
-        }
-    }
+    /// Called once each time the system stops, when the stop action is Callback.
+    void SetStoppedCallback(StoppedCallback callback) { stopped_ = std::move(callback); }
+    /// Runs the system forward by `seconds` (what each frame's Update does with the frame's time).
+    void Simulate(float seconds);
+
+    void Awake() override;
+    void Update() override;
 
 private:
+    void EmitByRate(float seconds);
+    void EndCycle();
+    void ReportStopped();
+
     bool playing_ = false;
+    bool alive_ = false;
+    float time_ = 0.0f;
+    /// Seconds since the last particle was emitted.
+    float sinceLastEmit_ = 0.0f;
+    float emitCarry_ = 0.0f;
     int64_t emittedCount_ = 0;
     int64_t particleCount_ = 0;
+    StoppedCallback stopped_;
 };
 
 }  // namespace engine
