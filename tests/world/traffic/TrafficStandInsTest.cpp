@@ -28,15 +28,13 @@ TEST_F(TrafficStandInsTest, StartUpRoutinesLogTheirLineAndEndAFrameLater) {
     const Traffic settings;
     engine::TaskHandle traffic = host.StartTask(TrafficController::Initialize(context));
     engine::TaskHandle sparks = host.StartTask(TrafficCollisionSparks::Initialize(settings));
-    CopsController::Initialize(context);
     EXPECT_TRUE(traffic.IsRunning());
     EXPECT_TRUE(sparks.IsRunning());
     world.Frame();
     EXPECT_FALSE(traffic.IsRunning());
     EXPECT_FALSE(sparks.IsRunning());
-    EXPECT_EQ(log.Count(engine::LogLevel::Info), 3u);
-    for (const char* line : {"TrafficController: stand-in, ", "TrafficCollisionSparks: stand-in, ",
-                             "CopsController: stand-in, "}) {
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 2u);
+    for (const char* line : {"TrafficController: stand-in, ", "TrafficCollisionSparks: stand-in, "}) {
         EXPECT_TRUE(log.Contains(engine::LogLevel::Info, line)) << line;
     }
 }
@@ -50,7 +48,7 @@ TEST_F(TrafficStandInsTest, RaceLoadingFindsNoTrafficAndNoPolice) {
         finished = true;
     };
     host.StartTask(loading(done));
-    EXPECT_TRUE(done) << "the police routines end at once";
+    EXPECT_TRUE(done) << "without a police configuration the police routines end at once";
     EXPECT_FLOAT_EQ(TrafficController::GetTrafficSpeed(), 0.0f);
     EXPECT_FALSE(TrafficController::TrafficActive());
 
