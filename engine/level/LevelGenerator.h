@@ -3,6 +3,7 @@
 #include "engine/level/ISeedableLevelGenerator.h"
 #include "engine/level/LevelEvent.h"
 #include "engine/level/LevelSequence.h"
+#include "engine/level/ProjectionHint.h"
 #include "engine/level/SplineSample.h"
 #include "engine/random/RandomGenerator.h"
 #include "engine/scene/Component.h"
@@ -119,8 +120,13 @@ public:
     double RoadAhead() const;
 
     /// Projects a world point onto the nearest live segment; the sample's percent is global.
-    /// False (sample untouched) when there is no segment.
+    /// False (sample untouched) when there is no segment. Checks every chord of every built segment:
+    /// the reference answer, for one-off queries.
     bool Project(Vector3 point, SplineSample& result, bool accurate = false) const;
+    /// The same answer, for objects projected every step: starts on the hint's segment and chord (or,
+    /// with the hint lost, on the segment whose bounds are nearest) and skips every segment and chord
+    /// group whose bounds lie farther than the nearest sample found so far. The hint gets the answer.
+    bool Project(Vector3 point, SplineSample& result, ProjectionHint& hint, bool accurate = false) const;
     /// scaled = global x count; index = floor(scaled) clamped to the list; local = scaled - index.
     void GlobalToLocalPercent(double global, int32_t& index, double& local) const;
     double LocalToGlobalPercent(int32_t index, double local) const;
@@ -154,6 +160,8 @@ private:
     void UpdateActivation();
     void BecomeReady();
     int32_t EnteredPosition() const;
+    int32_t HintPosition(const ProjectionHint& hint) const;
+    int32_t NearestBoundsPosition(Vector3 point) const;
 
     LevelSequence* CurrentSequence();
     int32_t ChooseTemplate(LevelSequence& sequence);

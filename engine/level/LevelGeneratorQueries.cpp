@@ -7,6 +7,28 @@
 
 namespace engine {
 
+namespace {
+
+/// The nearest sample found so far by a search over segments.
+struct NearestSample {
+    float distanceSq = INFINITY;
+    int32_t position = -1;
+    int32_t chord = -1;
+    SplineSample sample;
+};
+
+void ConsiderSegment(const LevelSegment& segment, int32_t position, int32_t chord, Vector3 point,
+                     bool accurate, NearestSample& nearest) {
+    const SplineSample sample = segment.Project(point, accurate, chord);
+    const float sq = (sample.position - point).sqrMagnitude();
+    // Segments come in any order: on a tie the earlier one wins, as in the full search.
+    if (sq < nearest.distanceSq || (sq == nearest.distanceSq && position < nearest.position)) {
+        nearest = NearestSample{sq, position, chord, sample};
+    }
+}
+
+}  // namespace
+
 LevelSegment* LevelGenerator::enteredSegment() const {
     return entered_.Get();
 }
@@ -52,6 +74,65 @@ bool LevelGenerator::Project(Vector3 point, SplineSample& result, bool accurate)
     best.percent = LocalToGlobalPercent(bestPosition, best.percent);
     result = best;
     return true;
+}
+
+bool LevelGenerator::Project(Vector3 point, SplineSample& result, ProjectionHint& hint, bool accurate) const {
+    const int32_t hinted = HintPosition(hint);
+    const int32_t first = hinted >= 0 ? hinted : NearestBoundsPosition(point);
+    if (first < 0) {
+        return false;
+    }
+    NearestSample nearest;
+    ConsiderSegment(*segments_[static_cast<std::size_t>(first)], first, hinted >= 0 ? hint.chord : -1, point,
+                    accurate, nearest);
+    for (int32_t position = 0; position < segmentCount(); ++position) {
+        const LevelSegment& segment = *segments_[static_cast<std::size_t>(position)];
+        if (position == first || !segment.isBuilt()) {
+            continue;
+        }
+        const double bound = segment.DistanceBound(point);
+        if (!(bound > 0.0 && bound * bound > nearest.distanceSq)) {
+            ConsiderSegment(segment, position, -1, point, accurate, nearest);
+        }
+    }
+    if (nearest.position < 0) {
+        hint.Forget();
+        return false;
+    }
+    hint.segment = Ref<LevelSegment>(segments_[static_cast<std::size_t>(nearest.position)]);
+    hint.chord = nearest.chord;
+    nearest.sample.percent = LocalToGlobalPercent(nearest.position, nearest.sample.percent);
+    result = nearest.sample;
+    return true;
+}
+
+int32_t LevelGenerator::HintPosition(const ProjectionHint& hint) const {
+    const LevelSegment* segment = hint.segment.Get();
+    if (segment == nullptr || !segment->isBuilt() || segments_.empty()) {
+        return -1;
+    }
+    // Running indices are consecutive unless the level restarted from a segment: try that first.
+    const int32_t guess = segment->index() - segments_.front()->index();
+    return guess >= 0 && guess < segmentCount() && segments_[static_cast<std::size_t>(guess)] == segment
+               ? guess
+               : PositionOf(*segment);
+}
+
+int32_t LevelGenerator::NearestBoundsPosition(Vector3 point) const {
+    int32_t nearest = -1;
+    double nearestBound = INFINITY;
+    for (int32_t position = 0; position < segmentCount(); ++position) {
+        const LevelSegment& segment = *segments_[static_cast<std::size_t>(position)];
+        if (!segment.isBuilt()) {
+            continue;
+        }
+        const double bound = segment.DistanceBound(point);
+        if (nearest < 0 || bound < nearestBound) {
+            nearest = position;
+            nearestBound = bound;
+        }
+    }
+    return nearest;
 }
 
 void LevelGenerator::GlobalToLocalPercent(double global, int32_t& index, double& local) const {

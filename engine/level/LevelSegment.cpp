@@ -4,6 +4,9 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 LevelGenerator* LevelSegment::generator() const {
@@ -38,6 +41,24 @@ SplineSample LevelSegment::Evaluate(double percent) const {
 
 SplineSample LevelSegment::Project(Vector3 worldPoint, bool accurate) const {
     return Evaluate(spline_.Project(transform().InverseTransformPoint(worldPoint), accurate));
+}
+
+SplineSample LevelSegment::Project(Vector3 worldPoint, bool accurate, int32_t& chord) const {
+    return Evaluate(spline_.ProjectFrom(transform().InverseTransformPoint(worldPoint), accurate, chord));
+}
+
+double LevelSegment::DistanceBound(Vector3 worldPoint) const {
+    const Transform& own = transform();
+    const Vector3 scale = own.lossyScale();
+    const double stretch = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const Vector3d localCentre = spline_.boundsCentre();
+    const Vector3d centre(own.TransformPoint(static_cast<Vector3>(localCentre)));
+    const Vector3d point(worldPoint);
+    const double radius = spline_.boundsRadius() * stretch;
+    // Samples are placed and measured in floats: allow for their rounding at these magnitudes.
+    const double slack =
+        1e-3 + 1e-5 * (point.magnitude() + centre.magnitude() + localCentre.magnitude() * stretch + radius);
+    return std::max(0.0, Vector3d::Distance(point, centre) - radius - slack);
 }
 
 double LevelSegment::Travel(double from, double distance, int direction, double& travelled) const {

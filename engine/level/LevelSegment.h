@@ -49,6 +49,11 @@ public:
     void Evaluate(double percent, SplineSample& result) const { result = Evaluate(percent); }
     /// The point of this segment's road nearest to a world position; the result's percent is local.
     SplineSample Project(Vector3 worldPoint, bool accurate = false) const;
+    /// The same sample, searched from `chord` (see RoadSpline::ProjectFrom), which gets the chord found.
+    SplineSample Project(Vector3 worldPoint, bool accurate, int32_t& chord) const;
+    /// Metres from a world position to this segment's road at the least: never more than the distance
+    /// to any sample of it, float rounding included (0 when the position is on or near it).
+    double DistanceBound(Vector3 worldPoint) const;
     /// See RoadSpline::Travel; percents are local to this segment.
     double Travel(double from, double distance, int direction, double& travelled) const;
     double CalculateLength(double from = 0.0, double to = 1.0) const {

@@ -24,12 +24,22 @@ double ChordParameter(Vector3d p, Vector3d a, Vector3d b, double& distanceSq) {
     return u;
 }
 
+/// Chords per group of the projection search, rounded to whole intervals: small enough that the group
+/// holding the answer is cheap to scan, large enough that the spheres are few.
+constexpr int kChordsPerGroup = 20;
+
+/// How far outside a sphere a point lies (0 or less inside).
+double GapTo(Vector3d point, Vector3d centre, double radius) {
+    return Vector3d::Distance(point, centre) - radius;
+}
+
 }  // namespace
 
 void RoadSpline::SetPoints(std::vector<SplinePoint> points, int sampleRate) {
     points_ = std::move(points);
     sampleRate_ = std::clamp(sampleRate, 1, 64);
     BuildTable();
+    BuildGroups();
 }
 
 void RoadSpline::BuildTable() {
@@ -47,6 +57,47 @@ void RoadSpline::BuildTable() {
                    : table_.back().distance + Vector3d::Distance(entry.position, table_.back().position);
         table_.push_back(entry);
     }
+}
+
+void RoadSpline::BuildGroups() {
+    groups_.clear();
+    bounds_ = Sphere{};
+    if (!valid()) {
+        return;
+    }
+    const std::size_t intervals = points_.size() - 1;
+    const auto perGroup = static_cast<std::size_t>(std::max(1, kChordsPerGroup / sampleRate_));
+    chordsPerGroup_ = perGroup * static_cast<std::size_t>(sampleRate_);
+    groups_.reserve((intervals + perGroup - 1) / perGroup);
+    for (std::size_t first = 0; first < intervals; first += perGroup) {
+        groups_.push_back(BoundsOfIntervals(first, std::min(first + perGroup, intervals)));
+    }
+    bounds_ = BoundsOfIntervals(0, intervals);
+}
+
+RoadSpline::Sphere RoadSpline::BoundsOfIntervals(std::size_t first, std::size_t end) const {
+    // A Bezier interval lies inside the hull of its point, its forward handle, the next back handle and
+    // the next point; the chords join points of the curve, so they lie inside it too.
+    std::vector<Vector3d> corners;
+    corners.reserve(4 * (end - first));
+    for (std::size_t i = first; i < end; ++i) {
+        corners.insert(corners.end(), {ToD(points_[i].position), ToD(points_[i].forwardHandle),
+                                       ToD(points_[i + 1].backHandle), ToD(points_[i + 1].position)});
+    }
+    Vector3d low = corners.front();
+    Vector3d high = corners.front();
+    for (const Vector3d& c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z)};
+    }
+    Sphere sphere;
+    sphere.centre = (low + high) * 0.5;
+    for (const Vector3d& c : corners) {
+        sphere.radius = std::max(sphere.radius, Vector3d::Distance(c, sphere.centre));
+    }
+    // Room for the rounding of the table's points and of the distances measured to them.
+    sphere.radius += 1e-9 * (1.0 + sphere.centre.magnitude() + sphere.radius);
+    return sphere;
 }
 
 Vector3d RoadSpline::PositionAt(double t) const {
@@ -156,12 +207,64 @@ double RoadSpline::Project(Vector3 point, bool accurate) const {
             bestU = u;
         }
     }
-    if (accurate) {
-        return PercentAt(DistanceAtParameter(RefineParameter(p, bestChord)));
+    return PercentOnChord(p, Nearest{bestSq, bestChord, bestU}, accurate);
+}
+
+double RoadSpline::ProjectFrom(Vector3 point, bool accurate, int32_t& chord) const {
+    if (!valid() || length() <= 0.0) {
+        chord = -1;
+        return 0.0;
     }
-    const Entry& a = table_[bestChord];
-    const Entry& b = table_[bestChord + 1];
-    return PercentAt(a.distance + (b.distance - a.distance) * bestU);
+    const Vector3d p(point);
+    const std::size_t chords = table_.size() - 1;
+    const std::size_t first = chord >= 0 && static_cast<std::size_t>(chord) < chords
+                                  ? static_cast<std::size_t>(chord) / chordsPerGroup_
+                                  : NearestGroup(p);
+    Nearest nearest;
+    ScanGroup(first, p, nearest);
+    for (std::size_t group = 0; group < groups_.size(); ++group) {
+        const double gap = GapTo(p, groups_[group].centre, groups_[group].radius);
+        // Written so that a NaN point scans every group, as Project does.
+        if (group != first && !(gap > 0.0 && gap * gap > nearest.distanceSq)) {
+            ScanGroup(group, p, nearest);
+        }
+    }
+    chord = static_cast<int32_t>(nearest.chord);
+    return PercentOnChord(p, nearest, accurate);
+}
+
+std::size_t RoadSpline::NearestGroup(Vector3d point) const {
+    std::size_t nearest = 0;
+    double nearestGap = INFINITY;
+    for (std::size_t group = 0; group < groups_.size(); ++group) {
+        const double gap = GapTo(point, groups_[group].centre, groups_[group].radius);
+        if (gap < nearestGap) {
+            nearestGap = gap;
+            nearest = group;
+        }
+    }
+    return nearest;
+}
+
+void RoadSpline::ScanGroup(std::size_t group, Vector3d point, Nearest& nearest) const {
+    const std::size_t end = std::min((group + 1) * chordsPerGroup_, table_.size() - 1);
+    for (std::size_t j = group * chordsPerGroup_; j < end; ++j) {
+        double sq = 0.0;
+        const double u = ChordParameter(point, table_[j].position, table_[j + 1].position, sq);
+        // Groups come in any order: on a tie the earlier chord wins, as in a scan from the start.
+        if (sq < nearest.distanceSq || (sq == nearest.distanceSq && j < nearest.chord)) {
+            nearest = Nearest{sq, j, u};
+        }
+    }
+}
+
+double RoadSpline::PercentOnChord(Vector3d point, const Nearest& nearest, bool accurate) const {
+    if (accurate) {
+        return PercentAt(DistanceAtParameter(RefineParameter(point, nearest.chord)));
+    }
+    const Entry& a = table_[nearest.chord];
+    const Entry& b = table_[nearest.chord + 1];
+    return PercentAt(a.distance + (b.distance - a.distance) * nearest.u);
 }
 
 double RoadSpline::RefineParameter(Vector3d point, std::size_t chord) const {

@@ -4,6 +4,9 @@
 #include "engine/level/SplineSample.h"
 #include "engine/math/Vector3d.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -15,6 +18,9 @@ namespace engine {
 /// a difference of percents times length() is metres. The arc length comes from a table of
 /// `sampleRate` chords per interval; evaluation, projection, travel and lengths all read the same
 /// table, so that travelling d metres from a percent and measuring back gives d again.
+///
+/// The chords are grouped by a few intervals, each group with a sphere holding its control points
+/// and handles (so its piece of curve and its chords too), which lets a search skip whole groups.
 class RoadSpline {
 public:
     RoadSpline() = default;
@@ -31,7 +37,15 @@ public:
     /// The spline at a percent (clamped to 0..1), carrying that percent.
     SplineSample Evaluate(double percent) const;
     /// Percent of the point of the spline nearest to `point`; `accurate` refines it on the curve itself.
+    /// Checks every chord: the reference answer for ProjectFrom.
     double Project(Vector3 point, bool accurate = false) const;
+    /// Project's answer to the last bit, found by starting at `chord` (the chord found last time, any
+    /// value: -1 or one out of range starts at the group nearest the point) and skipping the groups
+    /// that cannot hold a nearer chord. `chord` gets the chord found (-1 on an invalid spline).
+    double ProjectFrom(Vector3 point, bool accurate, int32_t& chord) const;
+    /// A sphere holding the whole curve, in the space of the points (radius 0 on an invalid spline).
+    Vector3d boundsCentre() const { return bounds_.centre; }
+    double boundsRadius() const { return bounds_.radius; }
     /// Moves `distance` metres (signed) from `from` in `direction` (+1 forward, -1 back) and returns the
     /// percent reached; stops at either end. `travelled` gets the metres really moved (never negative).
     double Travel(double from, double distance, int direction, double& travelled) const;
@@ -46,8 +60,23 @@ private:
         Vector3d position;
         double distance = 0.0;
     };
+    struct Sphere {
+        Vector3d centre;
+        double radius = 0.0;
+    };
+    /// The nearest chord found so far: the first chord at the smallest squared distance.
+    struct Nearest {
+        double distanceSq = INFINITY;
+        std::size_t chord = 0;
+        double u = 0.0;
+    };
 
     void BuildTable();
+    void BuildGroups();
+    Sphere BoundsOfIntervals(std::size_t first, std::size_t end) const;
+    std::size_t NearestGroup(Vector3d point) const;
+    void ScanGroup(std::size_t group, Vector3d point, Nearest& nearest) const;
+    double PercentOnChord(Vector3d point, const Nearest& nearest, bool accurate) const;
     Vector3d PositionAt(double t) const;
     Vector3d TangentAt(double t) const;
     SplineSample SampleAt(double t, double percent) const;
@@ -57,6 +86,9 @@ private:
 
     std::vector<SplinePoint> points_;
     std::vector<Entry> table_;
+    std::vector<Sphere> groups_;
+    std::size_t chordsPerGroup_ = 1;
+    Sphere bounds_;
     int sampleRate_ = 10;
 };
 

@@ -63,6 +63,7 @@ void RoadProjection::FollowTarget() {
         sample_.forward = followed->forward();
     }
     previous_.Reset();
+    hint_.Forget();
     sample_.percent = 0.0;
 }
 
@@ -86,7 +87,7 @@ void RoadProjection::Project(bool force) {
     if (!force && engine::Time::unscaledTime() - lastUpdateTime_ < updateTime) {
         return;
     }
-    if (!generator->Project(followed->position(), sample_, useAccurateMode)) {
+    if (!generator->Project(followed->position(), sample_, hint_, useAccurateMode)) {
         FollowTarget();
         return;
     }
@@ -106,7 +107,7 @@ void RoadProjection::Project(bool force) {
             segmentPercent_ = local;  // count from where the car is, not from the segment's start
         }
         segment->Enter();
-        generator->Project(followed->position(), sample_, useAccurateMode);
+        generator->Project(followed->position(), sample_, hint_, useAccurateMode);
         previous_ = engine::Ref<engine::LevelSegment>(segment);
         segmentLength_ = segment->CalculateLength(0.0, 1.0);
     }

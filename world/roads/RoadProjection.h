@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/level/LevelEvent.h"
+#include "engine/level/ProjectionHint.h"
 #include "engine/level/SplineSample.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -71,6 +72,8 @@ private:
     engine::Ref<engine::LevelSegment> current_;
     int32_t currentIndex_ = -1;
     engine::Ref<engine::LevelSegment> previous_;
+    /// Where the target was found last: each projection starts its search there.
+    engine::ProjectionHint hint_;
     double segmentLength_ = 0.0;
     double distance_ = 0.0;
     double previousDistance_ = 0.0;
