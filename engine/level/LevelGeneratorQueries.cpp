@@ -80,6 +80,7 @@ bool LevelGenerator::Project(Vector3 point, SplineSample& result, ProjectionHint
     const int32_t hinted = HintPosition(hint);
     const int32_t first = hinted >= 0 ? hinted : NearestBoundsPosition(point);
     if (first < 0) {
+        hint.Forget();
         return false;
     }
     NearestSample nearest;

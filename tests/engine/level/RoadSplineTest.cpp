@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -102,6 +104,107 @@ TEST(RoadSpline, ProjectionFindsTheEvaluatedPercentBack) {
     EXPECT_EQ(spline.Project({200, 0, 50}), 1.0);
 }
 
+/// A smooth spline through the given positions (Catmull-Rom tangents, handles a third of the spacing).
+RoadSpline Through(const std::vector<Vector3>& positions, int sampleRate) {
+    std::vector<SplinePoint> points;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vector3 before = positions[i == 0 ? 0 : i - 1];
+        const Vector3 after = positions[std::min(i + 1, positions.size() - 1)];
+        const Vector3 tangent = (after - before) * (i == 0 || i + 1 == positions.size() ? 1.0f : 0.5f);
+        points.push_back(SplinePoint::Mirrored(positions[i], positions[i] - tangent / 3.0f, Vector3::up));
+    }
+    RoadSpline spline;
+    spline.SetPoints(points, sampleRate);
+    return spline;
+}
+
+/// 40 m out along +z, a tight U-turn of radius 2 m, and 40 m back 4 m beside the way out: the two legs
+/// are closer to each other than a lane change, where a search that only looks near its start is wrong.
+RoadSpline Hairpin(int sampleRate) {
+    std::vector<Vector3> positions;
+    for (float z = 0.0f; z < 40.0f; z += 2.0f) {
+        positions.emplace_back(0.0f, 0.0f, z);
+    }
+    for (int k = 0; k <= 8; ++k) {
+        const float a = 3.14159265f * static_cast<float>(k) / 8.0f;
+        positions.emplace_back(2.0f - 2.0f * std::cos(a), 0.0f, 40.0f + 2.0f * std::sin(a));
+    }
+    for (float z = 38.0f; z >= 0.0f; z -= 2.0f) {
+        positions.emplace_back(4.0f, 0.0f, z);
+    }
+    return Through(positions, sampleRate);
+}
+
+/// Points on, beside, above and far from a spline, and one that is not a number.
+std::vector<Vector3> PointsAround(const RoadSpline& spline) {
+    std::vector<Vector3> points;
+    for (int k = 0; k <= 100; ++k) {
+        const SplineSample at = spline.Evaluate(k / 100.0);
+        for (float side : {0.0f, -0.4f, 1.9f, 2.0f, -8.0f}) {
+            points.push_back(at.position + at.right() * side + at.up * (side == 0.0f ? 0.0f : 0.5f));
+        }
+    }
+    for (Vector3 far : {Vector3(5000, 0, 0), Vector3(-3000, 200, 4000), Vector3(0, -1e6f, 0), Vector3(2, 0, 20)}) {
+        points.push_back(far);
+    }
+    points.push_back(spline.points().front().position);
+    points.push_back(spline.points().back().position);
+    points.emplace_back(NAN, 0.0f, 0.0f);
+    return points;
+}
+
+TEST(RoadSpline, ProjectionFromAnyStartingChordGivesTheFullSearchToTheBit) {
+    struct Case {
+        const char* name;
+        RoadSpline spline;
+    };
+    const Case cases[] = {{"quarter circle, 1 chord an interval", QuarterCircle(9, 1)},
+                          {"quarter circle, 3", QuarterCircle(9, 3)},
+                          {"quarter circle, 10", QuarterCircle(30, 10)},
+                          {"quarter circle, 64", QuarterCircle(5, 64)},
+                          {"straight, one interval", Straight(100.0f)},
+                          {"hairpin", Hairpin(10)},
+                          {"hairpin, 7 chords an interval", Hairpin(7)}};
+    for (const Case& c : cases) {
+        const auto chords = static_cast<int32_t>((c.spline.points().size() - 1) * c.spline.sampleRate());
+        for (const Vector3& point : PointsAround(c.spline)) {
+            for (bool accurate : {false, true}) {
+                const double full = c.spline.Project(point, accurate);
+                for (int32_t start : {-1, 0, chords / 3, chords - 1, chords, 1 << 30}) {
+                    int32_t chord = start;
+                    ASSERT_EQ(c.spline.ProjectFrom(point, accurate, chord), full)
+                        << c.name << " at " << point.ToString() << " from chord " << start;
+                    ASSERT_GE(chord, 0);
+                    ASSERT_LT(chord, chords);
+                }
+            }
+        }
+    }
+}
+
+TEST(RoadSpline, ProjectionCarryingItsChordAlongBothLegsOfAHairpin) {
+    const RoadSpline spline = Hairpin(10);
+    int32_t chord = -1;
+    for (int k = 0; k <= 400; ++k) {
+        const SplineSample at = spline.Evaluate(k / 400.0);
+        // Wandering across the road, 1.9 m out on the side that faces the other leg.
+        const Vector3 point = at.position + at.right() * (1.9f * std::sin(k * 0.37f));
+        const double seeded = spline.ProjectFrom(point, false, chord);
+        ASSERT_EQ(seeded, spline.Project(point, false)) << k;
+        EXPECT_NEAR(seeded, k / 400.0, 0.01) << k;
+    }
+}
+
+TEST(RoadSpline, BoundsHoldTheWholeCurve) {
+    for (const RoadSpline& spline : {QuarterCircle(), Hairpin(10), Straight(30.0f)}) {
+        for (int k = 0; k <= 500; ++k) {
+            const Vector3d at(spline.Evaluate(k / 500.0).position);
+            EXPECT_LE(Vector3d::Distance(at, spline.boundsCentre()), spline.boundsRadius()) << k;
+        }
+    }
+    EXPECT_LT(Straight(30.0f).boundsRadius(), 15.1);
+}
+
 TEST(RoadSpline, NormalsAreKeptUpright) {
     std::vector<SplinePoint> points = {
         SplinePoint::Mirrored({0, 0, 0}, {0, 0, -1}, Vector3::Normalize({0.2f, 1, 0})),
@@ -123,6 +226,10 @@ TEST(RoadSpline, FewerThanTwoPointsIsAnEmptyRoad) {
     EXPECT_EQ(spline.Travel(0.4, 10.0, 1, travelled), 0.4);
     EXPECT_EQ(travelled, 0.0);
     EXPECT_EQ(spline.Project({5, 5, 5}), 0.0);
+    int32_t chord = 7;
+    EXPECT_EQ(spline.ProjectFrom({5, 5, 5}, true, chord), 0.0);
+    EXPECT_EQ(chord, -1);
+    EXPECT_EQ(spline.boundsRadius(), 0.0);
 }
 
 }  // namespace

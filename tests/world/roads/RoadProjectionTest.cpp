@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace zephrin {
@@ -135,6 +136,41 @@ TEST_F(RoadProjectionFixture, AFloatingOriginShiftMakesNoJumpInTheDistance) {
         EXPECT_NEAR(increment, 10.0, 0.1);
     }
     EXPECT_NEAR(projection->distance(), 380.0, 0.1);
+}
+
+TEST_F(RoadProjectionFixture, ItsSampleIsTheFullSearchsAnswerAllAlongALongRoad) {
+    // The road grows and is removed behind the car, and the floating origin moves it, while the
+    // projection carries its hint from step to step.
+    auto& origin = engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
+    origin.threshold = 250.0f;
+    origin.axisFactors = Vector3(1, 1, 1);
+    origin.SetTarget(&car->transform());
+    origin.Register(car->transform());
+    level.generator->SetFloatingOrigin(&origin);
+    for (bool accurate : {false, true}) {
+        projection->useAccurateMode = accurate;
+        const double start = accurate ? 1700.0 : 0.0;
+        for (double metres = start; metres < start + 1600.0; metres += 1.3) {
+            PlaceAt(metres);
+            // Wander across the road and off it, up to 9 m out.
+            const float side = 9.0f * static_cast<float>(std::sin(metres * 0.05));
+            engine::Transform& body = car->transform();
+            body.SetPosition(body.position() + body.right() * side);
+            projection->ForceProject();
+            engine::SplineSample full;
+            ASSERT_TRUE(level.generator->Project(body.position(), full, accurate));
+            const engine::SplineSample& seeded = projection->sample();
+            ASSERT_EQ(seeded.position, full.position) << metres;
+            ASSERT_EQ(seeded.forward, full.forward) << metres;
+            ASSERT_EQ(seeded.up, full.up) << metres;
+            ASSERT_EQ(seeded.percent, full.percent) << metres;
+            if (static_cast<int>(metres / 1.3) % 8 == 0) {
+                level.world.Frame();  // destroys the segments left behind; may shift the origin
+            }
+        }
+    }
+    EXPECT_GT(origin.totalShift().magnitude(), 1000.0f);
+    EXPECT_NEAR(projection->distance(), 3200.0, 5.0);
 }
 
 TEST(RoadProjection, WithoutAReadyLevelItFollowsItsTargetAndPublishesNothing) {
