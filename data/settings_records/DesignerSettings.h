@@ -117,8 +117,10 @@ public:
     F(std::string, collisionParticlesTemplate, {})                                   \
     F(int, collisionParticlesPoolSize, 10)                                           \
     F(int, particleSystemsPerCar, 2)                                                 \
-    F(AnimationCurve, soundCurve, {})
-/// Traffic vehicles.
+    F(AnimationCurve, soundCurve, {})                                                \
+    F(bool, lightweightWheelsOnly, false)
+/// Traffic vehicles. `lightweightWheelsOnly` keeps every traffic car on its lightweight wheels
+/// (never handed over to the engine's wheel colliders).
 class Traffic {
 public:
     ZEPHRIN_SETTINGS(ZEPHRIN_TRAFFIC_SETTINGS)
