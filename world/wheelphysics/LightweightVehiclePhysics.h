@@ -208,7 +208,8 @@ private:
 
     bool DetectTeleport();
     void DecideByDistance(bool force);
-    float DistanceToTarget() const;
+    /// Distance from the car to the LOD target, m; false without a target.
+    bool DistanceToTarget(float& distance) const;
     engine::Vector3 CarUp() const;
     void SwitchToNative();
     void SwitchToLightweight();
@@ -250,6 +251,8 @@ private:
     float guardSecLeft_ = 0.0f;
     engine::Vector3 protectedVelocity_;
 
+    /// The LOD target in use: `_lodTarget`, else the main camera found by FindLodTarget.
+    engine::Ref<engine::Transform> lodTargetInUse_;
     engine::Ref<engine::LaneRunner> trafficDriver_;
     bool released_ = false;
     bool releaseCheck_ = false;
