@@ -55,9 +55,10 @@ double LevelSegment::DistanceBound(Vector3 worldPoint) const {
     const Vector3d centre(own.TransformPoint(static_cast<Vector3>(localCentre)));
     const Vector3d point(worldPoint);
     const double radius = spline_.boundsRadius() * stretch;
-    // Samples are placed and measured in floats: allow for their rounding at these magnitudes.
-    const double slack =
-        1e-3 + 1e-5 * (point.magnitude() + centre.magnitude() + localCentre.magnitude() * stretch + radius);
+    // Samples are placed and measured in floats: allow for their rounding at these magnitudes (the
+    // sums of absolute coordinates are never below the lengths).
+    const auto size = [](Vector3d v) { return std::abs(v.x) + std::abs(v.y) + std::abs(v.z); };
+    const double slack = 1e-3 + 1e-5 * (size(point) + size(centre) + size(localCentre) * stretch + radius);
     return std::max(0.0, Vector3d::Distance(point, centre) - radius - slack);
 }
 

@@ -222,11 +222,15 @@ double RoadSpline::ProjectFrom(Vector3 point, bool accurate, int32_t& chord) con
                                   : NearestGroup(p);
     Nearest nearest;
     ScanGroup(first, p, nearest);
+    double reach = std::sqrt(nearest.distanceSq);
     for (std::size_t group = 0; group < groups_.size(); ++group) {
-        const double gap = GapTo(p, groups_[group].centre, groups_[group].radius);
-        // Written so that a NaN point scans every group, as Project does.
-        if (group != first && !(gap > 0.0 && gap * gap > nearest.distanceSq)) {
+        const Sphere& bounds = groups_[group];
+        // A group is skipped only when all of it lies beyond the nearest chord by more than rounding;
+        // a NaN point fails the test and scans every group, as Project scans every chord.
+        const double limit = (bounds.radius + reach) * (1.0 + 1e-12);
+        if (group != first && !((p - bounds.centre).sqrMagnitude() > limit * limit)) {
             ScanGroup(group, p, nearest);
+            reach = std::sqrt(nearest.distanceSq);
         }
     }
     chord = static_cast<int32_t>(nearest.chord);
