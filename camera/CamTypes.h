@@ -1,9 +1,15 @@
 #pragma once
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 #include <cstdint>
+
+namespace engine {
+class Transform;
+}
 
 namespace zephrin {
 
@@ -48,6 +54,13 @@ public:
 class VirtualCamera : public engine::Component {
 public:
     int32_t priority = 10;
+    /// The target the shot follows.
+    engine::Ref<engine::Transform> Follow;
+
+    /// The target jumped by delta (a world shift): the shot must not damp across the jump. The
+    /// stand-in keeps the sum of the jumps it was told.
+    void OnTargetObjectWarped(engine::Transform* /*target*/, engine::Vector3 delta) { warpedDelta += delta; }
+    engine::Vector3 warpedDelta;
 };
 
 }  // namespace zephrin

@@ -11,7 +11,7 @@
 #include "flow/scenes/RoadGeneratorAsset.h"
 #include "flow/scenes/RoadsideDressing.h"
 #include "world/roads/NaturalRoadGenerator.h"
-#include "world/sky/DayNightCycle.h"
+#include "world/sky/SkyBuilder.h"
 
 #include <memory>
 #include <string>
@@ -64,7 +64,7 @@ void BuildEnvironment() {
 
 void GameScenes::BuildRaceScene(engine::Scene&) {
     BuildRoadGenerator();
-    engine::GameObject::Create("Sky").AddComponent<DayNightCycle>();
+    SkyBuilder::Build("Sky");
     engine::GameObject::Create("CameraDirector").AddComponent<CamManager>();
     BuildEnvironment();
     engine::GameObject::Create("Skidmarks").AddComponent<Skidmarks>();
