@@ -63,6 +63,8 @@ CopsSoundController::~CopsSoundController() {
 engine::Ref<engine::AudioSource> CopsSoundController::CreateSource(const std::string& name) {
     engine::GameObject& object = engine::GameObject::Create(name);
     engine::DontDestroyOnLoad(object);
+    // Set up while the object is inactive, so that the source never starts playing on creation.
+    object.SetActive(false);
     auto& source = object.AddComponent<engine::AudioSource>();
     source.playOnAwake = false;
     source.minDistance = kSourceMinDistance;
@@ -72,6 +74,7 @@ engine::Ref<engine::AudioSource> CopsSoundController::CreateSource(const std::st
     source.dopplerLevel = 0.0f;
     // The sound manager switches registered effect sources on and off with the sound setting.
     source.SetEnabled(false);
+    object.SetActive(true);
     return engine::Ref<engine::AudioSource>(source);
 }
 
