@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/settings_records/DesignerSettings.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/level/LaneRunner.h"
 #include "engine/level/LevelEvent.h"
+#include "engine/level/LevelSegment.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/LayerMask.h"
@@ -22,6 +24,7 @@
 namespace engine {
 class AudioSource;
 class BoxCollider;
+struct WheelHit;
 class Collider;
 class LevelSegment;
 class Renderer;
@@ -33,6 +36,7 @@ class WheelCollider;
 namespace zephrin {
 
 class LightweightVehiclePhysics;
+class LightweightWheelCollider;
 class Skidmarks;
 
 /// One traffic vehicle: a body on four wheels (and maybe a trailer) that follows one lane of the
@@ -158,8 +162,9 @@ public:
     // --- named by the engine ---
     void EnableRenderers();
     void EnableVehicleCollisions();
-    /// Called by the trailer: a trailer hit may clear the vehicle but never stuns it.
-    void TryDespawnAfterCollision();
+    /// Called after a hit (also by the trailer, whose hits never stun): frees the vehicle when it is
+    /// live and onCollision answers true. True when it was freed.
+    bool TryDespawnAfterCollision();
     /// Pitch (0..360) within [15, 345] or roll within [10, 350].
     bool IsTippedOver() const;
 
@@ -179,8 +184,6 @@ protected:
     void DriveStep(engine::LaneMotion& applied, engine::Rigidbody& body) override;
 
 private:
-    friend class TrafficLaneRunnerProbe;  // tests
-
     struct ColliderSetup {
         engine::Ref<engine::Collider> collider;
         engine::LayerMask excluded;
@@ -191,19 +194,33 @@ private:
         engine::RigidbodyInterpolation interpolation = engine::RigidbodyInterpolation::None;
     };
 
+    /// The settings given by Setup, or the code defaults before it.
+    const Traffic& settings() const;
+    void CollectColliders();
+    void FindWheelPartners();
+    void SubscribeGenerator();
+    void UnsubscribeGenerator();
+    void SegmentRemoved(engine::LevelSegment& segment);
+    void CarReset();
+    static void RaiseGuarded(const char* what, const std::function<void()>& call);
+
+    void PlaceOnLane();
+    void TravelAlong(engine::SplineSample& followed, double distance);
+
+    void PushTowardTarget(engine::Rigidbody& body, engine::Vector3 forward, float sqrDistance);
+    void StopPush(engine::Rigidbody& body);
+    void Turn(engine::Rigidbody& body, engine::Vector3 forward, engine::Vector3 toTarget, float sqrDistance);
+    void SetYawRate(engine::Rigidbody& body, float degPerSec);
+    void RampVelocity(engine::Rigidbody& body, engine::Vector3 forward);
     void BrakeZoneStep(float dtSec);
     void WeaveStep(float dtSec);
     void PickWeaveTarget();
-    void RampVelocity(engine::Rigidbody& body, engine::Vector3 forward);
-    void PushForce(engine::Vector3 forward, float force, bool trailerToo);
-    void StopPush(engine::Vector3 velocity);
-    void Turn(engine::Vector3 toTarget, float toTargetSqr);
+    /// The path's forward (reversed against it), or the escape direction since a spin-out.
+    engine::Vector3 SteerDirection() const;
     void SteerToward(engine::Vector3 toward, float gain);
     void SteerAlongPath(float gain);
     void SetSteerLimited(float angleDeg);
     void SetSteerAngle(float angleDeg);
-    void SetYawRate(float degPerSec);
-    engine::Vector3 PathForward() const;
 
     void HoldVehicleCollisions();
     void ReleaseCollisionDetection();
@@ -216,17 +233,19 @@ private:
     void ReprojectOnRoad();
     void StopStun();
     void ClearSkidIndices();
+    std::array<engine::WheelCollider*, 4> NativeWheels() const;
+    bool LightweightInCharge() const;
+    float WheelRpm(std::size_t wheel) const;
+    bool WheelGroundHit(std::size_t wheel, engine::WheelHit& hit) const;
     void DrawSkidMarks();
     void UpdateWheels(float dtSec);
     void UpdateWheelPoses();
-    void UpdateSound();
 
-    void SegmentRemoved(engine::LevelSegment& segment);
-    void CarReset();
-    void SubscribeGenerator();
-    void UnsubscribeGenerator();
     bool IsDriving() const;
     bool ProjectOnSegment(engine::SplineSample& result);
+    static void MakePuppet(engine::Rigidbody& body, BodyReplayState& saved);
+    static void RestoreFromPuppet(engine::Rigidbody& body, const BodyReplayState& saved);
+    void FreezeColliders();
 
     engine::Ref<engine::LevelSegment> startSegment_;
     int32_t spawnGeneration_ = 0;
@@ -240,13 +259,16 @@ private:
     bool speedHold_ = false;
     float brakeDecel_ = 8.0f;
     int direction_ = 1;
+    /// Steering follows escapeDirection_ since a spin-out, until the next Setup.
     bool escaping_ = false;
     engine::Vector3 escapeDirection_;
     std::array<float, 4> spinAngles_{};
     float steerAngle_ = 0.0f;
+    engine::Vector2 baseMotionOffset_;
     std::vector<ColliderSetup> colliderSetups_;
     std::vector<engine::Ref<engine::Collider>> colliders_;
     engine::LayerMask vehicleLayers_;
+    std::array<engine::Ref<LightweightWheelCollider>, 4> lightWheels_;
 
     struct ProjectionCache {
         bool valid = false;
@@ -281,14 +303,14 @@ private:
     engine::Ref<engine::AudioSource> audioSource_;
     int32_t generatorHandler_ = 0;
     engine::Ref<engine::LevelGenerator> subscribedGenerator_;
-    bool carResetSubscribed_ = false;
 
     bool frozen_ = false;
-    int32_t savedAudioMode_ = 0;
+    engine::AudioVelocityUpdateMode savedAudioMode_ = engine::AudioVelocityUpdateMode::Auto;
     BodyReplayState bodyReplay_;
     BodyReplayState trailerReplay_;
     engine::Vector3 replayTrailerLocalPosition_;
     engine::Quaternion replayTrailerLocalRotation_;
+    std::vector<ColliderSetup> replayColliders_;
     std::optional<engine::Vector3> lastReplayPosition_;
     float replaySpeedSq_ = 0.0f;
 };
