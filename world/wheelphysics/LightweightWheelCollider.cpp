@@ -318,7 +318,11 @@ void LightweightWheelCollider::SimulateGrounded(Rigidbody& body, float h, int ac
                             : std::max(PeakFriction(_forwardFriction), PeakFriction(_sidewaysFriction)) * springForce_;
     tire = Vector3::ClampMagnitude(tire, limit);
 
-    angularVelocity_ -= forwardForce * r / Inertia() * h;
+    // The road's reaction turns the wheel toward rolling with the ground, never past it: at low speed
+    // the slip reference is small and a full explicit reaction would flip the slip every step.
+    const float rolling = vf / r;
+    const float reacted = angularVelocity_ - forwardForce * r / Inertia() * h;
+    angularVelocity_ = (angularVelocity_ - rolling) * (reacted - rolling) < 0.0f ? rolling : reacted;
 
     const Vector3 point = contact + up * _forceAppPointDistance;
     if (_stableTrafficMode) {
