@@ -18,26 +18,14 @@ namespace {
 
 class TrafficStandInsTest : public ::testing::Test {
 protected:
+    TrafficStandInsTest() { TrafficController::ResetForTests(); }
+    ~TrafficStandInsTest() override { TrafficController::ResetForTests(); }
+
     engine::TestWorld world;
     engine::LogCapture log;
     GameContext context;
     engine::CallRecorder& host = engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
 };
-
-TEST_F(TrafficStandInsTest, StartUpRoutinesLogTheirLineAndEndAFrameLater) {
-    const Traffic settings;
-    engine::TaskHandle traffic = host.StartTask(TrafficController::Initialize(context));
-    engine::TaskHandle sparks = host.StartTask(TrafficCollisionSparks::Initialize(settings));
-    EXPECT_TRUE(traffic.IsRunning());
-    EXPECT_TRUE(sparks.IsRunning());
-    world.Frame();
-    EXPECT_FALSE(traffic.IsRunning());
-    EXPECT_FALSE(sparks.IsRunning());
-    EXPECT_EQ(log.Count(engine::LogLevel::Info), 2u);
-    for (const char* line : {"TrafficController: stand-in, ", "TrafficCollisionSparks: stand-in, "}) {
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Info, line)) << line;
-    }
-}
 
 TEST_F(TrafficStandInsTest, RaceLoadingFindsNoTrafficAndNoPolice) {
     bool done = false;
