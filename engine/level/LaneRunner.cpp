@@ -47,6 +47,11 @@ void LaneRunner::Project(Vector3 position, const LevelSegment& segment, SplineSa
     result = segment.Project(position);
 }
 
+void LaneRunner::Project(Vector3 position, const LevelSegment& segment, SplineSample& result,
+                         int32_t& chord) {
+    result = segment.Project(position, false, chord);
+}
+
 void LaneRunner::FollowUpdate(float dtSec) {
     if (!follow) {
         return;

@@ -53,6 +53,9 @@ public:
     double Travel(double from, double distance, int direction, double& travelled) const;
     /// Projects a world position onto a segment's path (local percent).
     static void Project(Vector3 position, const LevelSegment& segment, SplineSample& result);
+    /// The same sample, searched from the chord found last time (-1: none), which `chord` then gets;
+    /// for runners that project every step.
+    static void Project(Vector3 position, const LevelSegment& segment, SplineSample& result, int32_t& chord);
 
     /// The follow step (call from FixedUpdate or the derived class's own step).
     void FollowUpdate(float dtSec);

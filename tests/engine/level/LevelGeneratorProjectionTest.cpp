@@ -1,5 +1,6 @@
 #include "LevelTestRoad.h"
 
+#include "engine/level/LaneRunner.h"
 #include "engine/level/ProjectionHint.h"
 #include "engine/scene/Transform.h"
 
@@ -31,17 +32,17 @@ using testing::LevelTestRoad;
     }
     if (seeded.position != full.position || seeded.up != full.up || seeded.forward != full.forward ||
         seeded.size != full.size || seeded.color != full.color || seeded.percent != full.percent) {
-        return ::testing::AssertionFailure() << "at " << seeded.position.ToString() << " percent " << seeded.percent
-                                             << ", the full search at " << full.position.ToString() << " percent "
-                                             << full.percent;
+        return ::testing::AssertionFailure()
+               << "at " << seeded.position.ToString() << " percent " << seeded.percent
+               << ", the full search at " << full.position.ToString() << " percent " << full.percent;
     }
     const LevelSegment* segment = hint.segment.Get();
     if (segment == nullptr || level.PositionOf(*segment) < 0) {
         return ::testing::AssertionFailure() << "the hint is not on a live segment";
     }
     if (segment->Project(point, accurate).position != full.position) {
-        return ::testing::AssertionFailure() << "the hint is on segment " << segment->index()
-                                             << ", which is not where the answer lies";
+        return ::testing::AssertionFailure()
+               << "the hint is on segment " << segment->index() << ", which is not where the answer lies";
     }
     return ::testing::AssertionSuccess();
 }
@@ -65,7 +66,8 @@ TEST(LevelGeneratorProjection, AHintCarriedAlongAndBesideTheRoadGivesTheFullSear
         const int steps = 40 * level.segmentCount();
         for (int k = 0; k <= steps; ++k) {
             const float side = sides[k % 7];
-            const Vector3 point = Beside(level, static_cast<double>(k) / steps, side, side == 0.2f ? 1.0f : 0.0f);
+            const Vector3 point =
+                Beside(level, static_cast<double>(k) / steps, side, side == 0.2f ? 1.0f : 0.0f);
             ASSERT_TRUE(SameAsFullSearch(level, point, hint, accurate)) << k << (accurate ? " accurate" : "");
         }
     }
@@ -142,9 +144,10 @@ TEST(LevelGeneratorProjection, LostOrOddHintsAndFarPointsGiveTheFullSearch) {
                           {"the far end of the road", level.GetSegment(level.segmentCount() - 1), 249},
                           {"a chord out of range", level.GetSegment(2), 1 << 30},
                           {"a negative chord", level.GetSegment(2), -5}};
-    const Vector3 points[] = {Beside(level, 0.3, 4.0f),     Vector3(5000, 0, 0),        Vector3(-2000, 300, 8000),
-                              Vector3(0, -1e6f, 0),          Beside(level, 0.0, -50.0f), Beside(level, 1.0, 0, 40.0f),
-                              Vector3(NAN, 0, 0),            Vector3(INFINITY, 0, 0)};
+    const Vector3 points[] = {Beside(level, 0.3, 4.0f),   Vector3(5000, 0, 0),
+                              Vector3(-2000, 300, 8000),  Vector3(0, -1e6f, 0),
+                              Beside(level, 0.0, -50.0f), Beside(level, 1.0, 0, 40.0f),
+                              Vector3(NAN, 0, 0),         Vector3(INFINITY, 0, 0)};
     for (const Case& c : hints) {
         for (const Vector3& point : points) {
             ProjectionHint hint;
@@ -171,6 +174,25 @@ TEST(LevelGeneratorProjection, AFloatingOriginShiftKeepsTheHintGood) {
     level.Project(point - shift, after, hint);
     EXPECT_NEAR(after.percent, before.percent, 1e-6);
     EXPECT_LT(Vector3::Distance(after.position, before.position - shift), 1e-3f);
+}
+
+TEST(LevelGeneratorProjection, ALaneRunnerCarryingItsChordGetsTheFullProjectionOfItsSegment) {
+    LevelTestRoad road(3, 6);
+    road.StartAndWait();
+    const LevelSegment& segment = *road.generator->GetSegment(1);
+    int32_t chord = -1;
+    for (int k = -10; k <= 110; ++k) {
+        const SplineSample at = segment.Evaluate(k / 100.0);
+        const Vector3 point =
+            at.position + at.right() * (k % 2 == 0 ? 2.0f : -2.0f) + at.forward * (k < 0 ? k * 0.5f : 0.0f);
+        SplineSample full;
+        LaneRunner::Project(point, segment, full);
+        SplineSample seeded;
+        LaneRunner::Project(point, segment, seeded, chord);
+        ASSERT_EQ(seeded.position, full.position) << k;
+        ASSERT_EQ(seeded.percent, full.percent) << k;
+        ASSERT_GE(chord, 0) << k;
+    }
 }
 
 TEST(LevelGeneratorProjection, WithoutBuiltSegmentsNothingIsFoundAndTheHintIsForgotten) {

@@ -144,7 +144,8 @@ std::vector<Vector3> PointsAround(const RoadSpline& spline) {
             points.push_back(at.position + at.right() * side + at.up * (side == 0.0f ? 0.0f : 0.5f));
         }
     }
-    for (Vector3 far : {Vector3(5000, 0, 0), Vector3(-3000, 200, 4000), Vector3(0, -1e6f, 0), Vector3(2, 0, 20)}) {
+    for (Vector3 far :
+         {Vector3(5000, 0, 0), Vector3(-3000, 200, 4000), Vector3(0, -1e6f, 0), Vector3(2, 0, 20)}) {
         points.push_back(far);
     }
     points.push_back(spline.points().front().position);
