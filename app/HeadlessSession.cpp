@@ -10,12 +10,16 @@
 #include "engine/level/LevelGenerator.h"
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
 #include "flow/menu/StateMenu.h"
 #include "flow/race/StateRace.h"
 #include "world/roads/RoadProjection.h"
+#include "world/traffic/CopsController.h"
+#include "world/traffic/TrafficController.h"
+#include "world/traffic/TrafficLaneRunner.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Scene.h"
 #include "flow/scenes/GameScenes.h"
@@ -357,7 +361,11 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
         const bool playing = driving_;
         Frame();
         if (playing) {
+            const double before = race.playSeconds;
             race.playSeconds += engine::Time::deltaTime();
+            if (options_.print && std::floor(race.playSeconds) > std::floor(before)) {
+                std::printf("%s\n", PlayLine(race).c_str());
+            }
         }
     }
     race.endedByRule = ended();
@@ -432,6 +440,21 @@ void HeadlessSession::ReadOutcome(SessionRace& race) const {
         race.silver = context->PlayerData->Silver();
         race.gold = context->PlayerData->Gold();
     }
+}
+
+// Once a second of play: where the player is and what shares the road with it.
+std::string HeadlessSession::PlayLine(const SessionRace& race) {
+    const GameContext* context = StateRace::Context();
+    const float speedKmh = context != nullptr && context->PlayerCar && context->PlayerCar->Rigid
+                               ? context->PlayerCar->Rigid->velocity().magnitude() * 3.6f
+                               : 0.0f;
+    std::vector<engine::Ref<TrafficLaneRunner>> runners;
+    TrafficController::GetAllActiveRunners(runners);
+    char line[160];
+    std::snprintf(line, sizeof line, "%9.2f s    play %4.0f s  %6d m  %5.1f km/h  traffic %3zu  police %zu",
+                  engine::Time::time(), std::floor(race.playSeconds), StateRace::PlayerDistance(),
+                  static_cast<double>(speedKmh), runners.size(), CopsController::ActiveCops().size());
+    return line;
 }
 
 std::string HeadlessSession::RaceLine(const SessionRace& race) {

@@ -107,6 +107,8 @@ public:
     static bool EndsByRule(RaceType type);
     /// One line on a race: its outcome, rank, reward and the balances after it.
     static std::string RaceLine(const SessionRace& race);
+    /// The once-a-second line of a race in play: game time, play time, distance, speed, traffic and police.
+    static std::string PlayLine(const SessionRace& race);
 
 private:
     enum class Phase { Garage, Race, Done };
