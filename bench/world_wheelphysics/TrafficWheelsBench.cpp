@@ -45,7 +45,8 @@ struct TrafficScene {
         for (int row = 0; row < kRows; ++row) {
             for (int lane = 0; lane < kLanes; ++lane) {
                 zephrin::LightweightTestCarSpec spec;
-                spec.position = {(static_cast<float>(lane) - 1.0f) * kLaneWidth, LightweightTestCar::kRideHeight,
+                spec.position = {(static_cast<float>(lane) - 1.0f) * kLaneWidth,
+                                 LightweightTestCar::kRideHeight,
                                  -3000.0f + static_cast<float>(row) * kRowGap};
                 cars.push_back(LightweightTestCar::Create(spec, [lightweightOnly](LightweightTestCar& car) {
                     car.vehicle->lightweightWheelsOnly = lightweightOnly;
@@ -54,7 +55,8 @@ struct TrafficScene {
         }
         for (LightweightTestCar& car : cars) {
             car.body->SetVelocity({0, 0, kCruiseSpeed});
-            car.vehicle->SetInputs(0.0f, 0.0f, 0.0f);
+            // Just enough drive to make up for the wheels' spin damping at cruising speed.
+            car.vehicle->SetInputs(0.0f, 0.018f, 0.0f);
         }
         FollowCamera();
         for (int i = 0; i < 100; ++i) {
@@ -94,10 +96,14 @@ void RunTraffic(benchmark::State& state, bool lightweightOnly) {
     benchmark::DoNotOptimize(scene.cars.back().body->position());
 }
 
-void BM_TrafficStepLightweightOnly(benchmark::State& state) { RunTraffic(state, true); }
+void BM_TrafficStepLightweightOnly(benchmark::State& state) {
+    RunTraffic(state, true);
+}
 BENCHMARK(BM_TrafficStepLightweightOnly)->Unit(benchmark::kMicrosecond);
 
-void BM_TrafficStepWithHandOver(benchmark::State& state) { RunTraffic(state, false); }
+void BM_TrafficStepWithHandOver(benchmark::State& state) {
+    RunTraffic(state, false);
+}
 BENCHMARK(BM_TrafficStepWithHandOver)->Unit(benchmark::kMicrosecond);
 
 // One fixed step of a Kestrel at full throttle, built as the car handling benchmark builds it.
@@ -105,8 +111,9 @@ void BM_PlayerCarStep(benchmark::State& state) {
     engine::TestWorld world{kStep};
     zephrin::FlatTestGroundSpec ground;
     ground.length = zephrin::HandlingRun::kLongRoadLength;
-    zephrin::HandlingRun run("Kestrel", [&world] { world.Frame(); }, ground,
-                             -0.5f * zephrin::HandlingRun::kLongRoadLength + 200.0f);
+    zephrin::HandlingRun run(
+        "Kestrel", [&world] { world.Frame(); }, ground,
+        -0.5f * zephrin::HandlingRun::kLongRoadLength + 200.0f);
     run.car().ctrAcceleration = 1.0f;
     world.Frame();
     for (auto _ : state) {

@@ -58,7 +58,9 @@ LightweightVehiclePhysics::LightweightVehiclePhysics(const LightweightVehiclePhy
       _freezeDistance(o._freezeDistance),
       lightweightWheelsOnly(o.lightweightWheelsOnly) {}
 
-engine::Rigidbody* LightweightVehiclePhysics::body() const { return body_.Get(); }
+engine::Rigidbody* LightweightVehiclePhysics::body() const {
+    return body_.Get();
+}
 
 // --- settings ---
 
@@ -157,9 +159,13 @@ void LightweightVehiclePhysics::OnDisable() {
     }
 }
 
-void LightweightVehiclePhysics::FixedUpdate() { PhysicsStep(engine::Time::fixedDeltaTime()); }
+void LightweightVehiclePhysics::FixedUpdate() {
+    PhysicsStep(engine::Time::fixedDeltaTime());
+}
 
-void LightweightVehiclePhysics::LateUpdate() { ApplyVelocityGuard(engine::Time::deltaTime()); }
+void LightweightVehiclePhysics::LateUpdate() {
+    ApplyVelocityGuard(engine::Time::deltaTime());
+}
 
 void LightweightVehiclePhysics::OnCollisionEnter(const engine::Collision&) {
     if (_forceNativeWhenTrafficReleased && trafficDriver_) {
@@ -183,8 +189,9 @@ void LightweightVehiclePhysics::RefreshWheels() {
         entries_.push_back(std::move(entry));
     }
     for (WheelEntry& entry : entries_) {
-        entry.wheelsOnBody = static_cast<int>(std::count_if(
-            entries_.begin(), entries_.end(), [&entry](const WheelEntry& e) { return e.body == entry.body; }));
+        entry.wheelsOnBody =
+            static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                           [&entry](const WheelEntry& e) { return e.body == entry.body; }));
     }
     assembly_.clear();
     assembly_.reserve(wheels_.size() + 1);
@@ -222,7 +229,9 @@ void LightweightVehiclePhysics::AddAssemblyBody(Rigidbody* body) {
     assembly_.push_back({engine::Ref<Rigidbody>(body), Vector3::zero, Vector3::zero});
 }
 
-void LightweightVehiclePhysics::FindTrafficDriver() { trafficDriver_ = GetComponent<engine::LaneRunner>(); }
+void LightweightVehiclePhysics::FindTrafficDriver() {
+    trafficDriver_ = GetComponent<engine::LaneRunner>();
+}
 
 Vector3 LightweightVehiclePhysics::CarUp() const {
     const Rigidbody* b = body_.Get();
@@ -281,7 +290,8 @@ void LightweightVehiclePhysics::CopyRuntimeControls(const LightweightWheelCollid
     to.steerAngle = from.steerAngle;
 }
 
-void LightweightVehiclePhysics::CopyRuntimeDriveControls(const WheelCollider& from, LightweightWheelCollider& to) {
+void LightweightVehiclePhysics::CopyRuntimeDriveControls(const WheelCollider& from,
+                                                         LightweightWheelCollider& to) {
     to.motorTorque = from.motorTorque;
     to.SetBrakeTorque(std::max(0.0f, from.brakeTorque));
 }

@@ -32,7 +32,9 @@ engine::WheelFrictionCurve Scaled(engine::WheelFrictionCurve curve, float k) {
     return curve;
 }
 
-Vector3 Planar(Vector3 velocity, Vector3 up) { return velocity - up * Vector3::Dot(velocity, up); }
+Vector3 Planar(Vector3 velocity, Vector3 up) {
+    return velocity - up * Vector3::Dot(velocity, up);
+}
 
 }  // namespace
 
@@ -217,11 +219,13 @@ void LightweightVehiclePhysics::UpdateNativeHandover(float stepSec) {
         if (!wheelBody) {
             wheelBody = entry.body.Get();
         }
-        const float roadSpeed = wheelBody ? Vector3::Dot(forward, wheelBody->GetPointVelocity(t.position())) : 0.0f;
+        const float roadSpeed =
+            wheelBody ? Vector3::Dot(forward, wheelBody->GetPointVelocity(t.position())) : 0.0f;
         const float radius = std::max(native->radius, 0.001f);
         const float error = roadSpeed / radius * kRadPerSecToRpm - native->rpm();
         // The torque that brings the wheel to road speed within this step.
-        const float torque = error * kRpmToRadPerSec * 0.5f * native->mass * native->radius * native->radius / dt;
+        const float torque =
+            error * kRpmToRadPerSec * 0.5f * native->mass * native->radius * native->radius / dt;
         native->motorTorque = Mathf::Clamp(torque, -_nativeRpmSyncTorque, _nativeRpmSyncTorque);
         native->brakeTorque = 0.0f;
         largestError = std::max(largestError, Mathf::Abs(error));
@@ -230,7 +234,8 @@ void LightweightVehiclePhysics::UpdateNativeHandover(float stepSec) {
     if (largestError > _nativeRpmTolerance) {
         stableTicks_ = 0;
     } else if (++stableTicks_ >= 2) {
-        gripBlend_ = Mathf::MoveTowards(gripBlend_, 1.0f, stepSec / std::max(_nativeGripRestoreDuration, 0.02f));
+        gripBlend_ =
+            Mathf::MoveTowards(gripBlend_, 1.0f, stepSec / std::max(_nativeGripRestoreDuration, 0.02f));
         const float b = Mathf::Clamp01(gripBlend_);
         const float smooth = 3.0f * b * b - 2.0f * b * b * b;
         grip = smooth + _nativeHandoverGrip * (1.0f - smooth);

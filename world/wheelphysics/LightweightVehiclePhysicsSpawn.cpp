@@ -197,7 +197,8 @@ void LightweightVehiclePhysics::ApplyLightweightStability() {
         const Vector3 n = normals.normalized();
         const Vector3 omega = b->angularVelocity();
         const Vector3 tilt = Vector3::Cross(b->rotation() * Vector3::up, n);
-        const Vector3 torque = tilt * _uprightStrength - (omega - n * Vector3::Dot(omega, n)) * _uprightDamping;
+        const Vector3 torque =
+            tilt * _uprightStrength - (omega - n * Vector3::Dot(omega, n)) * _uprightDamping;
         b->AddTorque(torque, engine::ForceMode::Acceleration);
     }
 }

@@ -30,13 +30,17 @@ Vector3 ToBodyFrame(const Rigidbody& body, Vector3 worldVector) {
 Vector3 PointToBodyFrame(const Rigidbody& body, Vector3 worldPoint) {
     return Quaternion::Inverse(body.rotation()) * (worldPoint - body.position());
 }
-Vector3 FromBodyFrame(const Rigidbody& body, Vector3 localVector) { return body.rotation() * localVector; }
+Vector3 FromBodyFrame(const Rigidbody& body, Vector3 localVector) {
+    return body.rotation() * localVector;
+}
 Vector3 PointFromBodyFrame(const Rigidbody& body, Vector3 localPoint) {
     return body.position() + body.rotation() * localPoint;
 }
 
 /// Gravity's pull into the ground along `up`, m/s², never negative.
-float GravityAlong(Vector3 up) { return std::max(0.0f, -Vector3::Dot(up, engine::Physics::gravity())); }
+float GravityAlong(Vector3 up) {
+    return std::max(0.0f, -Vector3::Dot(up, engine::Physics::gravity()));
+}
 
 }  // namespace
 
@@ -73,15 +77,27 @@ void LightweightWheelCollider::Awake() {
     currentTravel_ = _suspensionDistance;
 }
 
-engine::Rigidbody* LightweightWheelCollider::body() const { return body_.Get(); }
+engine::Rigidbody* LightweightWheelCollider::body() const {
+    return body_.Get();
+}
 
 // --- settings ---
 
-void LightweightWheelCollider::SetMass(float kg) { _mass = std::max(0.001f, kg); }
-void LightweightWheelCollider::SetRadius(float m) { _radius = std::max(0.001f, m); }
-void LightweightWheelCollider::SetWheelDampingRate(float rate) { _wheelDampingRate = std::max(0.0f, rate); }
-void LightweightWheelCollider::SetSuspensionDistance(float m) { _suspensionDistance = std::max(0.0f, m); }
-void LightweightWheelCollider::SetBrakeTorque(float torqueNm) { brakeTorque_ = std::max(0.0f, torqueNm); }
+void LightweightWheelCollider::SetMass(float kg) {
+    _mass = std::max(0.001f, kg);
+}
+void LightweightWheelCollider::SetRadius(float m) {
+    _radius = std::max(0.001f, m);
+}
+void LightweightWheelCollider::SetWheelDampingRate(float rate) {
+    _wheelDampingRate = std::max(0.0f, rate);
+}
+void LightweightWheelCollider::SetSuspensionDistance(float m) {
+    _suspensionDistance = std::max(0.0f, m);
+}
+void LightweightWheelCollider::SetBrakeTorque(float torqueNm) {
+    brakeTorque_ = std::max(0.0f, torqueNm);
+}
 
 void LightweightWheelCollider::UpgradeSettings() {
     if (_settingsVersion > 3) {
@@ -119,7 +135,9 @@ float LightweightWheelCollider::sprungMass() const {
     return b->mass() / static_cast<float>(std::max(1, CountActiveWheels()));
 }
 
-Vector3 LightweightWheelCollider::GroundNormal() const { return grounded_ ? groundHit_.normal : WheelUp(); }
+Vector3 LightweightWheelCollider::GroundNormal() const {
+    return grounded_ ? groundHit_.normal : WheelUp();
+}
 
 int LightweightWheelCollider::CountActiveWheels() const {
     int count = 0;
@@ -139,9 +157,15 @@ int LightweightWheelCollider::CountActiveWheels() const {
 
 void LightweightWheelCollider::ConfigureVehicleSubsteps(float, int, int) {}
 
-Vector3 LightweightWheelCollider::SuspensionTop() const { return transform().TransformPoint(_center); }
-Vector3 LightweightWheelCollider::WheelUp() const { return transform().up(); }
-float LightweightWheelCollider::Inertia() const { return std::max(0.0001f, 0.5f * _mass * _radius * _radius); }
+Vector3 LightweightWheelCollider::SuspensionTop() const {
+    return transform().TransformPoint(_center);
+}
+Vector3 LightweightWheelCollider::WheelUp() const {
+    return transform().up();
+}
+float LightweightWheelCollider::Inertia() const {
+    return std::max(0.0001f, 0.5f * _mass * _radius * _radius);
+}
 
 // --- friction and brake ---
 
@@ -151,7 +175,8 @@ float LightweightWheelCollider::EvaluateFriction(const LightweightFrictionCurve&
     if (x <= c.extremumSlip) {
         value = Mathf::Clamp01(x / std::max(c.extremumSlip, 0.0001f)) * c.extremumValue;
     } else if (x <= c.asymptoteSlip) {
-        const float t = Mathf::Clamp01((x - c.extremumSlip) / std::max(c.asymptoteSlip - c.extremumSlip, 0.0001f));
+        const float t =
+            Mathf::Clamp01((x - c.extremumSlip) / std::max(c.asymptoteSlip - c.extremumSlip, 0.0001f));
         value = c.extremumValue + t * (c.asymptoteValue - c.extremumValue);
     }
     return (slip < 0.0f ? -value : value) * c.stiffness;
@@ -161,7 +186,8 @@ float LightweightWheelCollider::PeakFriction(const LightweightFrictionCurve& c) 
     return c.stiffness * std::max(c.extremumValue, c.asymptoteValue);
 }
 
-float LightweightWheelCollider::CalculateBrakeTorque(float omega, float requested, float inertia, float stepSec) {
+float LightweightWheelCollider::CalculateBrakeTorque(float omega, float requested, float inertia,
+                                                     float stepSec) {
     if (!(requested > 0.0f) || Mathf::Abs(omega) < 0.0001f) {
         return 0.0f;
     }
@@ -182,7 +208,9 @@ void LightweightWheelCollider::Spin(float h) {
     angularVelocity_ = next;
 }
 
-void LightweightWheelCollider::IntegrateFreeWheel(float h) { Spin(h); }
+void LightweightWheelCollider::IntegrateFreeWheel(float h) {
+    Spin(h);
+}
 
 void LightweightWheelCollider::AdvanceVisualRotation(float h) {
     rotationAngle_ = Mathf::Repeat(rotationAngle_ + angularVelocity_ * kRadToDeg * h, 360.0f);
@@ -199,8 +227,8 @@ bool LightweightWheelCollider::CastDown(Rigidbody* body, Vector3 from, float len
     filter.triggers = _triggerInteraction;
     filter.ignoreBody = body;
     const Vector3 down = -WheelUp();
-    const int count = engine::PhysicsWorld::Default().SphereCastNonAlloc(from, _radius, down, std::span(hits_),
-                                                                         length, filter);
+    const int count = engine::PhysicsWorld::Default().SphereCastNonAlloc(from, _radius, down,
+                                                                         std::span(hits_), length, filter);
     const engine::Transform* own = body ? &body->transform() : nullptr;
     const engine::RaycastHit* nearest = nullptr;
     for (int i = 0; i < count; ++i) {
@@ -240,7 +268,8 @@ bool LightweightWheelCollider::FindGround(Rigidbody* body) {
 
 // --- the step ---
 
-void LightweightWheelCollider::Simulate(Rigidbody* body, float sampleStepSec, float forceStepSec, int activeWheelCount) {
+void LightweightWheelCollider::Simulate(Rigidbody* body, float sampleStepSec, float forceStepSec,
+                                        int activeWheelCount) {
     if (!isActiveAndEnabled() || !body || !(sampleStepSec > 0.0f) || !(forceStepSec > 0.0f)) {
         return;
     }
@@ -310,12 +339,14 @@ void LightweightWheelCollider::SimulateGrounded(Rigidbody& body, float h, int ac
     sidewaysSlip_ = vs / reference;
 
     const float forwardForce = EvaluateFriction(_forwardFriction, forwardSlip_) * springForce_;
-    const float lateralForce = _stableTrafficMode ? ms * -vs / std::max(h, 0.001f)
-                                                  : -EvaluateFriction(_sidewaysFriction, sidewaysSlip_) * springForce_;
+    const float lateralForce = _stableTrafficMode
+                                   ? ms * -vs / std::max(h, 0.001f)
+                                   : -EvaluateFriction(_sidewaysFriction, sidewaysSlip_) * springForce_;
     Vector3 tire = forward * forwardForce + side * lateralForce;
-    const float limit = _stableTrafficMode
-                            ? std::max(0.0f, _trafficGrip) * std::max(springForce_, ms * gravityUp)
-                            : std::max(PeakFriction(_forwardFriction), PeakFriction(_sidewaysFriction)) * springForce_;
+    const float limit =
+        _stableTrafficMode
+            ? std::max(0.0f, _trafficGrip) * std::max(springForce_, ms * gravityUp)
+            : std::max(PeakFriction(_forwardFriction), PeakFriction(_sidewaysFriction)) * springForce_;
     tire = Vector3::ClampMagnitude(tire, limit);
 
     // The road's reaction turns the wheel toward rolling with the ground, never past it: at low speed
@@ -334,8 +365,8 @@ void LightweightWheelCollider::SimulateGrounded(Rigidbody& body, float h, int ac
     }
 }
 
-void LightweightWheelCollider::CacheForce(Rigidbody& body, Vector3 mainForce, Vector3 mainPoint, Vector3 lateralForce,
-                                          Vector3 lateralPoint) {
+void LightweightWheelCollider::CacheForce(Rigidbody& body, Vector3 mainForce, Vector3 mainPoint,
+                                          Vector3 lateralForce, Vector3 lateralPoint) {
     hasCachedForce_ = true;
     cachedMainForce_ = ToBodyFrame(body, mainForce);
     cachedMainPoint_ = PointToBodyFrame(body, mainPoint);

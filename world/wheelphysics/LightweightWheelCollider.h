@@ -175,7 +175,8 @@ public:
     static float EvaluateFriction(const LightweightFrictionCurve& curve, float slip);
     static float PeakFriction(const LightweightFrictionCurve& curve);
     /// The brake torque for this step: against the spin and never more than stops it within the step.
-    static float CalculateBrakeTorque(float angularVelocity, float requestedTorque, float inertia, float stepSec);
+    static float CalculateBrakeTorque(float angularVelocity, float requestedTorque, float inertia,
+                                      float stepSec);
 
     void Awake() override;
 

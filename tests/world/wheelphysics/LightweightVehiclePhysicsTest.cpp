@@ -69,8 +69,31 @@ TEST_F(VehicleTest, RestsAtItsRideHeightOnFlatGround) {
     for (const LightweightWheelCollider* wheel : car.wheels) {
         EXPECT_TRUE(wheel->isGrounded());
         EXPECT_NEAR(wheel->currentTravel(), 0.1f, 0.02f);
+        EXPECT_LT(std::abs(wheel->angularVelocity()), 0.5f) << "a resting wheel must not jitter";
     }
     EXPECT_FALSE(car.vehicle->usingNativeWheelColliders());
+}
+
+TEST_F(VehicleTest, ABrakedCarPointingDownASlopeHoldsItsHeightAndBarelyCreeps) {
+    const Quaternion slope = Quaternion::Euler(10, 0, 0);
+    engine::GameObject& ground = LightweightTestCar::Ground();
+    ground.transform().SetPositionAndRotation(slope * Vector3(0, -0.5f, 0), slope);
+    const Vector3 normal = ground.transform().up();
+    auto place = [&](float x) {
+        LightweightTestCarSpec spec;
+        spec.position = normal * LightweightTestCar::kRideHeight + Vector3(x, 0, 0);
+        spec.rotation = slope;
+        return LightweightTestCar::Create(spec);
+    };
+    LightweightTestCar braked = place(-5.0f);
+    LightweightTestCar rolling = place(5.0f);
+    braked.vehicle->SetInputs(0.0f, 0.0f, 1.0f);
+    rolling.vehicle->SetInputs(0.0f, 0.0f, 0.0f);
+    Steps(150);
+    EXPECT_NEAR(Vector3::Dot(braked.body->position(), normal), LightweightTestCar::kRideHeight, 0.03f);
+    // The slip reference makes a locked wheel grip in proportion to its sliding speed: a slow creep.
+    EXPECT_LT(braked.body->velocity().magnitude(), 0.2f);
+    EXPECT_GT(rolling.body->velocity().magnitude(), 2.0f);
 }
 
 TEST_F(VehicleTest, ACarAcrossASlopeHoldsItsHeightWithoutSlidingOrRolling) {
@@ -158,8 +181,8 @@ TEST_F(VehicleTest, DistanceChoosesTheStrideAndFarCarsFreezeWithTheirVelocityKep
 TEST_F(VehicleTest, HandOverFollowsTheEnableAndDisableDistances) {
     LightweightTestCar::Ground();
     engine::Transform& camera = Camera({0, 0, 70});
-    LightweightTestCar car =
-        Car({0, LightweightTestCar::kRideHeight, 0}, [&camera](LightweightTestCar& c) { c.vehicle->_lodTarget = &camera; });
+    LightweightTestCar car = Car({0, LightweightTestCar::kRideHeight, 0},
+                                 [&camera](LightweightTestCar& c) { c.vehicle->_lodTarget = &camera; });
     Steps(20);
     EXPECT_FALSE(car.vehicle->usingNativeWheelColliders()) << "70 m, coming from lightweight";
     EXPECT_TRUE(LightweightWheelsOn(car));
@@ -266,9 +289,8 @@ TEST_F(VehicleTest, VelocityGuardRestoresTheSpeedLostInTheSwitchForAShortWhile) 
 
 TEST_F(VehicleTest, AReleasedTrafficCarGoesNativeAtOnceWhateverTheDistance) {
     TestDriver* driver = nullptr;
-    LightweightTestCar car = SettledCar([&driver](LightweightTestCar& c) {
-        driver = &c.root->AddComponent<TestDriver>();
-    });
+    LightweightTestCar car =
+        SettledCar([&driver](LightweightTestCar& c) { driver = &c.root->AddComponent<TestDriver>(); });
     ASSERT_FALSE(car.vehicle->usingNativeWheelColliders()) << "no camera at all";
 
     Hit(*car.vehicle);
@@ -296,9 +318,8 @@ TEST_F(VehicleTest, AReleasedTrafficCarGoesNativeAtOnceWhateverTheDistance) {
 
 TEST_F(VehicleTest, ADisabledDriverCountsAsReleased) {
     TestDriver* driver = nullptr;
-    LightweightTestCar car = SettledCar([&driver](LightweightTestCar& c) {
-        driver = &c.root->AddComponent<TestDriver>();
-    });
+    LightweightTestCar car =
+        SettledCar([&driver](LightweightTestCar& c) { driver = &c.root->AddComponent<TestDriver>(); });
     driver->SetEnabled(false);
     Steps(5);
     EXPECT_TRUE(car.vehicle->usingNativeWheelColliders());
@@ -306,9 +327,8 @@ TEST_F(VehicleTest, ADisabledDriverCountsAsReleased) {
 
 TEST_F(VehicleTest, LightweightOnlyModeNeverHandsOverAndSwitchesBackWhenSet) {
     TestDriver* driver = nullptr;
-    LightweightTestCar car = SettledCar([&driver](LightweightTestCar& c) {
-        driver = &c.root->AddComponent<TestDriver>();
-    });
+    LightweightTestCar car =
+        SettledCar([&driver](LightweightTestCar& c) { driver = &c.root->AddComponent<TestDriver>(); });
     car.vehicle->_lodTarget = &car.root->transform();
     Steps(9);
     ASSERT_TRUE(car.vehicle->usingNativeWheelColliders());
@@ -320,7 +340,8 @@ TEST_F(VehicleTest, LightweightOnlyModeNeverHandsOverAndSwitchesBackWhenSet) {
     EXPECT_FALSE(car.vehicle->usingNativeWheelColliders());
     EXPECT_TRUE(LightweightWheelsOn(car));
     EXPECT_FALSE(car.vehicle->nativeHandoverActive());
-    EXPECT_FLOAT_EQ(car.natives[0]->forwardFriction.stiffness, fullGrip) << "the cut-short hand-over gives the grip back";
+    EXPECT_FLOAT_EQ(car.natives[0]->forwardFriction.stiffness, fullGrip)
+        << "the cut-short hand-over gives the grip back";
 
     driver->follow = false;
     Hit(*car.vehicle);
@@ -333,16 +354,16 @@ TEST_F(VehicleTest, LightweightOnlyModeNeverHandsOverAndSwitchesBackWhenSet) {
 
 TEST_F(VehicleTest, ControlsComeFromTheNativeWheelsAndTheDriverSteersThroughTheVehicle) {
     TestDriver* driver = nullptr;
-    LightweightTestCar car = SettledCar([&driver](LightweightTestCar& c) {
-        driver = &c.root->AddComponent<TestDriver>();
-    });
+    LightweightTestCar car =
+        SettledCar([&driver](LightweightTestCar& c) { driver = &c.root->AddComponent<TestDriver>(); });
     car.natives[2]->motorTorque = 250.0f;
     car.natives[3]->brakeTorque = 40.0f;
     car.natives[0]->steerAngle = 15.0f;
     Steps(1);
     EXPECT_FLOAT_EQ(car.wheels[2]->motorTorque, 250.0f);
     EXPECT_FLOAT_EQ(car.wheels[3]->brakeTorque(), 40.0f);
-    EXPECT_EQ(car.wheels[0]->steerAngle, 0.0f) << "with a driver the steer comes through SetTrafficSteerAngle";
+    EXPECT_EQ(car.wheels[0]->steerAngle, 0.0f)
+        << "with a driver the steer comes through SetTrafficSteerAngle";
 
     car.vehicle->SetTrafficSteerAngle(car.natives[0], car.natives[1], 12.0f);
     EXPECT_FLOAT_EQ(car.wheels[0]->steerAngle, 12.0f);

@@ -30,8 +30,9 @@ TEST_P(FrictionCurveTable, IsPiecewiseLinearWithTheSignOfTheSlip) {
 
 // Stiffness 2 times: a straight rise to the extremum, a straight fall to the asymptote, flat beyond.
 INSTANTIATE_TEST_SUITE_P(Shape, FrictionCurveTable,
-                         ::testing::Values(CurveCase{0.0f, 0.0f}, CurveCase{0.1f, 0.5f}, CurveCase{0.2f, 1.0f},
-                                           CurveCase{0.4f, 2.0f}, CurveCase{0.6f, 1.5f}, CurveCase{0.8f, 1.0f},
+                         ::testing::Values(CurveCase{0.0f, 0.0f}, CurveCase{0.1f, 0.5f},
+                                           CurveCase{0.2f, 1.0f}, CurveCase{0.4f, 2.0f},
+                                           CurveCase{0.6f, 1.5f}, CurveCase{0.8f, 1.0f},
                                            CurveCase{1.5f, 1.0f}, CurveCase{100.0f, 1.0f}));
 
 TEST(LightweightFrictionCurve, PeakAndDegenerateCurvesStayFinite) {
@@ -75,9 +76,11 @@ TEST_P(BrakeTorqueTable, OpposesTheSpinAndNeverMoreThanStopsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrakeTorqueTable,
-                         ::testing::Values(BrakeCase{10.0f, 100.0f, -100.0f}, BrakeCase{-10.0f, 100.0f, 100.0f},
-                                           BrakeCase{10.0f, 5000.0f, -500.0f}, BrakeCase{-1.0f, 5000.0f, 50.0f},
-                                           BrakeCase{10.0f, 0.0f, 0.0f}, BrakeCase{10.0f, -30.0f, 0.0f},
+                         ::testing::Values(BrakeCase{10.0f, 100.0f, -100.0f},
+                                           BrakeCase{-10.0f, 100.0f, 100.0f},
+                                           BrakeCase{10.0f, 5000.0f, -500.0f},
+                                           BrakeCase{-1.0f, 5000.0f, 50.0f}, BrakeCase{10.0f, 0.0f, 0.0f},
+                                           BrakeCase{10.0f, -30.0f, 0.0f},
                                            BrakeCase{0.00005f, 1000.0f, 0.0f}));
 
 /// A lone 1,000 kg body with one wheel at its origin (no vehicle).
@@ -158,8 +161,10 @@ TEST_P(SuspensionCapTest, SpringForceStaysUnderBothCaps) {
 
 // 1,000 kg: the acceleration cap of 20 m/s² means 20,000 N whatever the force cap above it.
 INSTANTIATE_TEST_SUITE_P(Caps, SuspensionCapTest,
-                         ::testing::Values(CapCase{30000.0f, 20.0f, 20000.0f}, CapCase{5000.0f, 20.0f, 5000.0f},
-                                           CapCase{30000.0f, 100.0f, 30000.0f}, CapCase{30000.0f, 0.0f, 0.0f}));
+                         ::testing::Values(CapCase{30000.0f, 20.0f, 20000.0f},
+                                           CapCase{5000.0f, 20.0f, 5000.0f},
+                                           CapCase{30000.0f, 100.0f, 30000.0f},
+                                           CapCase{30000.0f, 0.0f, 0.0f}));
 
 TEST_F(LoneWheelTest, ForwardSlipAtStandstillUsesTheLowSpeedReference) {
     LightweightTestCar::Ground();
