@@ -140,6 +140,10 @@ void LightweightVehiclePhysics::OnEnable() {
     if (!body_) {
         body_ = GetComponent<Rigidbody>();
     }
+    // A lane runner added after this component on the same object is not there yet at Awake.
+    if (!trafficDriver_) {
+        FindTrafficDriver();
+    }
     BindWheels();
     orientationCaptured_ = false;
     correctionPending_ = true;

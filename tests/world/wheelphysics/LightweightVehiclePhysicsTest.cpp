@@ -3,6 +3,7 @@
 #include "engine/level/LaneRunner.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/scene/Instantiate.h"
 
 #include <cmath>
 
@@ -314,6 +315,29 @@ TEST_F(VehicleTest, AReleasedTrafficCarGoesNativeAtOnceWhateverTheDistance) {
     EXPECT_FALSE(car.vehicle->trafficDriverReleased());
     Steps(9);
     EXPECT_FALSE(car.vehicle->usingNativeWheelColliders());
+}
+
+TEST_F(VehicleTest, AnInstantiatedCopyRunsItsOwnWheelsAndFindsItsDriver) {
+    LightweightTestCar::Ground();
+    // The driver comes after the vehicle on the object, as on the traffic templates.
+    LightweightTestCar original = Car({30, LightweightTestCar::kRideHeight, 0},
+                                      [](LightweightTestCar& c) { c.root->AddComponent<TestDriver>(); });
+    engine::GameObject& copy = engine::Instantiate(
+        *original.root, Vector3(0, LightweightTestCar::kRideHeight, 0), Quaternion::identity);
+    auto* vehicle = copy.GetComponent<LightweightVehiclePhysics>();
+    auto* driver = copy.GetComponent<TestDriver>();
+    ASSERT_NE(vehicle, nullptr);
+    ASSERT_EQ(vehicle->Wheels().size(), 4u);
+    for (const auto& wheel : vehicle->Wheels()) {
+        EXPECT_TRUE(wheel->transform().IsChildOf(copy.transform()));
+    }
+    Steps(30);
+    EXPECT_NEAR(vehicle->body()->position().y, LightweightTestCar::kRideHeight, 0.02f);
+    driver->follow = false;
+    Hit(*vehicle);
+    Steps(1);
+    EXPECT_TRUE(vehicle->usingNativeWheelColliders());
+    EXPECT_FALSE(original.vehicle->usingNativeWheelColliders());
 }
 
 TEST_F(VehicleTest, ADisabledDriverCountsAsReleased) {
