@@ -28,8 +28,8 @@ public:
     static engine::Task Initialize(const Traffic& settings);
     /// The same with a given effect template (a particle system with ParticleSystemCallbacks).
     static engine::Task Initialize(const Traffic& settings, const engine::GameObject& templateObject);
-    /// A spark at the collision's first contact, unless the pool is empty or the vehicle (by its
-    /// instance id) is at its limit.
+    /// A spark at the collision's first contact, unless the pool is empty or the vehicle (by the
+    /// instance id of its object) is at its limit.
     static void Spawn(int32_t vehicleId, const engine::Collision& collision);
     /// Stops every spark and frees every slot.
     static void Reset();

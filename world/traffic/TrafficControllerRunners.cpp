@@ -77,8 +77,10 @@ void FreeOne(const engine::Ref<TrafficLaneRunner>& runner, int32_t id) {
     if (state.liveRunners.erase(id) == 0) {
         return;  // freed and pooled as usual
     }
-    state.hooks.erase(id);
-    TrafficCollisionSparks::ReleaseVehicle(id);
+    if (auto hooks = state.hooks.find(id); hooks != state.hooks.end()) {
+        TrafficCollisionSparks::ReleaseVehicle(hooks->second.objectId);
+        state.hooks.erase(hooks);
+    }
     if (!Usable(runner)) {
         return;
     }
@@ -101,6 +103,7 @@ void AttachRunner(TrafficLaneRunner& runner) {
         });
     hooks.freed = runner.onFree.Add([](TrafficLaneRunner& freed) { RunnerFree(freed); });
     runner.onCollision = [](TrafficLaneRunner& hit) { return TrafficController::CanDespawnAfterCollision(hit); };
+    hooks.objectId = runner.gameObject().GetInstanceID();
     State().hooks[runner.GetInstanceID()] = hooks;
 }
 
@@ -136,7 +139,7 @@ void RunnerFree(TrafficLaneRunner& runner) {
         engine::Log::Error("TrafficController.RunnerFree: runner is not active.");
     }
     // Its sparks go back to their pool with it; a pooled vehicle shows none.
-    TrafficCollisionSparks::ReleaseVehicle(id);
+    TrafficCollisionSparks::ReleaseVehicle(runner.gameObject().GetInstanceID());
     DataRouter::Publish(DataType::RaceTrafficLaneRunnerDeactivated, engine::Ref<engine::Transform>(runner.transform()));
     PoolOrDestroy(runner);
 }
@@ -181,14 +184,13 @@ void DestroyAllRunners() {
         if (!Usable(runner)) {
             continue;
         }
-        const int32_t id = runner->GetInstanceID();
         try {
             runner->Free();
         } catch (const std::exception& error) {
             engine::Log::Error(std::string("TrafficController.DestroyAllRunners: ") + error.what());
         }
         DetachRunner(*runner);
-        TrafficCollisionSparks::ReleaseVehicle(id);
+        TrafficCollisionSparks::ReleaseVehicle(runner->gameObject().GetInstanceID());
         if (Usable(runner)) {
             engine::Destroy(runner->gameObject());
         }

@@ -32,6 +32,8 @@ namespace traffic_detail {
 struct RunnerHooks {
     int32_t changedSegment = 0;
     int32_t freed = 0;
+    /// The vehicle's object id, the key of its sparks.
+    int32_t objectId = 0;
 };
 
 struct ControllerState {

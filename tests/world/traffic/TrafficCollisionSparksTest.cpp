@@ -111,8 +111,8 @@ TEST_F(TrafficCollisionSparksTest, ASparkOfAVehicleThatIsPooledOrDestroyedIsRecy
     Segment(1).Enter();
     std::vector<TrafficLaneRunner*> live = Live();
     ASSERT_EQ(live.size(), 2u);
-    const int32_t pooled = live[0]->GetInstanceID();
-    const int32_t destroyed = live[1]->GetInstanceID();
+    const int32_t pooled = live[0]->gameObject().GetInstanceID();  // the key vehicles use
+    const int32_t destroyed = live[1]->gameObject().GetInstanceID();
     TrafficCollisionSparks::Spawn(pooled, HitAt(engine::Vector3::zero));
     TrafficCollisionSparks::Spawn(destroyed, HitAt(engine::Vector3::zero));
     world.Frame(10);
