@@ -4,8 +4,9 @@
 
 namespace zephrin {
 
-/// One traffic lane: `Speed` in km/h (a negative speed drives the lane the other way), the start
-/// positions of its cars along the segment (0..1) and their template names.
+/// One traffic lane: the sign of `Speed` gives its direction (negative drives against the road; the
+/// pace is the level's `TrafficSpeed`, m/s), the start positions of its cars along the segment (0..1)
+/// and their template names.
 #define ZEPHRIN_TRAFFIC_LANE_FIELDS(F) \
     F(int32_t, Speed)                  \
     F(FloatList, StartPercent)         \
