@@ -213,7 +213,7 @@ TEST_F(MenuLoading, OnlyAfterTheTutorialTheGarageOpensAtTheTutorialsTimeOfDay) {
         sky->SetTimeOfDay(12.0f);
         StateMenu::Activate(false);
         ASSERT_TRUE(FramesUntil([] { return StateMenuIdle::IsActive(); }));
-        EXPECT_FLOAT_EQ(sky->GetTimeOfDay(), c.hoursAfter) << RaceTypeName(c.lastRace);
+        EXPECT_NEAR(sky->GetTimeOfDay(), c.hoursAfter, 0.05f) << RaceTypeName(c.lastRace) << " (time passes while loading)";
         Destroy(context.LevelGenerator->gameObject());
         world().Frame();
     }

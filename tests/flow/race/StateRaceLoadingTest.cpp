@@ -317,6 +317,7 @@ TEST_F(RaceLoadingFixture, GlobalMapRoadDrivenBackwardsUsesItsSeedPlusOneAndStor
 TEST_F(RaceLoadingFixture, SkyGoesToTheRoadsHeightAndTheTutorialStartsAtItsIntroDayTime) {
     DayNightCycle& sky = engine::GameObject::Create("Sky").AddComponent<DayNightCycle>();
     context.DayCycle = engine::Ref<DayNightCycle>(sky);
+    sky.EnsurePersistentTime();  // as start-up leaves it: on the stored time
     sky.transSphere->SetLocalPosition({5.0f, 1.0f, 6.0f});
     struct Case {
         RaceType type;
@@ -338,7 +339,7 @@ TEST_F(RaceLoadingFixture, SkyGoesToTheRoadsHeightAndTheTutorialStartsAtItsIntro
         }
         EXPECT_FALSE(StateRaceLoading::IsActive()) << label;
         EXPECT_FALSE(sky.Random) << label;
-        EXPECT_FLOAT_EQ(sky.GetTimeOfDay(), c.expectedHours) << label;
+        EXPECT_NEAR(sky.GetTimeOfDay(), c.expectedHours, 0.05f) << label << " (the time passes while loading)";
         EXPECT_EQ(sky.transSphere->localPosition(), engine::Vector3(5.0f, 40.0f, 6.0f)) << label;
         ResetAll();
         generator->StartClear();

@@ -44,6 +44,7 @@ protected:
     RestartRoutineTest() {
         AddStraightRoad();
         sky = &engine::GameObject::Create("Sky").AddComponent<DayNightCycle>();
+        sky->EnsurePersistentTime();  // as start-up leaves it: on the stored time
         sky->SetTimeOfDay(10.0f);
         context.DayCycle = engine::Ref<DayNightCycle>(sky);
         CarController& car = AddPlayerCar();
@@ -76,7 +77,7 @@ TEST_F(RestartRoutineTest, TearsTheLastRunDownRebuildsTheRoadAndContinuesBehindT
     EXPECT_EQ(cleared, 1) << "the road is built again";
     EXPECT_TRUE(context.LevelGenerator->ready());
     EXPECT_FALSE(StateRaceRestart::IsActive());
-    EXPECT_FLOAT_EQ(sky->GetTimeOfDay(), 10.0f) << "a restart outside events keeps the time of day";
+    EXPECT_NEAR(sky->GetTimeOfDay(), 10.0f, 0.05f) << "a restart outside events keeps the time of day";
 }
 
 TEST_F(RestartRoutineTest, AnEventRaceRestartMovesTheSkyOnByTwentyMinutes) {
@@ -84,7 +85,7 @@ TEST_F(RestartRoutineTest, AnEventRaceRestartMovesTheSkyOnByTwentyMinutes) {
     MessageLog log({DataType::StateRaceLoaded_Activated});
     StateRaceRestart::Activate();
     ASSERT_TRUE(RunUntil(log, "StateRaceLoaded_Activated", 200));
-    EXPECT_NEAR(sky->GetTimeOfDay(), 10.0f + 20.0f / 60.0f, 1e-4f);
+    EXPECT_NEAR(sky->GetTimeOfDay(), 10.0f + 20.0f / 60.0f, 0.05f) << "the time also passes while restarting";
 }
 
 TEST_F(RestartRoutineTest, TwoRestartsInARowLeaveNoOpponentBehind) {
