@@ -14,6 +14,8 @@
 #include "flow/startup/StartManager.h"
 #include "ui/common/GuiLoader.h"
 #include "world/traffic/TrafficLaneRunner.h"
+#include "world/traffic/TrafficVehicleTemplate.h"
+#include "world/traffic/TrafficVehicleTemplateBuilder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,10 +63,14 @@ void BuildCarTemplates(StartManager& manager) {
 
 void BuildTrafficTemplates(StartManager& manager) {
     for (const std::string& name : manager.carTemplateDatabase.trafficCars) {
-        engine::GameObject& vehicle = engine::GameObject::CreateTemplate(name);
-        auto& runner = vehicle.AddComponent<TrafficLaneRunner>();
-        runner.prefabName = name;
-        manager.trafficTemplates.emplace_back(runner);
+        const std::optional<TrafficVehicleTemplate> data = TrafficVehicleTemplate::Load(name);
+        if (!data) {
+            continue;  // logged by the loader; that name spawns nothing
+        }
+        engine::GameObject& vehicle = TrafficVehicleTemplateBuilder::BuildTemplate(*data);
+        if (auto* runner = vehicle.GetComponent<TrafficLaneRunner>()) {
+            manager.trafficTemplates.emplace_back(*runner);
+        }
     }
 }
 

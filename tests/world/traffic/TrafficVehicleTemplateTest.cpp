@@ -1,0 +1,128 @@
+#include "world/traffic/TrafficVehicleTemplate.h"
+#include "world/traffic/TrafficVehicleTemplateBuilder.h"
+
+#include "tests/world/traffic/TrafficRunnerTestRoad.h"
+
+#include "core/services/GameLayers.h"
+#include "data/settings_records/CarTemplateDatabase.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/WheelCollider.h"
+#include "world/traffic/TrafficLaneRunner.h"
+#include "world/traffic/TrafficTrailerCollision.h"
+#include "world/wheelphysics/LightweightVehiclePhysics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace zephrin {
+namespace {
+
+using testing::TrafficRunnerTestRoad;
+
+TEST(TrafficVehicleTemplateTest, BadFieldsAreLoggedAndKeepTheirDefaults) {
+    engine::LogCapture log;
+    EXPECT_FALSE(TrafficVehicleTemplate::Parse("Broken", "[1, 2]"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "TrafficVehicleTemplate.Parse: Broken: "));
+
+    const auto parsed = TrafficVehicleTemplate::Parse(
+        "Odd", R"({"body": {"mass": "heavy", "size": [1, 2]}, "front": {"radius": 0.4, "z": 1.5},
+                   "drive": {"layers": "Traffic", "clampMax": 4000}, "trailer": 3})");
+    ASSERT_TRUE(parsed);
+    const TrafficVehicleTemplate defaults;
+    EXPECT_FLOAT_EQ(parsed->body.mass, defaults.body.mass);
+    EXPECT_EQ(parsed->body.box.size, defaults.body.box.size);
+    EXPECT_FLOAT_EQ(parsed->rear.radius, 0.4f) << "the rear axle starts as the front one";
+    EXPECT_FLOAT_EQ(parsed->rear.z, -1.5f) << "mirrored behind";
+    EXPECT_EQ(parsed->drive.layers, defaults.drive.layers);
+    EXPECT_FLOAT_EQ(parsed->drive.clampMax, 4000.0f);
+    EXPECT_FALSE(parsed->trailer);
+    for (const char* field : {"body.mass", "body.size", "drive.layers", "trailer"}) {
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, field)) << field;
+    }
+    EXPECT_FALSE(TrafficVehicleTemplate::Load("NoSuchCar"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "TrafficVehicleTemplate.Load: no traffic template \"NoSuchCar\"."));
+}
+
+class TrafficVehicleTemplateDriveTest : public TrafficRunnerTestRoad {
+protected:
+    engine::GameObject& Build(const std::string& name) {
+        const auto data = TrafficVehicleTemplate::Load(name);
+        EXPECT_TRUE(data) << name;
+        return TrafficVehicleTemplateBuilder::BuildTemplate(*data);
+    }
+};
+
+// Every packaged traffic car is listed, loads without a complaint and has its four paired wheels,
+// its light blocks and a trailer only when it says so.
+TEST_F(TrafficVehicleTemplateDriveTest, EveryPackagedTrafficCarBuildsWithPairedWheelsAndLightBlocks) {
+    const CarTemplateDatabase database = CarTemplateDatabase::Load();
+    ASSERT_GE(database.trafficCars.size(), 4u);
+    for (const std::string& name : database.trafficCars) {
+        SCOPED_TRACE(name);
+        engine::GameObject& vehicle = Build(name);
+        auto* runner = vehicle.GetComponent<TrafficLaneRunner>();
+        ASSERT_NE(runner, nullptr);
+        EXPECT_EQ(runner->prefabName, name);
+        EXPECT_NE(vehicle.GetComponent<LightweightVehiclePhysics>(), nullptr);
+        EXPECT_EQ(vehicle.layer(), engine::LayerMask::NameToLayer("Traffic"));
+        for (const auto* wheel : {&runner->FrontLeftWheelCollider, &runner->FrontRightWheelCollider,
+                                  &runner->RearLeftWheelCollider, &runner->RearRightWheelCollider}) {
+            ASSERT_TRUE(*wheel);
+            EXPECT_NE((*wheel)->GetComponent<LightweightWheelCollider>(), nullptr);
+        }
+        EXPECT_TRUE(runner->FrontLeftWheelTransform && runner->RearRightWheelTransform);
+        EXPECT_NE(runner->layer.value, 0);
+        int lightBlocks = 0;
+        for (auto* collider : vehicle.GetComponentsInChildren<engine::BoxCollider>(true)) {
+            lightBlocks += collider->gameObject().layer() == GameLayers::LightBlock() ? 1 : 0;
+        }
+        EXPECT_GE(lightBlocks, 1);
+        const bool trailer = static_cast<bool>(runner->rigidTrailer);
+        EXPECT_EQ(runner->CanBePooled(), !trailer);
+        if (trailer) {
+            EXPECT_NE(runner->rigidTrailer->GetComponent<engine::ConfigurableJoint>(), nullptr);
+            EXPECT_NE(runner->rigidTrailer->GetComponent<TrafficTrailerCollision>(), nullptr);
+        }
+    }
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "TrafficVehicleTemplate"));
+}
+
+struct DriveCase {
+    const char* name;
+    float speed;
+};
+
+class TrafficVehicleDrivesItsLane : public TrafficVehicleTemplateDriveTest,
+                                    public ::testing::WithParamInterface<DriveCase> {};
+
+// On the real road under gravity, on its lightweight wheels: the car keeps its lane at the lane's
+// speed and stays upright.
+TEST_P(TrafficVehicleDrivesItsLane, AtTheLaneSpeedUprightAndInLane) {
+    const DriveCase c = GetParam();
+    carTemplate = &Build(c.name);
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.15f, static_cast<int32_t>(c.speed), 1, 1.8f);
+    world.Frame(300);  // 6 s
+    ASSERT_TRUE(runner.isActiveAndEnabled());
+    ASSERT_TRUE(runner.follow);
+    EXPECT_FALSE(runner.IsTippedOver());
+    engine::LevelSegment* segment = runner.currentSegment();
+    ASSERT_NE(segment, nullptr);
+    const engine::Vector3 position = runner.transform().position();
+    const engine::SplineSample road = segment->Project(position);
+    const float lateral = engine::Vector3::Dot(position - road.position, road.right());
+    EXPECT_NEAR(lateral, 1.8f, 0.6f) << "in its lane";
+    EXPECT_LT(std::abs(engine::Vector3::Dot(position - road.position, road.up)), 0.6f) << "on the road";
+    const float speed = engine::Vector3::Dot(Body(runner).velocity(), road.forward);
+    EXPECT_NEAR(speed, c.speed, c.speed * 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(PackagedCars, TrafficVehicleDrivesItsLane,
+                         ::testing::Values(DriveCase{"TrafficCompact", 14.0f}, DriveCase{"TrafficHatch", 16.0f},
+                                           DriveCase{"TrafficSedan", 17.0f}, DriveCase{"TrafficVan", 15.0f},
+                                           DriveCase{"TrafficTruck", 13.0f}),
+                         [](const ::testing::TestParamInfo<DriveCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace zephrin

@@ -1,0 +1,193 @@
+#include "world/traffic/TrafficVehicleTemplate.h"
+
+#include "engine/log/Format.h"
+#include "engine/log/Log.h"
+#include "engine/storage/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zephrin {
+
+namespace {
+
+using Json = nlohmann::json;
+
+/// Reads the fields of one JSON object, logging what does not fit and keeping the default then.
+class FieldReader {
+public:
+    FieldReader(std::string_view key, const Json& object, std::string path)
+        : key_(key), object_(object), path_(std::move(path)) {}
+
+    FieldReader Child(const char* name) const {
+        static const Json kEmpty = Json::object();
+        const Json* child = Find(name);
+        if (child != nullptr && !child->is_object()) {
+            WrongType(name);
+            child = nullptr;
+        }
+        return FieldReader(key_, child ? *child : kEmpty, path_ + name + ".");
+    }
+    bool Has(const char* name) const { return Find(name) != nullptr; }
+
+    void Read(const char* name, float& value) const {
+        if (const Json* field = Find(name)) {
+            if (IsFinite(*field)) {
+                value = field->get<float>();
+            } else {
+                WrongType(name);
+            }
+        }
+    }
+    void Read(const char* name, engine::Vector3& value) const {
+        if (const Json* field = Find(name)) {
+            if (!IsVector(*field)) {
+                WrongType(name);
+                return;
+            }
+            value = {(*field)[0].get<float>(), (*field)[1].get<float>(), (*field)[2].get<float>()};
+        }
+    }
+    void Read(const char* name, std::vector<std::string>& values) const {
+        if (const Json* field = Find(name)) {
+            const bool fits = field->is_array() &&
+                              std::all_of(field->begin(), field->end(), [](const Json& item) { return item.is_string(); });
+            if (!fits) {
+                WrongType(name);
+                return;
+            }
+            values = field->get<std::vector<std::string>>();
+        }
+    }
+    void Read(const char* name, std::vector<TrafficBoxTemplate>& boxes) const {
+        const Json* field = Find(name);
+        if (field == nullptr) {
+            return;
+        }
+        const bool fits = field->is_array() && std::all_of(field->begin(), field->end(), [](const Json& item) {
+                              return item.is_object() && item.contains("center") && item.contains("size") &&
+                                     IsVector(item["center"]) && IsVector(item["size"]);
+                          });
+        if (!fits) {
+            WrongType(name);
+            return;
+        }
+        boxes.clear();
+        for (const Json& item : *field) {
+            const FieldReader box(key_, item, path_ + name + ".");
+            TrafficBoxTemplate read;
+            box.Read("center", read.center);
+            box.Read("size", read.size);
+            boxes.push_back(read);
+        }
+    }
+
+private:
+    static bool IsFinite(const Json& field) { return field.is_number() && std::isfinite(field.get<double>()); }
+    static bool IsVector(const Json& field) {
+        return field.is_array() && field.size() == 3 && std::all_of(field.begin(), field.end(), IsFinite);
+    }
+    const Json* Find(const char* name) const {
+        const auto it = object_.find(name);
+        return it == object_.end() ? nullptr : &*it;
+    }
+    void WrongType(const char* name) const {
+        engine::Log::Error(engine::Format("TrafficVehicleTemplate.Parse: {0}: {1}{2} is not valid; the default is kept.",
+                                          key_, path_, name));
+    }
+
+    std::string_view key_;
+    const Json& object_;
+    std::string path_;
+};
+
+void ReadAxle(const FieldReader& reader, TrafficAxleTemplate& axle) {
+    reader.Read("x", axle.x);
+    reader.Read("y", axle.y);
+    reader.Read("z", axle.z);
+    reader.Read("radius", axle.radius);
+    reader.Read("mass", axle.mass);
+    reader.Read("suspensionDistance", axle.suspensionDistance);
+    reader.Read("spring", axle.spring);
+    reader.Read("damper", axle.damper);
+    reader.Read("targetPosition", axle.targetPosition);
+    reader.Read("maxSuspensionForce", axle.maxSuspensionForce);
+}
+
+void ReadBody(const FieldReader& reader, TrafficBodyTemplate& body) {
+    reader.Read("mass", body.mass);
+    reader.Read("drag", body.drag);
+    reader.Read("angularDrag", body.angularDrag);
+    reader.Read("size", body.box.size);
+    reader.Read("center", body.box.center);
+    reader.Read("centerOfMass", body.centerOfMass);
+    reader.Read("lightBlocks", body.lightBlocks);
+}
+
+void ReadDrive(const FieldReader& reader, TrafficDriveTemplate& drive) {
+    reader.Read("afterCollisionDuration", drive.afterCollisionDuration);
+    reader.Read("layers", drive.layers);
+    reader.Read("x", drive.x);
+    reader.Read("pow", drive.pow);
+    reader.Read("clampMax", drive.clampMax);
+    reader.Read("clampMin", drive.clampMin);
+    reader.Read("deltaPercent", drive.deltaPercent);
+    reader.Read("angVelThreshold", drive.angVelThreshold);
+    reader.Read("angVelMax", drive.angVelMax);
+    reader.Read("collisionStun", drive.collisionStun);
+    reader.Read("brakeZoneBoxHalf", drive.brakeZoneBoxHalf);
+    reader.Read("brakeZoneDistance", drive.brakeZoneDistance);
+    reader.Read("brakeZoneDistanceMin", drive.brakeZoneDistanceMin);
+    reader.Read("steerHAngle", drive.steerHAngle);
+    reader.Read("minSteeringAngularVelocity", drive.minSteeringAngularVelocity);
+    reader.Read("steeringKoef", drive.steeringKoef);
+}
+
+void ReadTrailer(const FieldReader& reader, TrafficTrailerTemplate& trailer) {
+    ReadBody(reader.Child("body"), trailer.body);
+    reader.Read("position", trailer.position);
+    reader.Read("hitch", trailer.hitch);
+    reader.Read("hitchLimitDeg", trailer.hitchLimitDeg);
+    ReadAxle(reader.Child("axle"), trailer.axle);
+}
+
+}  // namespace
+
+std::optional<TrafficVehicleTemplate> TrafficVehicleTemplate::Parse(std::string_view key, std::string_view json) {
+    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    if (!root.is_object()) {
+        engine::Log::Error(
+            engine::Format("TrafficVehicleTemplate.Parse: {0}: the traffic template is not a JSON object.", key));
+        return std::nullopt;
+    }
+    TrafficVehicleTemplate vehicle;
+    vehicle.key = std::string(key);
+    const FieldReader reader(key, root, "");
+    ReadBody(reader.Child("body"), vehicle.body);
+    ReadAxle(reader.Child("front"), vehicle.front);
+    vehicle.rear = vehicle.front;
+    vehicle.rear.z = -vehicle.front.z;
+    ReadAxle(reader.Child("rear"), vehicle.rear);
+    ReadDrive(reader.Child("drive"), vehicle.drive);
+    if (reader.Has("trailer")) {
+        const FieldReader trailer = reader.Child("trailer");
+        if (trailer.Has("body")) {
+            vehicle.trailer.emplace();
+            ReadTrailer(trailer, *vehicle.trailer);
+        }
+    }
+    return vehicle;
+}
+
+std::optional<TrafficVehicleTemplate> TrafficVehicleTemplate::Load(std::string_view key) {
+    const std::optional<std::string> text = engine::Resources::LoadText("Traffic/" + std::string(key));
+    if (!text) {
+        engine::Log::Error(engine::Format("TrafficVehicleTemplate.Load: no traffic template \"{0}\".", key));
+        return std::nullopt;
+    }
+    return Parse(key, *text);
+}
+
+}  // namespace zephrin
