@@ -69,7 +69,7 @@ TEST_F(ShippedAssets, LoadWithoutAnyLogLine) {
     const auto ghosts = Ghosts::Load();
     for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
     EXPECT_FALSE(db.cars.empty());
-    EXPECT_TRUE(db.trafficCars.empty());
+    EXPECT_FALSE(db.trafficCars.empty());
     for (const auto& field : CarTemplateDatabase::kTireCurveFields) {
         EXPECT_FALSE((db.*field.list)->empty()) << field.name;
     }
