@@ -26,6 +26,7 @@ using zephrin::LightweightTestCar;
 
 constexpr float kStep = 0.02f;
 constexpr int kLanes = 3;
+/// Rows of three cars: 10 rows make the 30 cars of a busy road.
 constexpr int kRows = 10;
 constexpr float kLaneWidth = 3.5f;
 constexpr float kRowGap = 15.0f;
@@ -35,14 +36,14 @@ constexpr float kCameraBehind = 10.0f;
 
 /// 30 cars in three lanes cruising on a long flat road, with a camera that keeps its distance to them.
 struct TrafficScene {
-    explicit TrafficScene(bool lightweightOnly) {
+    TrafficScene(bool lightweightOnly, int rows) {
         engine::Physics::ResetSettings();
         engine::Time::SetFixedDeltaTime(kStep);
         LightweightTestCar::Ground(Vector3::zero, 0.0f, 8000.0f);
         engine::GameObject& cameraObject = engine::GameObject::Create("Camera");
         cameraObject.SetTag("MainCamera");
         camera = &cameraObject.transform();
-        for (int row = 0; row < kRows; ++row) {
+        for (int row = 0; row < rows; ++row) {
             for (int lane = 0; lane < kLanes; ++lane) {
                 zephrin::LightweightTestCarSpec spec;
                 spec.position = {(static_cast<float>(lane) - 1.0f) * kLaneWidth,
@@ -86,7 +87,7 @@ struct TrafficScene {
 };
 
 void RunTraffic(benchmark::State& state, bool lightweightOnly) {
-    TrafficScene scene(lightweightOnly);
+    TrafficScene scene(lightweightOnly, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         scene.Step();
     }
@@ -99,12 +100,13 @@ void RunTraffic(benchmark::State& state, bool lightweightOnly) {
 void BM_TrafficStepLightweightOnly(benchmark::State& state) {
     RunTraffic(state, true);
 }
-BENCHMARK(BM_TrafficStepLightweightOnly)->Unit(benchmark::kMicrosecond);
+// 20 rows (60 cars) shows how the step grows with the number of cars.
+BENCHMARK(BM_TrafficStepLightweightOnly)->Arg(kRows)->Arg(2 * kRows)->Unit(benchmark::kMicrosecond);
 
 void BM_TrafficStepWithHandOver(benchmark::State& state) {
     RunTraffic(state, false);
 }
-BENCHMARK(BM_TrafficStepWithHandOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficStepWithHandOver)->Arg(kRows)->Unit(benchmark::kMicrosecond);
 
 // One fixed step of a Kestrel at full throttle, built as the car handling benchmark builds it.
 void BM_PlayerCarStep(benchmark::State& state) {

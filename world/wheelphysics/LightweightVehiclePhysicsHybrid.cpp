@@ -88,10 +88,6 @@ bool LightweightVehiclePhysics::IsTrafficDriverReleased() const {
 }
 
 void LightweightVehiclePhysics::RefreshHybridMode(bool force) {
-    if (lightweightWheelsOnly) {
-        SetNativeWheelMode(false, force);
-        return;
-    }
     --trafficCountdown_;
     if (force || trafficCountdown_ <= 0) {
         trafficCountdown_ = kTrafficCheckSteps;
@@ -106,6 +102,10 @@ void LightweightVehiclePhysics::RefreshHybridMode(bool force) {
         } else {
             released_ = false;
         }
+    }
+    if (lightweightWheelsOnly) {
+        SetNativeWheelMode(false, force);
+        return;
     }
     if (_forceNativeWhenTrafficReleased && released_ && HasCompleteNativeWheelSet()) {
         hybridCountdown_ = 1;

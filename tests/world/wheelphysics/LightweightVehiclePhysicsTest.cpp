@@ -370,6 +370,7 @@ TEST_F(VehicleTest, LightweightOnlyModeNeverHandsOverAndSwitchesBackWhenSet) {
     driver->follow = false;
     Hit(*car.vehicle);
     Steps(20);
+    EXPECT_TRUE(car.vehicle->trafficDriverReleased());
     EXPECT_FALSE(car.vehicle->usingNativeWheelColliders());
     EXPECT_NEAR(car.body->position().y, LightweightTestCar::kRideHeight, 0.03f);
 }
