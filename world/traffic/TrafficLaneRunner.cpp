@@ -2,6 +2,7 @@
 
 #include "core/messages/DataRouter.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/level/FloatingOrigin.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
 #include "engine/log/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -132,6 +134,7 @@ void TrafficLaneRunner::OnEnable() {
     HoldVehicleCollisions();
     ++spawnGeneration_;
     SubscribeGenerator();
+    SubscribeOrigin();
     drivePhase_ = 0;
     if (settings_) {
         stepAccumulator_ = settings_->secsPerFixed;
@@ -150,6 +153,7 @@ void TrafficLaneRunner::OnDisable() {
     EnableVehicleCollisions();
     SetRenderersEnabled(true);
     UnsubscribeGenerator();
+    UnsubscribeOrigin();
     StopStun();
     ZeroBodies();
     follow = false;
@@ -159,6 +163,7 @@ void TrafficLaneRunner::OnDisable() {
 
 void TrafficLaneRunner::OnDestroy() {
     UnsubscribeGenerator();
+    UnsubscribeOrigin();
     if (audioSource_) {
         DataRouter::Publish(DataType::Sound_Traffic_Unregister, audioSource_);
     }
@@ -180,6 +185,39 @@ void TrafficLaneRunner::UnsubscribeGenerator() {
     }
     generatorHandler_ = 0;
     subscribedGenerator_.Reset();
+}
+
+void TrafficLaneRunner::SubscribeOrigin() {
+    UnsubscribeOrigin();
+    engine::FloatingOrigin* origin = engine::FindObjectOfType<engine::FloatingOrigin>(true);
+    if (origin == nullptr) {
+        return;
+    }
+    origin_ = engine::Ref<engine::FloatingOrigin>(*origin);
+    const engine::Ref<TrafficLaneRunner> self(*this);
+    originHandler_ = origin->AddHandler([self](engine::Vector3 shift) {
+        if (TrafficLaneRunner* runner = self.Get()) {
+            runner->OnOriginShift(shift);
+        }
+    });
+}
+
+void TrafficLaneRunner::UnsubscribeOrigin() {
+    if (engine::FloatingOrigin* origin = origin_.Get(); origin != nullptr && originHandler_ != 0) {
+        origin->RemoveHandler(originHandler_);
+    }
+    originHandler_ = 0;
+    origin_.Reset();
+}
+
+void TrafficLaneRunner::OnOriginShift(engine::Vector3 shift) {
+    sample.position = sample.position - shift;
+    motion.targetPoint = motion.targetPoint - shift;
+    motion.appliedSample.position = motion.appliedSample.position - shift;
+    projection_.valid = false;
+    if (lastReplayPosition_) {
+        *lastReplayPosition_ = *lastReplayPosition_ - shift;
+    }
 }
 
 // --- spawning and freeing ---

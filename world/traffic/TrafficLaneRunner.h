@@ -24,6 +24,7 @@
 namespace engine {
 class AudioSource;
 class BoxCollider;
+class FloatingOrigin;
 struct WheelHit;
 class Collider;
 class LevelSegment;
@@ -167,6 +168,9 @@ public:
     bool TryDespawnAfterCollision();
     /// Pitch (0..360) within [15, 345] or roll within [10, 350].
     bool IsTippedOver() const;
+    /// The world moved by -shift: the lane points the vehicle keeps move with it (its bodies are
+    /// moved by their own floating-origin listeners).
+    void OnOriginShift(engine::Vector3 shift);
 
     void Awake() override;
     void OnEnable() override;
@@ -200,6 +204,8 @@ private:
     void FindWheelPartners();
     void SubscribeGenerator();
     void UnsubscribeGenerator();
+    void SubscribeOrigin();
+    void UnsubscribeOrigin();
     void SegmentRemoved(engine::LevelSegment& segment);
     void CarReset();
     static void RaiseGuarded(const char* what, const std::function<void()>& call);
@@ -303,6 +309,8 @@ private:
     engine::Ref<engine::AudioSource> audioSource_;
     int32_t generatorHandler_ = 0;
     engine::Ref<engine::LevelGenerator> subscribedGenerator_;
+    engine::Ref<engine::FloatingOrigin> origin_;
+    int32_t originHandler_ = 0;
 
     bool frozen_ = false;
     engine::AudioVelocityUpdateMode savedAudioMode_ = engine::AudioVelocityUpdateMode::Auto;

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "world/sky/FloatingOriginListener.h"
 #include "world/traffic/TrafficLaneRunner.h"
 #include "world/traffic/TrafficTrailerCollision.h"
 #include "world/wheelphysics/LightweightVehiclePhysics.h"
@@ -81,6 +82,7 @@ engine::Rigidbody& AddBody(engine::GameObject& object, const TrafficBodyTemplate
     body.SetAngularDrag(data.angularDrag);
     body.SetNeverSleep(true);
     body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+    object.AddComponent<FloatingOriginListenerRigid>().rigid = engine::Ref<engine::Rigidbody>(body);
     auto& box = object.AddComponent<engine::BoxCollider>();
     box.SetSize(data.box.size);
     box.SetCenter(data.box.center);

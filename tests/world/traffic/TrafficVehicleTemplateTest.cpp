@@ -5,6 +5,7 @@
 
 #include "core/services/GameLayers.h"
 #include "data/settings_records/CarTemplateDatabase.h"
+#include "engine/level/FloatingOrigin.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/WheelCollider.h"
 #include "world/traffic/TrafficLaneRunner.h"
@@ -87,6 +88,28 @@ TEST_F(TrafficVehicleTemplateDriveTest, EveryPackagedTrafficCarBuildsWithPairedW
         }
     }
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "TrafficVehicleTemplate"));
+}
+
+// The world shifts back toward the origin under a driving car: the car, its lane and its target
+// point move together and it drives on as before.
+TEST_F(TrafficVehicleTemplateDriveTest, ACarDrivesOnThroughAShiftOfTheWorld) {
+    auto& origin = engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
+    generator->SetFloatingOrigin(&origin);
+    carTemplate = &Build("TrafficSedan");
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.1f, 16, 1, 1.8f);
+    world.Frame(100);
+    const engine::Vector3 shift(300.0f, 0.0f, -200.0f);
+    const engine::Vector3 before = runner.transform().position();
+    origin.Shift(shift);
+    EXPECT_NEAR((runner.transform().position() - (before - shift)).magnitude(), 0.0f, 0.01f);
+    world.Frame(150);
+    ASSERT_TRUE(runner.follow);
+    engine::LevelSegment* segment = runner.currentSegment();
+    ASSERT_NE(segment, nullptr);
+    const engine::Vector3 position = runner.transform().position();
+    const engine::SplineSample road = segment->Project(position);
+    EXPECT_NEAR(engine::Vector3::Dot(position - road.position, road.right()), 1.8f, 0.6f);
+    EXPECT_NEAR(engine::Vector3::Dot(Body(runner).velocity(), road.forward), 16.0f, 3.0f);
 }
 
 struct DriveCase {
