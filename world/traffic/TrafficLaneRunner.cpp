@@ -242,8 +242,9 @@ void TrafficLaneRunner::Setup(engine::LevelSegment& segment, float startPercentV
     closingThreshold_ = cruiseSpeed_ * settings_->secsPerFixed * (deltaPercent + 1.0f);
     stepScale_ = settings_->secsPerFixed / engine::Time::fixedDeltaTime();
     prefabName = std::move(templateName);
-    if (wheelModule_) {
-        wheelModule_->lightweightWheelsOnly = settings_->lightweightWheelsOnly;
+    // Looked up here too: a vehicle set up before it was ever active has not met its module yet.
+    if (auto* module = GetComponent<LightweightVehiclePhysics>()) {
+        module->lightweightWheelsOnly = settings_->lightweightWheelsOnly;
     }
     laneOffset_ = laneOffset;
     jitter_ = offsetJitter;

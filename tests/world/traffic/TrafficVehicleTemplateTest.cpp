@@ -112,6 +112,17 @@ TEST_F(TrafficVehicleTemplateDriveTest, ACarDrivesOnThroughAShiftOfTheWorld) {
     EXPECT_NEAR(engine::Vector3::Dot(Body(runner).velocity(), road.forward), 16.0f, 3.0f);
 }
 
+TEST_F(TrafficVehicleTemplateDriveTest, TheLightweightOnlySettingReachesTheCarsWheels) {
+    carTemplate = &Build("TrafficVan");
+    traffic.lightweightWheelsOnly = true;
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.1f, 12);
+    EXPECT_TRUE(runner.GetComponent<LightweightVehiclePhysics>()->lightweightWheelsOnly);
+    traffic.lightweightWheelsOnly = false;
+    runner.gameObject().SetActive(false);
+    runner.Setup(Segment(1), 0.1f, 12, "TrafficVan", traffic, 1.8f, 1, 0.0f);
+    EXPECT_FALSE(runner.GetComponent<LightweightVehiclePhysics>()->lightweightWheelsOnly);
+}
+
 struct DriveCase {
     const char* name;
     float speed;
