@@ -165,7 +165,9 @@ void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float m
     if (dir == Vector3::zero || !(maxDistance > 0.0f)) {
         return;
     }
-    world.Sync();
+    if (filter.syncTransforms) {
+        world.Sync();
+    }
     const float length = Reach(maxDistance);
     RayCollector collector(origin, dir, length, filter, sink);
     world.dynamics().rayTest(ToBt(origin), ToBt(origin + dir * length), collector);
@@ -180,7 +182,9 @@ void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, 
     if (dir == Vector3::zero || !(maxDistance > 0.0f)) {
         return;
     }
-    world.Sync();
+    if (filter.syncTransforms) {
+        world.Sync();
+    }
     const float length = Reach(maxDistance);
     SweepCollector collector(length, filter, sink);
     world.dynamics().convexSweepTest(&shape, ToBt(origin, orientation), ToBt(origin + dir * length, orientation),
@@ -194,7 +198,9 @@ void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, 
 void Overlap(PhysicsWorldImpl& world, btCollisionShape& shape, Vector3 position, Quaternion orientation,
              const QueryFilter& filter, std::vector<ColliderState*>& found) {
     found.clear();
-    world.Sync();
+    if (filter.syncTransforms) {
+        world.Sync();
+    }
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(ToBt(position, orientation));

@@ -26,6 +26,10 @@ struct QueryFilter {
     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal;
     /// Colliders of this body are skipped (a wheel's own car).
     const Rigidbody* ignoreBody = nullptr;
+    /// Bring Bullet in line with the components first. A caller that just did (SyncTransforms) and
+    /// moves nothing between its queries, such as a car casting for each of its wheels, clears it:
+    /// the bring-up walks every body and collider.
+    bool syncTransforms = true;
 };
 
 /// One physics scene over Bullet. The default world holds every enabled body and collider and is
