@@ -3,6 +3,7 @@
 #include "engine/level/LaneRunner.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -373,6 +374,11 @@ void LightweightVehiclePhysics::SimulateWheels(float stepSec) {
     accumulatedSec_ += stepSec;
     ++stepCounter_;
     const bool skip = stepCounter_ % std::max(1, stride_) != 0;
+    if (!skip) {
+        // One bring-up of the physics world for all four probes: the wheels only add impulses, which
+        // move nothing before the step.
+        engine::PhysicsWorld::Default().SyncTransforms();
+    }
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         LightweightWheelCollider* wheel = wheels_[i].Get();
         if (!wheel) {
@@ -382,7 +388,9 @@ void LightweightVehiclePhysics::SimulateWheels(float stepSec) {
         if (skip) {
             wheel->ApplyCachedForce(wheelBody, stepSec);
         } else {
+            wheel->SetPhysicsSynced(true);
             wheel->Simulate(wheelBody, accumulatedSec_, stepSec, entries_[i].wheelsOnBody);
+            wheel->SetPhysicsSynced(false);
         }
     }
     if (!skip) {

@@ -226,6 +226,7 @@ bool LightweightWheelCollider::CastDown(Rigidbody* body, Vector3 from, float len
     filter.layerMask = _groundLayers;
     filter.triggers = _triggerInteraction;
     filter.ignoreBody = body;
+    filter.syncTransforms = !physicsSynced_;
     const Vector3 down = -WheelUp();
     const int count = engine::PhysicsWorld::Default().SphereCastNonAlloc(from, _radius, down,
                                                                          std::span(hits_), length, filter);

@@ -164,6 +164,9 @@ public:
     void ApplyVisualPose();
     /// Active and enabled wheels of the wheel's vehicle (or of its body when it has no vehicle).
     int CountActiveWheels() const;
+    /// Set by the vehicle around its wheel loop, right after it brought the physics world up to date:
+    /// the ground probes then skip doing it again for every wheel.
+    void SetPhysicsSynced(bool synced) { physicsSynced_ = synced; }
     /// Kept for the native wheel's interface; the lightweight wheel has no sub-steps.
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
 
@@ -213,6 +216,7 @@ private:
     float sidewaysSlip_ = 0.0f;
     float probeDistance_ = 0.0f;
     bool grounded_ = false;
+    bool physicsSynced_ = false;
     Hit groundHit_;
     engine::Vector3 groundForward_;
     engine::Vector3 groundSideways_;
