@@ -1,5 +1,7 @@
 #pragma once
 
+// The animator: the component that plays an AnimationClip over time and drives bound properties.
+
 #include "engine/animation/AnimationClip.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Component.h"
