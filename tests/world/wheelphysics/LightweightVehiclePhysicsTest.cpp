@@ -426,6 +426,27 @@ TEST_F(VehicleTest, ACarSpawnedInsideTheRoadIsLiftedOutBeforeItsFirstStep) {
     EXPECT_NEAR(car.body->position().y, LightweightTestCar::kRideHeight, 0.02f);
 }
 
+TEST_F(VehicleTest, GroundRisingAboveTheSuspensionLiftsTheCarAtMostTheStepLimit) {
+    engine::GameObject& ground = LightweightTestCar::Ground();
+    LightweightTestCar car = Car({0, LightweightTestCar::kRideHeight, 0}, [](LightweightTestCar& c) {
+        c.vehicle->_settingsVersion = LightweightVehiclePhysics::kSettingsVersion;
+        c.vehicle->_maxRuntimeLiftPerStep = 0.01f;
+    });
+    Steps(30);
+    // The road comes up 0.15 m under the resting car: the wheel spheres start 0.05 m above the
+    // top of their travel, and the correction may lift only 0.01 m a step.
+    ground.transform().SetPosition(ground.transform().position() + Vector3(0, 0.15f, 0));
+    Steps(1);
+    float lift = 0.0f;
+    ASSERT_TRUE(car.wheels[0]->TryGetRuntimePenetrationLift(lift));
+    EXPECT_NEAR(lift, 0.06f, 0.01f);
+    const float before = car.body->position().y;
+    Steps(1);
+    EXPECT_NEAR(car.body->position().y - before, 0.01f, 0.005f);
+    Steps(100);
+    EXPECT_NEAR(car.body->position().y, LightweightTestCar::kRideHeight + 0.15f, 0.02f);
+}
+
 TEST_F(VehicleTest, ATeleportRestartsTheCorrectionsWithANewReferenceUp) {
     LightweightTestCar car = SettledCar();
     EXPECT_EQ(car.vehicle->spawnCorrectionTicks(), 0);
