@@ -99,7 +99,10 @@ void CopsSoundController::Play(Sound sound) {
     const auto pick = engine::Random::Range(0, static_cast<int32_t>(channel.clips.size()));
     if (engine::AudioSource* source = channel.source.Get()) {
         source->clip = channel.clips[static_cast<std::size_t>(pick)];
-        source->Play();
+        // A source the sound manager has not switched on stays silent without a warning each time.
+        if (source->isActiveAndEnabled()) {
+            source->Play();
+        }
     }
     if (engine::Component* host = host_.Get()) {
         channel.coolDown = host->StartTask(CoolDownRoutine(sound, channel.waitSec), "CopSoundCoolDown");

@@ -2,6 +2,7 @@
 
 #include "core/messages/DataRouter.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/log/Log.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -136,6 +137,14 @@ TEST_F(CopsSoundControllerTest, StopAllEndsTheCoolDownsWithoutStoppingAPlayingSo
     EXPECT_TRUE(sounds->Source(Sound::Spawn)->isPlaying()) << "the sound already playing goes on";
     DataRouter::Publish(DataType::Race_Cop_Spawened, 0);
     EXPECT_EQ(Plays(Sound::Spawn), 2) << "ready again at once";
+}
+
+TEST_F(CopsSoundControllerTest, ASourceTheSoundManagerLeftOffStaysSilentWithoutAWarning) {
+    engine::LogCapture log;
+    sounds->Source(Sound::Spawn)->SetEnabled(false);
+    DataRouter::Publish(DataType::Race_Cop_Spawened, 0);
+    EXPECT_EQ(Plays(Sound::Spawn), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
 }
 
 TEST_F(CopsSoundControllerTest, ThePreloadEndsAtOnce) {
