@@ -42,7 +42,8 @@ struct ParseSettings {
 
 // One curve per column after the time column; nothing when a row is not `columns` finite numbers.
 std::optional<std::vector<AnimationCurve>> ParseRows(const nlohmann::json& rows, std::size_t columns,
-                                                     std::string_view property, const ParseSettings& settings) {
+                                                     std::string_view property,
+                                                     const ParseSettings& settings) {
     if (!rows.is_array() || rows.empty()) {
         Log::Error(std::string(settings.context) + ": \"" + std::string(property) + "\" has no keys");
         return std::nullopt;
@@ -54,8 +55,8 @@ std::optional<std::vector<AnimationCurve>> ParseRows(const nlohmann::json& rows,
             valid = IsFiniteNumber(row[c]);
         }
         if (!valid) {
-            Log::Error(std::string(settings.context) + ": a key of \"" + std::string(property) + "\" is not " +
-                       std::to_string(columns) + " numbers");
+            Log::Error(std::string(settings.context) + ": a key of \"" + std::string(property) +
+                       "\" is not " + std::to_string(columns) + " numbers");
             return std::nullopt;
         }
         const float time = row[0].get<float>() / settings.timeSpan;
@@ -67,7 +68,8 @@ std::optional<std::vector<AnimationCurve>> ParseRows(const nlohmann::json& rows,
     for (std::vector<Keyframe>& channel : keys) {
         AnimationCurve curve(channel);
         if (curve.length() != static_cast<int>(channel.size())) {
-            Log::Error(std::string(settings.context) + ": \"" + std::string(property) + "\" has two keys at one time");
+            Log::Error(std::string(settings.context) + ": \"" + std::string(property) +
+                       "\" has two keys at one time");
             return std::nullopt;
         }
         if (settings.linear) {
@@ -118,8 +120,8 @@ void AnimationClip::SetCurve(std::string property, AnimationCurve curve) {
     curves_.insert_or_assign(std::move(property), std::move(curve));
 }
 
-void AnimationClip::SetColorCurves(std::string_view property, AnimationCurve r, AnimationCurve g, AnimationCurve b,
-                                   AnimationCurve a) {
+void AnimationClip::SetColorCurves(std::string_view property, AnimationCurve r, AnimationCurve g,
+                                   AnimationCurve b, AnimationCurve a) {
     SetCurve(ChannelName(property, 0), std::move(r));
     SetCurve(ChannelName(property, 1), std::move(g));
     SetCurve(ChannelName(property, 2), std::move(b));
@@ -192,7 +194,8 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json,
     if (!ParseHeader(json, clip, settings)) {
         return std::nullopt;
     }
-    for (const auto& [section, columns] : {std::pair{"curves", std::size_t{2}}, std::pair{"colors", std::size_t{5}}}) {
+    for (const auto& [section, columns] :
+         {std::pair{"curves", std::size_t{2}}, std::pair{"colors", std::size_t{5}}}) {
         const auto found = json.find(section);
         if (found == json.end()) {
             continue;
@@ -210,7 +213,8 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json,
                 clip.SetCurve(property, std::move(curves->front()));
             } else {
                 std::vector<AnimationCurve>& c = *curves;
-                clip.SetColorCurves(property, std::move(c[0]), std::move(c[1]), std::move(c[2]), std::move(c[3]));
+                clip.SetColorCurves(property, std::move(c[0]), std::move(c[1]), std::move(c[2]),
+                                    std::move(c[3]));
             }
         }
     }

@@ -40,7 +40,9 @@ void Animator::Unbind(int32_t id) {
     std::erase_if(bindings_, [id](const Binding& binding) { return binding.id == id; });
 }
 
-void Animator::Update() { Evaluate(Time::deltaTime()); }
+void Animator::Update() {
+    Evaluate(Time::deltaTime());
+}
 
 void Animator::Apply() const {
     const auto time = static_cast<float>(normalizedTime_ - std::floor(normalizedTime_));

@@ -16,7 +16,8 @@ namespace {
 constexpr float kColorEpsilonSqr = 9.9999994e-11f;
 constexpr float kFlatMinimumSqr = 0.0001f;
 
-std::shared_ptr<engine::Material> MaterialOf(const engine::Ref<engine::GameObject>& object, std::size_t index = 0) {
+std::shared_ptr<engine::Material> MaterialOf(const engine::Ref<engine::GameObject>& object,
+                                             std::size_t index = 0) {
     if (!object) {
         return nullptr;
     }
@@ -35,8 +36,8 @@ bool Ambient::ResolveMaterials() {
     }
     Materials found{MaterialOf(Stars), MaterialOf(SkyBG, 0), MaterialOf(SkyBG, 1), MaterialOf(SkyBG, 2),
                     MaterialOf(Back),  MaterialOf(Clouds),   MaterialOf(Moon)};
-    if (!found.stars || !found.background || !found.horizon || !found.horizon2 || !found.back || !found.clouds ||
-        !found.moon) {
+    if (!found.stars || !found.background || !found.horizon || !found.horizon2 || !found.back ||
+        !found.clouds || !found.moon) {
         return false;
     }
     materials_ = std::move(found);
@@ -64,7 +65,8 @@ bool Ambient::Changed(engine::Color colour, engine::Color last) {
     return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a >= kColorEpsilonSqr;
 }
 
-void Ambient::SetMaterialColorIfChanged(engine::Material& material, engine::Color colour, engine::Color& last) {
+void Ambient::SetMaterialColorIfChanged(engine::Material& material, engine::Color colour,
+                                        engine::Color& last) {
     if (!appliedOnce_ || Changed(colour, last)) {
         material.color = colour;
         last = colour;
@@ -127,7 +129,8 @@ bool Ambient::TurnToward(engine::Vector3 direction, engine::Vector3 target, floa
     const engine::Vector3 wanted =
         engine::Quaternion::AngleAxis(turn, engine::Vector3::up) * engine::Vector3::Normalize(flatDirection);
     const float angle = engine::Vector3::SignedAngle(flatTarget, wanted, engine::Vector3::up);
-    transform().SetRotation(engine::Quaternion::AngleAxis(angle, engine::Vector3::up) * transform().rotation());
+    transform().SetRotation(engine::Quaternion::AngleAxis(angle, engine::Vector3::up) *
+                            transform().rotation());
     return true;
 }
 

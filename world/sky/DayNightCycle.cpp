@@ -22,7 +22,8 @@ engine::Ref<engine::Transform> ChildTransform(engine::Transform& parent, const c
     return engine::Ref<engine::Transform>(&engine::GameObject::Create(name, parent).transform());
 }
 
-constexpr const char* kCameraNames[] = {"Main Camera", "MainCamera", "Camera", "Camara", "FirstPersonCharacter"};
+constexpr const char* kCameraNames[] = {"Main Camera", "MainCamera", "Camera", "Camara",
+                                        "FirstPersonCharacter"};
 
 }  // namespace
 
@@ -37,8 +38,9 @@ void DayNightCycle::Awake() {
         transSphere = ChildTransform(transform(), "transSphere");
     }
     if (!Ambient) {
-        engine::Log::Error("DayNightCycle.Awake: the sky object is incomplete, it has no Ambient object; "
-                           "sky colours, fog and animations stay off.");
+        engine::Log::Error(
+            "DayNightCycle.Awake: the sky object is incomplete, it has no Ambient object; "
+            "sky colours, fog and animations stay off.");
     }
     if (!initializeOnAwake) {
         return;
@@ -68,7 +70,8 @@ engine::Task DayNightCycle::Initialize(engine::Ref<RenderCamera> camera) {
         ambient->Setup();
         ambient->Apply();
     }
-    DataRouter::Subscribe(DataType::Get_IsDark, DataRouter::ObserverCallback::Bind<&DayNightCycle::AnswerIsDark>(this));
+    DataRouter::Subscribe(DataType::Get_IsDark,
+                          DataRouter::ObserverCallback::Bind<&DayNightCycle::AnswerIsDark>(this));
     answering_ = true;
 }
 
@@ -117,16 +120,20 @@ void DayNightCycle::SetupRenderCamera() {
         }
     }
     if (camera == nullptr) {
-        engine::Log::Warning("Couldn't find a Render Camera automatically, please assign one manually on the editor");
+        engine::Log::Warning(
+            "Couldn't find a Render Camera automatically, please assign one manually on the editor");
         return;
     }
     SetRenderCamera(engine::Ref<RenderCamera>(camera));
 }
 
-void DayNightCycle::SetRenderCamera(engine::Ref<RenderCamera> camera) { RenderCameraEditorProperty = std::move(camera); }
+void DayNightCycle::SetRenderCamera(engine::Ref<RenderCamera> camera) {
+    RenderCameraEditorProperty = std::move(camera);
+}
 
 void DayNightCycle::FollowCamera() {
-    const engine::Vector3 wanted = RenderCameraEditorProperty->transform().position() - engine::Vector3::up * kBelowCameraM;
+    const engine::Vector3 wanted =
+        RenderCameraEditorProperty->transform().position() - engine::Vector3::up * kBelowCameraM;
     if (transform().position() != wanted) {
         transform().SetPosition(wanted);
     }

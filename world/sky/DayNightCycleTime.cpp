@@ -179,12 +179,15 @@ std::optional<float> DayNightCycle::ParseTimeText(std::string_view text) {
     return static_cast<float>(*hours) + static_cast<float>(*minutes) / 60.0f;
 }
 
-std::string DayNightCycle::GetTimeOfDayText() const { return FormatTime(GetTimeOfDay()); }
+std::string DayNightCycle::GetTimeOfDayText() const {
+    return FormatTime(GetTimeOfDay());
+}
 
 void DayNightCycle::SetTimeOfDayText(std::string_view text) {
     const std::optional<float> hours = ParseTimeText(text);
     if (!hours) {
-        engine::Log::Error("DayNightCycle.SetTimeOfDayText: \"" + std::string(text) + "\" is not a time HH:MM");
+        engine::Log::Error("DayNightCycle.SetTimeOfDayText: \"" + std::string(text) +
+                           "\" is not a time HH:MM");
         return;
     }
     SetTimeOfDay(*hours);

@@ -30,9 +30,13 @@ void FloatingOriginListenerBase::OnEnable() {
     });
 }
 
-void FloatingOriginListenerBase::OnDisable() { Unregister(); }
+void FloatingOriginListenerBase::OnDisable() {
+    Unregister();
+}
 
-void FloatingOriginListenerBase::OnDestroy() { Unregister(); }
+void FloatingOriginListenerBase::OnDestroy() {
+    Unregister();
+}
 
 void FloatingOriginListenerBase::Unregister() {
     if (engine::FloatingOrigin* origin = origin_.Get(); origin != nullptr && handler_ != 0) {

@@ -47,13 +47,15 @@ DayNightCycle& SkyBuilder::Build(std::string name) {
 
     engine::GameObject& sphere = engine::GameObject::Create("SkySphere", object.transform());
     cycle.transSphere = engine::Ref<engine::Transform>(sphere.transform());
-    cycle.parentDynamic = engine::Ref<engine::Transform>(engine::GameObject::Create("Dynamic", object.transform()).transform());
+    cycle.parentDynamic =
+        engine::Ref<engine::Transform>(engine::GameObject::Create("Dynamic", object.transform()).transform());
 
     engine::GameObject& ambientObject = engine::GameObject::Create("Ambient", sphere.transform());
     auto& ambient = ambientObject.AddComponent<Ambient>();
     ambientObject.AddComponent<engine::Animator>();
     ambient.Stars = DomePart(ambientObject.transform(), "Stars", {"SkyStars"});
-    ambient.SkyBG = DomePart(ambientObject.transform(), "SkyBG", {"SkyBackground", "SkyHorizon", "SkyHorizon2"});
+    ambient.SkyBG =
+        DomePart(ambientObject.transform(), "SkyBG", {"SkyBackground", "SkyHorizon", "SkyHorizon2"});
     ambient.Back = DomePart(ambientObject.transform(), "Back", {"SkyBack"});
     ambient.Clouds = DomePart(ambientObject.transform(), "Clouds", {"SkyClouds"});
     cycle.Ambient = engine::Ref<engine::GameObject>(ambientObject);

@@ -25,15 +25,16 @@ TEST(AnimationClipTest, NormalisedTimesWrapOrClampByTheClipsMode) {
         float expected;
     };
     const Case cases[] = {
-        {WrapMode::Loop, 0.25f, 1.0f},  {WrapMode::Loop, 1.25f, 1.0f}, {WrapMode::Loop, -0.25f, 3.0f},
-        {WrapMode::Loop, 1.0f, 0.0f},   {WrapMode::Loop, 7.5f, 2.0f},  {WrapMode::Clamp, 0.5f, 2.0f},
-        {WrapMode::Clamp, 1.5f, 4.0f},  {WrapMode::Clamp, -3.0f, 0.0f}, {WrapMode::Clamp, 1.0f, 4.0f},
+        {WrapMode::Loop, 0.25f, 1.0f}, {WrapMode::Loop, 1.25f, 1.0f},  {WrapMode::Loop, -0.25f, 3.0f},
+        {WrapMode::Loop, 1.0f, 0.0f},  {WrapMode::Loop, 7.5f, 2.0f},   {WrapMode::Clamp, 0.5f, 2.0f},
+        {WrapMode::Clamp, 1.5f, 4.0f}, {WrapMode::Clamp, -3.0f, 0.0f}, {WrapMode::Clamp, 1.0f, 4.0f},
     };
     for (const Case& c : cases) {
         const AnimationClip clip = RampClip(c.wrap);
         const std::optional<float> value = clip.Evaluate("light.intensity", c.time);
         ASSERT_TRUE(value.has_value());
-        EXPECT_NEAR(*value, c.expected, 1e-5f) << "time " << c.time << (c.wrap == WrapMode::Loop ? " loop" : " clamp");
+        EXPECT_NEAR(*value, c.expected, 1e-5f)
+            << "time " << c.time << (c.wrap == WrapMode::Loop ? " loop" : " clamp");
     }
 }
 

@@ -16,8 +16,9 @@ protected:
         auto day = std::make_shared<AnimationClip>();
         day->length = 24.0f;
         day->SetCurve("sun.intensity", AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f));
-        day->SetColorCurves("Tint", AnimationCurve::Constant(0, 1, 0.1f), AnimationCurve::Constant(0, 1, 0.2f),
-                            AnimationCurve::Constant(0, 1, 0.3f), AnimationCurve::Constant(0, 1, 0.4f));
+        day->SetColorCurves("Tint", AnimationCurve::Constant(0, 1, 0.1f),
+                            AnimationCurve::Constant(0, 1, 0.2f), AnimationCurve::Constant(0, 1, 0.3f),
+                            AnimationCurve::Constant(0, 1, 0.4f));
         clip = day;
         animator.clip = clip;
         animator.BindFloat("sun.intensity", [this](float value) { intensity = value; });

@@ -25,7 +25,8 @@ TEST_F(DayNightCycleTest, TimeOfDayWrapsOnTheTwentyEightHourWheelBeforeAndAfterT
         float hours;
         float expected;
     };
-    const Case cases[] = {{7.5f, 7.5f}, {30.0f, 2.0f}, {-1.0f, 27.0f}, {28.0f, 0.0f}, {56.5f, 0.5f}, {-29.0f, 27.0f}};
+    const Case cases[] = {{7.5f, 7.5f},  {30.0f, 2.0f}, {-1.0f, 27.0f},
+                          {28.0f, 0.0f}, {56.5f, 0.5f}, {-29.0f, 27.0f}};
     for (const Case& c : cases) {
         sky.SetTimeOfDay(c.hours);
         EXPECT_NEAR(sky.GetTimeOfDay(), c.expected, 1e-4f) << c.hours << " on the animators' clock";
@@ -53,7 +54,8 @@ TEST_F(DayNightCycleTest, AMinuteOfPlayMovesAThreeHundredSecondDayOnBy5Point6Hou
     EXPECT_NEAR(sky.TimeOfDayEditorProperty, sky.GetTimeOfDay(), 1e-6f);
     const auto* animator = sky.Ambient->GetComponent<engine::Animator>();
     ASSERT_NE(animator, nullptr);
-    EXPECT_NEAR(std::fmod(animator->normalizedTime() * 28.0, 28.0), 8.6, 1e-3) << "the sky shows the same hour";
+    EXPECT_NEAR(std::fmod(animator->normalizedTime() * 28.0, 28.0), 8.6, 1e-3)
+        << "the sky shows the same hour";
 }
 
 TEST_F(DayNightCycleTest, TheStoredTimeFallsBackToTheLastMapRoadTimeThenToTwoHours) {
@@ -72,8 +74,10 @@ TEST_F(DayNightCycleTest, TheStoredTimeFallsBackToTheLastMapRoadTimeThenToTwoHou
     };
     for (const Case& c : cases) {
         CryptoPlayerPrefs::DeleteAll();
-        if (c.persistent) CryptoPlayerPrefs::SetFloat(SettingsKeys::PersistentDayTime, *c.persistent);
-        if (c.lastMapRoad) CryptoPlayerPrefs::SetFloat(SettingsKeys::FreeRideGMLastDayTime, *c.lastMapRoad);
+        if (c.persistent)
+            CryptoPlayerPrefs::SetFloat(SettingsKeys::PersistentDayTime, *c.persistent);
+        if (c.lastMapRoad)
+            CryptoPlayerPrefs::SetFloat(SettingsKeys::FreeRideGMLastDayTime, *c.lastMapRoad);
         DayNightCycle& fresh = SkyBuilder::Build("Fresh");
         fresh.Random = true;
         Initialize(fresh);
@@ -155,7 +159,8 @@ TEST_F(DayNightCycleTest, TimesReadAndWriteAsHoursAndMinutes) {
         float hours;
         const char* text;
     };
-    for (const Case c : {Case{7.5f, "07:30"}, Case{27.99f, "27:59"}, Case{0.0f, "00:00"}, Case{13.25f, "13:15"}}) {
+    for (const Case c :
+         {Case{7.5f, "07:30"}, Case{27.99f, "27:59"}, Case{0.0f, "00:00"}, Case{13.25f, "13:15"}}) {
         EXPECT_EQ(DayNightCycle::FormatTime(c.hours), c.text) << c.hours;
     }
     sky.EnsurePersistentTime();
@@ -174,10 +179,12 @@ TEST_F(DayNightCycleTest, TimesReadAndWriteAsHoursAndMinutes) {
 TEST_F(DayNightCycleTest, ABareSkyIsReportedIncompleteYetKeepsItsTimeAndTransforms) {
     engine::LogCapture bare;
     DayNightCycle& lone = engine::GameObject::Create("LoneSky").AddComponent<DayNightCycle>();
-    EXPECT_TRUE(bare.Has(LogLevel::Error, "DayNightCycle.Awake: the sky object is incomplete, it has no Ambient "
-                                          "object; sky colours, fog and animations stay off."));
-    EXPECT_TRUE(bare.Has(LogLevel::Warning,
-                         "Couldn't find a Render Camera automatically, please assign one manually on the editor"));
+    EXPECT_TRUE(bare.Has(LogLevel::Error,
+                         "DayNightCycle.Awake: the sky object is incomplete, it has no Ambient "
+                         "object; sky colours, fog and animations stay off."));
+    EXPECT_TRUE(
+        bare.Has(LogLevel::Warning,
+                 "Couldn't find a Render Camera automatically, please assign one manually on the editor"));
     ASSERT_TRUE(lone.parentDynamic);
     ASSERT_TRUE(lone.transSphere);
     EXPECT_EQ(lone.transSphere->parent(), &lone.transform());

@@ -2,6 +2,7 @@
 #include "world/sky/DayNightCycle.h"
 #include "world/sky/DayTimeListener.h"
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -20,14 +21,17 @@ using engine::LogLevel;
 class SkyDarknessTest : public testing::SkyFixture {
 protected:
     SkyDarknessTest() {
-        DataRouter::Subscribe(DataType::DayTime, DataRouter::ObserverCallback::FromFunction(
-                                                     this, [this] { published.push_back(DataRouter::GetData<bool>(DataType::DayTime)); },
-                                                     "DayTimeLog"));
+        DataRouter::Subscribe(
+            DataType::DayTime,
+            DataRouter::ObserverCallback::FromFunction(
+                this, [this] { published.push_back(DataRouter::GetData<bool>(DataType::DayTime)); },
+                "DayTimeLog"));
     }
 
     std::optional<bool> Ask() {
         std::optional<bool> answer;
-        DataRouter::Publish(DataType::Get_IsDark, std::function<void(bool)>([&answer](bool dark) { answer = dark; }));
+        DataRouter::Publish(DataType::Get_IsDark,
+                            std::function<void(bool)>([&answer](bool dark) { answer = dark; }));
         return answer;
     }
 
@@ -41,13 +45,30 @@ protected:
     std::vector<bool> published;
 };
 
+TEST_F(SkyDarknessTest, TheSkyClipIsADayLongLoopDrivingTheSunAndEveryAmbientColour) {
+    const std::optional<engine::AnimationClip> clip = engine::AnimationClip::Load(sky.skyClip);
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_FLOAT_EQ(clip->length, 24.0f) << "in step with the stored hours at speed 24 / day length";
+    EXPECT_EQ(clip->wrapMode, engine::WrapMode::Loop);
+    EXPECT_TRUE(clip->HasCurve("sun.intensity"));
+    for (const char* colour : {"AmbientLightColor", "FogColor", "SkyBGColor", "HorizonColor", "HorizonColor2",
+                               "BackColor", "CloudsColor"}) {
+        EXPECT_TRUE(clip->HasColor(colour)) << colour;
+        const engine::Color start = *clip->EvaluateColor(colour, 0.0f);
+        const engine::Color end = *clip->EvaluateColor(colour, 0.99999f);
+        for (int channel = 0; channel < 4; ++channel) {
+            EXPECT_NEAR(start[channel], end[channel], 1e-4f) << colour << " loops seamlessly";
+        }
+    }
+}
+
 TEST_F(SkyDarknessTest, TheSkyClipKeepsTheSunUpFromSixToTwenty) {
     struct Case {
         float hours;
         bool dark;
     };
-    const Case cases[] = {{2.0f, true},  {5.9f, true},   {6.1f, false}, {12.0f, false},
-                          {19.9f, false}, {20.1f, true}, {25.0f, true},  {27.9f, true}};
+    const Case cases[] = {{2.0f, true},   {5.9f, true},  {6.1f, false}, {12.0f, false},
+                          {19.9f, false}, {20.1f, true}, {25.0f, true}, {27.9f, true}};
     Initialize(sky);
     for (const Case& c : cases) {
         sky.SetTimeOfDay(c.hours);
@@ -62,7 +83,8 @@ TEST_F(SkyDarknessTest, ForcedSetsAlwaysPublishAndRefreshesOnlyWhenDarknessChang
     published.clear();
     sky.SetTimeOfDay(12.0f);
     sky.SetTimeOfDay(12.5f);
-    EXPECT_EQ(published, (std::vector<bool>{false, false})) << "a forced set publishes though nothing changed";
+    EXPECT_EQ(published, (std::vector<bool>{false, false}))
+        << "a forced set publishes though nothing changed";
 
     published.clear();
     sky.SetDayDuration(28.0f);  // an hour a second
@@ -166,7 +188,9 @@ TEST_F(SkyDarknessTest, AnAmbientWithoutItsMaterialsDoesNothing) {
     EXPECT_EQ(object.transform().rotation(), engine::Quaternion::identity);
 }
 
-engine::Vector3 Flat(engine::Vector3 v) { return engine::Vector3(v.x, 0.0f, v.z); }
+engine::Vector3 Flat(engine::Vector3 v) {
+    return engine::Vector3(v.x, 0.0f, v.z);
+}
 
 TEST_F(SkyDarknessTest, TurningBringsTheSunOrMoonInFrontOfOrBehindTheCarWithinTheSpread) {
     Initialize(sky);
