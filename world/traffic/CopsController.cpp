@@ -122,7 +122,8 @@ OpponentSpawnRequest CopRequest(const OpponentsPoolData& pool, int32_t carIndex,
     return request;
 }
 
-const std::vector<float>& LanesOf(const std::shared_ptr<FreeRideGMData>& level) {
+template <class Record>
+const std::vector<float>& LanesOf(const std::shared_ptr<Record>& level) {
     static const std::vector<float> none;
     return level ? level->PassingLanesOffsets : none;
 }
@@ -189,8 +190,7 @@ void CopsController::Activate() {
     switch (context.RaceType) {
         case RaceType::FreeRide: {
             const auto& level = context.SelectedFreeRideData;
-            static const std::vector<float> none;
-            const std::vector<float>& lanes = level ? level->PassingLanesOffsets : none;
+            const std::vector<float>& lanes = LanesOf(level);
             if (IsValidConfig(CopsOf(level).get())) {
                 UseConfig(level->Cops, lanes);
             } else {
@@ -200,7 +200,7 @@ void CopsController::Activate() {
         }
         case RaceType::FreeRideNew: {
             const auto& level = context.SelectedFreeRideNewData;
-            usePresent(CopsOf(level), level ? level->PassingLanesOffsets : std::vector<float>{});
+            usePresent(CopsOf(level), LanesOf(level));
             break;
         }
         case RaceType::FreeRideGM: {
@@ -231,7 +231,7 @@ void CopsController::Activate() {
             break;
         case RaceType::TimeRace: {
             const auto& level = context.SelectedTimeRaceData;
-            usePresent(CopsOf(level), level ? level->PassingLanesOffsets : std::vector<float>{});
+            usePresent(CopsOf(level), LanesOf(level));
             break;
         }
         case RaceType::SinglePlayer:
