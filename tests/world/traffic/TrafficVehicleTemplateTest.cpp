@@ -126,6 +126,8 @@ TEST_F(TrafficVehicleTemplateDriveTest, TheLightweightOnlySettingReachesTheCarsW
 struct DriveCase {
     const char* name;
     float speed;
+    /// A camera rides beside the car, so it runs on the engine's wheel colliders.
+    bool nearCamera = false;
 };
 
 class TrafficVehicleDrivesItsLane : public TrafficVehicleTemplateDriveTest,
@@ -137,7 +139,21 @@ TEST_P(TrafficVehicleDrivesItsLane, AtTheLaneSpeedUprightAndInLane) {
     const DriveCase c = GetParam();
     carTemplate = &Build(c.name);
     TrafficLaneRunner& runner = Spawn(Segment(0), 0.15f, static_cast<int32_t>(c.speed), 1, 1.8f);
-    world.Frame(300);  // 6 s
+    engine::Transform* camera = nullptr;
+    if (c.nearCamera) {
+        engine::GameObject& object = engine::GameObject::Create("Camera");
+        object.SetTag("MainCamera");
+        camera = &object.transform();
+    }
+    for (int frame = 0; frame < 300; ++frame) {  // 6 s
+        if (camera != nullptr) {
+            camera->SetPosition(runner.transform().position() + engine::Vector3(6.0f, 2.0f, 0.0f));
+        }
+        world.Frame();
+    }
+    if (c.nearCamera) {
+        EXPECT_TRUE(runner.GetComponent<LightweightVehiclePhysics>()->usingNativeWheelColliders());
+    }
     ASSERT_TRUE(runner.isActiveAndEnabled());
     ASSERT_TRUE(runner.follow);
     EXPECT_FALSE(runner.IsTippedOver());
@@ -155,8 +171,11 @@ TEST_P(TrafficVehicleDrivesItsLane, AtTheLaneSpeedUprightAndInLane) {
 INSTANTIATE_TEST_SUITE_P(PackagedCars, TrafficVehicleDrivesItsLane,
                          ::testing::Values(DriveCase{"TrafficCompact", 14.0f}, DriveCase{"TrafficHatch", 16.0f},
                                            DriveCase{"TrafficSedan", 17.0f}, DriveCase{"TrafficVan", 15.0f},
-                                           DriveCase{"TrafficTruck", 13.0f}),
-                         [](const ::testing::TestParamInfo<DriveCase>& param) { return std::string(param.param.name); });
+                                           DriveCase{"TrafficTruck", 13.0f}, DriveCase{"TrafficSedan", 17.0f, true},
+                                           DriveCase{"TrafficTruck", 13.0f, true}),
+                         [](const ::testing::TestParamInfo<DriveCase>& param) {
+                             return std::string(param.param.name) + (param.param.nearCamera ? "OnEngineWheels" : "");
+                         });
 
 }  // namespace
 }  // namespace zephrin
