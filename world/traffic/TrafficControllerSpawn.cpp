@@ -31,17 +31,7 @@ void RaceRestartActivated() {
 }
 
 void RaceExitingActivated() {
-    ControllerState& state = State();
-    // A snapshot: each free takes the vehicle out of the live set.
-    std::vector<engine::Ref<TrafficLaneRunner>> live;
-    for (const auto& [id, runner] : state.liveRunners) {
-        live.push_back(runner);
-    }
-    for (engine::Ref<TrafficLaneRunner>& runner : live) {
-        if (runner) {
-            runner->Free();
-        }
-    }
+    FreeAllRunners();
     Reset();
     UnsubscribeRace();
     // The menu road that follows keeps spawning with the race's configuration.
