@@ -1,7 +1,7 @@
 #include "world/traffic/TrafficLaneRunner.h"
 
 #include "engine/math/MathUtil.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Transform.h"
@@ -148,9 +148,13 @@ void TrafficLaneRunner::BrakeZoneStep(float dtSec) {
     const engine::Vector3 forward = transform().forward();
     const TrafficDriveModel::Reach reach = TrafficDriveModel::BrakeReach(
         dtSec, engine::Vector3::Dot(forward, body.velocity()), targetSpeed_, brakeZoneDistance, brakeZoneDistanceMin);
-    const int count = engine::Physics::BoxCastNonAlloc(body.position(), brakeZoneBoxHalf, forward, brakeZoneHits,
-                                                       body.rotation(), reach.reach, layer.value,
-                                                       engine::QueryTriggerInteraction::Ignore);
+    // The vehicle's own colliders are left out before any shape test: the box starts inside them.
+    engine::QueryFilter filter;
+    filter.layerMask = layer.value;
+    filter.triggers = engine::QueryTriggerInteraction::Ignore;
+    filter.ignoreBody = &body;
+    const int count = engine::PhysicsWorld::Default().BoxCastNonAlloc(
+        body.position(), brakeZoneBoxHalf, forward, brakeZoneHits, body.rotation(), reach.reach, filter);
     brakeDecel_ = TrafficDriveModel::kBaseBrakeDecel;
     float limit = cruiseSpeed_;
     bool hit = false;
