@@ -123,6 +123,32 @@ TEST_F(TrafficVehicleTemplateDriveTest, TheLightweightOnlySettingReachesTheCarsW
     EXPECT_FALSE(runner.GetComponent<LightweightVehiclePhysics>()->lightweightWheelsOnly);
 }
 
+// A truck puppet in a replay: its trailer keeps the pose it had behind the truck when it was frozen,
+// follows every replayed pose, and both bodies come back to physics afterwards.
+TEST_F(TrafficVehicleTemplateDriveTest, AReplayedTruckTowsItsTrailerAtTheFrozenPose) {
+    carTemplate = &Build("TrafficTruck");
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.3f, 12);
+    world.Frame(100);
+    engine::Vector3 trailerAt;
+    engine::Quaternion trailerTurn;
+    ASSERT_TRUE(runner.TryGetTrailerPose(trailerAt, trailerTurn));
+    const engine::Quaternion inverse = engine::Quaternion::Inverse(runner.transform().rotation());
+    const engine::Vector3 behind = inverse * (trailerAt - runner.transform().position());
+    EXPECT_LT(behind.z, -3.0f) << "the trailer follows behind";
+
+    runner.FreezeForReplay();
+    engine::Rigidbody& trailer = *runner.rigidTrailer;
+    EXPECT_TRUE(trailer.isKinematic());
+    const engine::Quaternion turned = engine::Quaternion::Euler(0.0f, 90.0f, 0.0f);
+    runner.SetReplayPose({10.0f, 2.0f, 10.0f}, turned, 0.05f);
+    ASSERT_TRUE(runner.TryGetTrailerPose(trailerAt, trailerTurn));
+    EXPECT_NEAR((trailerAt - (engine::Vector3(10.0f, 2.0f, 10.0f) + turned * behind)).magnitude(), 0.0f, 0.05f);
+
+    runner.UnfreezeFromReplay();
+    EXPECT_FALSE(trailer.isKinematic());
+    EXPECT_FALSE(Body(runner).isKinematic());
+}
+
 struct DriveCase {
     const char* name;
     float speed;
