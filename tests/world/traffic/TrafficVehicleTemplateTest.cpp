@@ -5,6 +5,7 @@
 
 #include "core/services/GameLayers.h"
 #include "data/settings_records/CarTemplateDatabase.h"
+#include "car/wheels/Skidmarks.h"
 #include "engine/level/FloatingOrigin.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/WheelCollider.h"
@@ -147,6 +148,38 @@ TEST_F(TrafficVehicleTemplateDriveTest, AReplayedTruckTowsItsTrailerAtTheFrozenP
     runner.UnfreezeFromReplay();
     EXPECT_FALSE(trailer.isKinematic());
     EXPECT_FALSE(Body(runner).isKinematic());
+}
+
+// A hard side hit: the car spins out sliding, lays skid marks, then finds its road again and drives
+// back into its lane.
+TEST_F(TrafficVehicleTemplateDriveTest, AfterASpinOutTheCarLaysSkidMarksAndReturnsToItsLane) {
+    auto& marks = engine::GameObject::Create("Skidmarks").AddComponent<Skidmarks>();
+    carTemplate = &Build("TrafficSedan");
+    carTemplate->GetComponent<TrafficLaneRunner>()->skidmarks = engine::Ref<Skidmarks>(marks);
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.1f, 16, 1, 1.8f);
+    world.Frame(100);
+    engine::GameObject& other = engine::GameObject::Create("Hitter");
+    other.SetLayer(engine::LayerMask::NameToLayer("Traffic"));
+    auto& box = other.AddComponent<engine::BoxCollider>();
+    engine::Rigidbody& body = Body(runner);
+    body.SetVelocity(body.velocity() + runner.transform().right() * 7.0f);
+    engine::Collision hit;
+    hit.collider = &box;
+    hit.impulse = runner.transform().right() * runner.collisionStun;
+    runner.OnCollisionEnter(hit);
+    ASSERT_TRUE(runner.isSpinning());
+    world.Frame(20);
+    EXPECT_GT(marks.markCount(), 0) << "the sliding wheels mark the road";
+    world.Frame(50);
+    EXPECT_FALSE(runner.isSpinning());
+    EXPECT_TRUE(runner.follow);
+    world.Frame(250);
+    ASSERT_NE(runner.currentSegment(), nullptr);
+    EXPECT_FALSE(runner.IsTippedOver());
+    const engine::Vector3 position = runner.transform().position();
+    const engine::SplineSample road = runner.currentSegment()->Project(position);
+    EXPECT_NEAR(engine::Vector3::Dot(position - road.position, road.right()), 1.8f, 1.0f) << "back in its lane";
+    EXPECT_GT(engine::Vector3::Dot(body.velocity(), road.forward), 8.0f) << "and on its way";
 }
 
 struct DriveCase {
