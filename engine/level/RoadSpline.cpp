@@ -63,6 +63,10 @@ void RoadSpline::BuildGroups() {
     groups_.clear();
     bounds_ = Sphere{};
     if (!valid()) {
+        // Such a spline evaluates to its only point, or to the origin.
+        if (!points_.empty()) {
+            bounds_.centre = ToD(points_.front().position);
+        }
         return;
     }
     const std::size_t intervals = points_.size() - 1;

@@ -43,7 +43,8 @@ public:
     /// value: -1 or one out of range starts at the group nearest the point) and skipping the groups
     /// that cannot hold a nearer chord. `chord` gets the chord found (-1 on an invalid spline).
     double ProjectFrom(Vector3 point, bool accurate, int32_t& chord) const;
-    /// A sphere holding the whole curve, in the space of the points (radius 0 on an invalid spline).
+    /// A sphere holding the whole curve and every sample of it, in the space of the points (on an
+    /// invalid spline: radius 0 at the point its samples sit on).
     Vector3d boundsCentre() const { return bounds_.centre; }
     double boundsRadius() const { return bounds_.radius; }
     /// Moves `distance` metres (signed) from `from` in `direction` (+1 forward, -1 back) and returns the

@@ -231,6 +231,7 @@ TEST(RoadSpline, FewerThanTwoPointsIsAnEmptyRoad) {
     EXPECT_EQ(spline.ProjectFrom({5, 5, 5}, true, chord), 0.0);
     EXPECT_EQ(chord, -1);
     EXPECT_EQ(spline.boundsRadius(), 0.0);
+    EXPECT_EQ(spline.boundsCentre(), Vector3d(1, 2, 3));
 }
 
 }  // namespace
