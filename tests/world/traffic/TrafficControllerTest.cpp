@@ -355,5 +355,30 @@ TEST_F(TrafficControllerTest, AVehicleThatStaysActiveAfterItsFreeIsTakenOutByFor
     EXPECT_FALSE(runner->gameObject().activeSelf());
 }
 
+TEST_F(TrafficControllerTest, UnknownTemplatesInvertedRangesAndRepeatedSegmentsAreLoggedAndSkipped) {
+    engine::LogCapture log;
+    LoadFreeRide(Traffic1({Lane(1, {0.2f, 0.6f}, {"Bus", "Sedan"})}), 2, 2);
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "TrafficController.WarmUpPool: prefab not found Bus"));
+    Segment(1).Enter();
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "TrafficController.SpawnLaneRandom: prefab not found Bus"));
+    ASSERT_EQ(Live().size(), 1u) << "the known template still drives";
+    EXPECT_EQ(Live().front()->prefabName, "Sedan");
+
+    generator->onSegmentAdded.Raise(Segment(4));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "TrafficController.SegmentAdded: 4"));
+
+    // The menu after the race raises the minimum above a lowered maximum.
+    context.MenuSettings->TrafficRandomMin = 3;
+    context.MenuSettings->TrafficRandomMax = 1;
+    Send(DataType::StateRaceExiting_Activated);
+    DataRouter::Publish(DataType::StateMenuLoading_Activated, true);
+    ASSERT_EQ(TrafficController::randomMin(), 2);
+    ASSERT_EQ(TrafficController::randomMax(), 1);
+    ReannounceSegments();
+    Segment(5).Enter();
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "TrafficController.SpawnLaneRandom: lane.RandomMin > lane.RandomMax"));
+    EXPECT_TRUE(LiveOn(Segment(6)).empty());
+}
+
 }  // namespace
 }  // namespace zephrin::testing
