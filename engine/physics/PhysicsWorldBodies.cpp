@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/WheelCollider.h"
 
 #include "engine/math/MathUtil.h"
 #include "engine/render/Mesh.h"
@@ -86,6 +87,9 @@ void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
         return;
     }
     DropPairsOf(state->order);
+    for (WheelCollider* wheel : wheels) {
+        wheel->ForgetGround(collider);
+    }
     DropOwnObject(*state);
     if (state->owner) {
         state->owner->compoundDirty = true;

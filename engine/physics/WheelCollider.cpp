@@ -57,6 +57,12 @@ void WheelCollider::OnDisable() {
     Reset();
 }
 
+void WheelCollider::ForgetGround(const Collider& collider) {
+    if (hit_.collider == &collider) {
+        Reset();
+    }
+}
+
 void WheelCollider::Reset() {
     grounded_ = false;
     compression_ = 0.0f;

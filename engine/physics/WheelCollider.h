@@ -114,6 +114,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// `collider` is leaving the physics world: a contact on it is forgotten, so that nobody reads a
+    /// dead collider from the last hit before the next step casts again.
+    void ForgetGround(const Collider& collider);
 
     /// The friction curve at a signed slip (sign kept, stiffness applied, load not).
     static float EvaluateFriction(const WheelFrictionCurve& curve, float slip);

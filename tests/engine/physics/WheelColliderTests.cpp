@@ -120,6 +120,23 @@ TEST_F(WheelOnBodyTest, SuspensionAtRestCarriesTheWeightAtItsTargetCompression) 
     EXPECT_LT(body->velocity().magnitude(), 0.01f);
 }
 
+// The road under a car is destroyed between steps (a segment left behind): the car reads its wheels
+// before the next step casts again, and must not find the dead road in the last hit.
+TEST_F(WheelOnBodyTest, GroundDestroyedUnderTheWheelsIsForgottenAtOnce) {
+    BoxCollider& road = StaticBox({0, 0.05f, 0}, {10, 0.3f, 10}, "Road");  // on top of the ground
+    Steps(60);
+    WheelHit hit;
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    ASSERT_EQ(hit.collider, &road);
+    engine::DestroyImmediate(road.gameObject());
+    for (WheelCollider* wheel : wheels) {
+        EXPECT_FALSE(wheel->GetGroundHit(hit));
+    }
+    Steps(60);  // down onto the ground below
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_NE(hit.collider, nullptr);
+}
+
 TEST_F(WheelOnBodyTest, MotorTorqueDrivesTheBodyForward) {
     Steps(50);
     for (WheelCollider* wheel : wheels) {
