@@ -144,11 +144,16 @@ void TrafficSettingsSet() {
     if (state.context == nullptr) {
         return;
     }
-    if (state.traffic && state.pool.keyCount() > 0) {
-        engine::Log::Error("TrafficController.TrafficSettingsSet: traffic != null.");
-        return;
-    }
     GameContext& context = *state.context;
+    if (state.traffic && state.pool.keyCount() > 0) {
+        if (context.RaceType != RaceType::Tutorial) {
+            engine::Log::Error("TrafficController.TrafficSettingsSet: traffic != null.");
+            return;
+        }
+        // The tutorial's road is cleared and the garage opens as after a fresh launch: so is its traffic.
+        traffic_detail::RemoveGeneratorEvents();
+        traffic_detail::ClearTraffic();
+    }
     state.traffic = context.TrafficData;
     if (context.MenuSettings) {
         state.trafficSpeed = context.MenuSettings->TrafficSpeed;

@@ -165,6 +165,24 @@ TEST_F(TrafficControllerTest, TheMenuAfterARaceCapsTheRacesCountsAndAtGameStartT
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "TrafficController.TrafficSettingsSet: traffic != null."));
 }
 
+// The garage after the tutorial opens as after a fresh launch: the tutorial's traffic goes, the
+// garage road's comes, and nothing is logged as wrong.
+TEST_F(TrafficControllerTest, TheGarageAfterTheTutorialTakesItsOwnTrafficInsteadOfTheTutorials) {
+    LoadFreeRide(Traffic1({Lane(1, {0.5f}, {"Sedan"})}), 3, 6);
+    context.RaceType = RaceType::Tutorial;
+    context.MenuSettings->TrafficRandomMax = 2;
+    DataRouter::Publish(DataType::StateMenuLoading_Activated, false);
+    context.TrafficData = Traffic1({Lane(1, {0.5f}, {"Hatch"})});
+    context.TrafficRandomMin = 0;
+    context.TrafficRandomMax = 2;
+    engine::LogCapture log;
+    Send(DataType::StateMenuLoading_TrafficSettingsSet);
+    EXPECT_FALSE(log.Has(engine::LogLevel::Error, "TrafficController.TrafficSettingsSet: traffic != null."));
+    EXPECT_EQ(TrafficController::PooledCount("Sedan"), 0);
+    EXPECT_EQ(TrafficController::PooledCount("Hatch"), 1);
+    EXPECT_EQ(TrafficController::randomMax(), 2);
+}
+
 TEST_F(TrafficControllerTest, EachEnteredSegmentIsHandledOnceAndNeverAnOlderOne) {
     LoadFreeRide(Traffic1({Lane(1, {0.5f}, {"Sedan"})}, 1, 0), 1, 1);
     std::vector<int32_t> batches;
