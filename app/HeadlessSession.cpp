@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/RoadFollowingAid.h"
+#include "app/TrafficWeave.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
@@ -11,6 +12,7 @@
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
@@ -172,13 +174,39 @@ namespace {
 
 // The aid's controls for the car on show, from where the context's road projection already puts it
 // when it rides on that car, so that the road is not searched twice a frame.
+// Where the traffic is: the aid weaves through it.
+std::vector<engine::Vector3> TrafficPositions() {
+    std::vector<engine::Ref<TrafficLaneRunner>> runners;
+    TrafficController::GetActiveRunners(runners);
+    std::vector<engine::Vector3> positions;
+    positions.reserve(runners.size());
+    for (const auto& runner : runners) {
+        if (const TrafficLaneRunner* vehicle = runner.Get()) {
+            positions.push_back(vehicle->transform().position());
+        }
+    }
+    return positions;
+}
+
 std::optional<RoadFollowingAid::Controls> AidControls(const GameContext& context, const CarController& car,
-                                                      float cruiseKmh) {
+                                                      float cruiseKmh, TrafficWeave* weave) {
     const RoadProjection* projection = context.ProjectedPlayer.Get();
     const bool projected = projection != nullptr && projection->isActiveAndEnabled() &&
                            projection->target() == &car.transform() && projection->currentSegment() != nullptr;
+    RoadFollowingAid::Line line;
+    if (weave != nullptr && projected) {
+        if (!weave->hasLanes()) {
+            *weave = TrafficWeave(TrafficWeave::RoadLanes(context.PassingLanesOffsets, context.OncomingLanesOffsets));
+        }
+        const std::vector<engine::Vector3> cars = TrafficPositions();
+        const TrafficWeave::Choice choice = weave->Choose(projection->sample(), car.transform().position(), cars);
+        line.offsetM = choice.offsetM;
+        if (choice.capped) {
+            line.speedCapKmh = choice.speedCapKmh;
+        }
+    }
     return RoadFollowingAid::Compute(car, *context.LevelGenerator, cruiseKmh,
-                                     projected ? &projection->sample() : nullptr);
+                                     projected ? &projection->sample() : nullptr, line);
 }
 
 }  // namespace
@@ -189,7 +217,7 @@ void HeadlessSession::Drive() {
     if (context == nullptr || !context->PlayerCar || !context->LevelGenerator) {
         return;
     }
-    const auto controls = AidControls(*context, *context->PlayerCar, options_.cruiseKmh);
+    const auto controls = AidControls(*context, *context->PlayerCar, options_.cruiseKmh, &weave_);
     if (!controls) {
         return;
     }
@@ -209,7 +237,7 @@ void HeadlessSession::DriveMenuCar() {
     if (!car.AIController) {
         return;
     }
-    const auto controls = AidControls(*context, car, options_.menuCruiseKmh);
+    const auto controls = AidControls(*context, car, options_.menuCruiseKmh, nullptr);
     if (controls) {
         car.steerInput = controls->steeringWheel;
         car.gasInput = controls->throttle;

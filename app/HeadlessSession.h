@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StateTrail.h"
+#include "app/TrafficWeave.h"
 #include "core/messages/RaceType.h"
 
 #include <cstdint>
@@ -133,6 +134,7 @@ private:
     std::size_t errorsAtStart_ = 0;
     std::size_t warningsAtStart_ = 0;
     bool driving_ = false;
+    TrafficWeave weave_;
     std::string levelKey_;
     RaceType raceType_ = RaceType::FreeRide;
 };

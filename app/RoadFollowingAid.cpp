@@ -68,7 +68,8 @@ RoadFollowingAid::Pedals RoadFollowingAid::HoldSpeed(float speedKmh, float targe
 std::optional<RoadFollowingAid::Controls> RoadFollowingAid::Compute(const CarController& car,
                                                                    const engine::LevelGenerator& level,
                                                                    float cruiseKmh,
-                                                                   const engine::SplineSample* projected) {
+                                                                   const engine::SplineSample* projected,
+                                                                   Line line) {
     const engine::Transform& body = car.transform();
     engine::SplineSample here;
     if (projected != nullptr) {
@@ -79,8 +80,10 @@ std::optional<RoadFollowingAid::Controls> RoadFollowingAid::Compute(const CarCon
     const float speedKmh = car.Rigid ? car.Rigid->velocity().magnitude() * 3.6f : 0.0f;
     double travelled = 0.0;
     const double lookAhead = std::max(8.0, speedKmh / 3.6 * 0.9);
-    const Vector3 target = level.Evaluate(level.Travel(here.percent, lookAhead, 1, travelled)).position;
-    const Pedals pedals = HoldSpeed(speedKmh, TargetSpeedKmh(level, here.percent, cruiseKmh));
+    const engine::SplineSample ahead = level.Evaluate(level.Travel(here.percent, lookAhead, 1, travelled));
+    const Vector3 target = ahead.position + ahead.right() * line.offsetM;
+    const float targetKmh = std::min(TargetSpeedKmh(level, here.percent, cruiseKmh), line.speedCapKmh);
+    const Pedals pedals = HoldSpeed(speedKmh, targetKmh);
     return Controls{Steering(body.position(), body.forward(), body.up(), target, car.steerAngle), pedals.throttle,
                     pedals.brake};
 }

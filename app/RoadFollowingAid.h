@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector3.h"
 
+#include <limits>
 #include <optional>
 
 namespace engine {
@@ -48,10 +49,21 @@ struct RoadFollowingAid {
         float throttle = 0.0f;
         float brake = 0.0f;
     };
+    /// Where across the road the aid drives and how fast it may go there.
+    struct Line {
+        /// Sideways from the road's centre line, m (positive to the right).
+        float offsetM = 0.0f;
+        /// Speed the aid keeps under, km/h, whatever the bends allow.
+        float speedCapKmh = std::numeric_limits<float>::infinity();
+    };
     /// The controls towards the road ahead. `here` is where the car's road projection already puts it;
     /// without one the car is projected onto the road, and nothing comes when it is off every segment.
     static std::optional<Controls> Compute(const CarController& car, const engine::LevelGenerator& level,
-                                           float cruiseKmh, const engine::SplineSample* here = nullptr);
+                                           float cruiseKmh, const engine::SplineSample* here, Line line);
+    static std::optional<Controls> Compute(const CarController& car, const engine::LevelGenerator& level,
+                                           float cruiseKmh, const engine::SplineSample* here = nullptr) {
+        return Compute(car, level, cruiseKmh, here, Line{});
+    }
     /// One frame of driving: steering wheel, throttle and brake of `car` towards the road ahead,
     /// holding `cruiseKmh` on straights (`here` as for Compute).
     static void Drive(CarController& car, const engine::LevelGenerator& level, float cruiseKmh,

@@ -28,6 +28,7 @@
 #include "services/GamepadActivityWatcher.h"
 #include "services/RewardedAdService.h"
 #include "world/sky/DayNightCycle.h"
+#include "flow/race/StateRace.h"
 #include "world/traffic/CopsController.h"
 #include "world/traffic/TrafficCollisionSparks.h"
 #include "world/traffic/TrafficController.h"
@@ -132,6 +133,8 @@ engine::Task StartManager::InitializeServices() {
     RandomOpponentsController::Initialize(context);
     GamepadActivityWatcher::Start(context);
     CopsController::Initialize(context);
+    // Police arrive on the lane the race flow says the player drives.
+    CopsController::SetPlayerLaneOffsetSource([] { return StateRace::PlayerLaneOffset(); });
     NitroController::Initialize(statesSettings.CarSettings->nitro, host);
     SlowMotionController::Initialize(statesSettings.RaceSettings->slowmo, host);
     co_await TrafficController::Initialize(context);
