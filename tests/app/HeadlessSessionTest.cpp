@@ -60,13 +60,15 @@ protected:
         return options;
     }
 
-    // The names of the trail from `from` on, keeping only those listed in `keep`.
+    // The names of the trail from `from` on, keeping only those listed in `keep`. Play resumed after
+    // a car reset (a crash into traffic, say) counts once: the race's order is what is checked.
     static std::vector<std::string> Only(const StateTrail& trail, const std::vector<std::string>& keep,
                                          std::size_t from = 0) {
         std::vector<std::string> names;
         for (std::size_t i = from; i < trail.Entries().size(); ++i) {
             const std::string& name = trail.Entries()[i].name;
-            if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
+            const bool resumed = name == "StateRacePlay_Activated" && !names.empty() && names.back() == name;
+            if (!resumed && std::find(keep.begin(), keep.end(), name) != keep.end()) {
                 names.push_back(name);
             }
         }
