@@ -1,5 +1,6 @@
 #include "app/HeadlessSession.h"
 
+#include "ai/AICarController.h"
 #include "app/AppOptions.h"
 #include "app/RoadFollowingAid.h"
 #include "app/TrafficWeave.h"
@@ -174,15 +175,20 @@ namespace {
 
 // The aid's controls for the car on show, from where the context's road projection already puts it
 // when it rides on that car, so that the road is not searched twice a frame.
-// Where the traffic is: the aid weaves through it.
+// Where the traffic and the police are: the aid weaves through them.
 std::vector<engine::Vector3> TrafficPositions() {
     std::vector<engine::Ref<TrafficLaneRunner>> runners;
     TrafficController::GetActiveRunners(runners);
     std::vector<engine::Vector3> positions;
-    positions.reserve(runners.size());
+    positions.reserve(runners.size() + CopsController::ActiveCops().size());
     for (const auto& runner : runners) {
         if (const TrafficLaneRunner* vehicle = runner.Get()) {
             positions.push_back(vehicle->transform().position());
+        }
+    }
+    for (const auto& cop : CopsController::ActiveCops()) {
+        if (const AICarController* driver = cop.Get(); driver != nullptr && driver->gameObject().activeInHierarchy()) {
+            positions.push_back(driver->transform().position());
         }
     }
     return positions;
@@ -398,12 +404,22 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
     }
     race.endedByRule = ended();
     race.distanceM = StateRace::PlayerDistance();
+    CountTraffic(race);
     if (EndsByRule(race.type) && !race.endedByRule) {
         Log::Warning(engine::Format("HeadlessSession: the {0} race did not end by its rule in {1} s of play; it is "
                                     "ended from the pause screen",
                                     RaceTypeName(race.type), options_.raceLimitSeconds));
     }
     return true;
+}
+
+// Every traffic vehicle in the scene (templates are not) is on the road, live or lent to a replay,
+// or idle in its pool; any other is one the controller lost track of.
+void HeadlessSession::CountTraffic(SessionRace& race) {
+    race.trafficLive = TrafficController::LiveRunnerCount() + TrafficController::ReplayRunnerCount();
+    race.trafficPooled = TrafficController::PooledCount();
+    const std::size_t inScene = engine::FindObjectsOfType<TrafficLaneRunner>(true).size();
+    race.trafficAstray = static_cast<int32_t>(inScene) - race.trafficLive - race.trafficPooled;
 }
 
 void HeadlessSession::ReadOutcome(SessionRace& race) const {
@@ -493,6 +509,8 @@ std::string HeadlessSession::RaceLine(const SessionRace& race) {
                              : std::string("ended from the pause");
     line += engine::Format(", reward {0} silver {1} gold; balance {2} silver, {3} gold", race.rewardSilver,
                            race.rewardGold, race.silver, race.gold);
+    line += engine::Format("; traffic at the end {0} on the road, {1} pooled, {2} astray", race.trafficLive,
+                           race.trafficPooled, race.trafficAstray);
     return line;
 }
 

@@ -56,6 +56,11 @@ struct SessionRace {
     int32_t gold = 0;
     /// Game time when the garage was idle again, s.
     double backInGarageAt = 0.0;
+    /// The traffic vehicles when play ended: on the road, idle in their pools, and neither (lost to
+    /// the controller: always 0 in a sound game).
+    int32_t trafficLive = 0;
+    int32_t trafficPooled = 0;
+    int32_t trafficAstray = 0;
 };
 
 /// What a whole session did.
@@ -120,6 +125,7 @@ private:
     bool PlayRace(RaceType type);
     bool DriveRace(SessionRace& race);
     void ReadOutcome(SessionRace& race) const;
+    static void CountTraffic(SessionRace& race);
     bool LeaveRace();
     void AnswerScreens();
     void Drive();

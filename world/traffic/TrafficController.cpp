@@ -246,6 +246,7 @@ int32_t TrafficController::ReplayRunnerCount() { return static_cast<int32_t>(Sta
 int32_t TrafficController::PooledCount(const std::string& templateName) {
     return static_cast<int32_t>(State().pool.IdleCount(templateName));
 }
+int32_t TrafficController::PooledCount() { return static_cast<int32_t>(State().pool.IdleCount()); }
 int32_t TrafficController::PooledTemplateCount() { return static_cast<int32_t>(State().pool.keyCount()); }
 int32_t TrafficController::IdleCounterCount() { return static_cast<int32_t>(State().counterPool.size()); }
 const std::vector<float>& TrafficController::LaneOffsets() { return State().laneOffsets; }

@@ -66,6 +66,8 @@ public:
     static int32_t ReplayRunnerCount();
     /// Idle pooled vehicles of a template.
     static int32_t PooledCount(const std::string& templateName);
+    /// Idle pooled vehicles of every template.
+    static int32_t PooledCount();
     static int32_t PooledTemplateCount();
     static int32_t IdleCounterCount();
     /// Vehicles counted on a segment (by running index) and lane, forward or reversed; -1 when the
