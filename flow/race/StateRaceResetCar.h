@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/CarResetPlace.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -17,13 +18,6 @@ class LevelSegment;
 namespace zephrin {
 
 class CarController;
-
-/// Payload of "Race_CarReset": the road segment a car was put back on and its lane counted over all
-/// lanes, oncoming lanes first.
-struct CarResetPlace {
-    engine::Ref<engine::LevelSegment> segment;
-    int32_t lane = 0;
-};
 
 /// Puts the player's car back on the road during a race, with time frozen: where it is, keeping
 /// half its speed (the reset button), or on the segment and at the percent where it left the road,

@@ -1,5 +1,6 @@
 #include "world/traffic/TrafficLaneRunner.h"
 
+#include "core/messages/CarResetPlace.h"
 #include "core/messages/DataRouter.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/level/FloatingOrigin.h"
@@ -17,9 +18,6 @@
 #include "engine/time/Time.h"
 #include "world/traffic/TrafficDriveModel.h"
 #include "world/wheelphysics/LightweightVehiclePhysics.h"
-
-// The reset payload is defined by the race flow that publishes it; only the plain struct is used.
-#include "flow/race/StateRaceResetCar.h"
 
 #include <exception>
 

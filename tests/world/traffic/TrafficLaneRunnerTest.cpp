@@ -7,7 +7,7 @@
 #include "core/services/GameLayers.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "flow/race/StateRaceResetCar.h"
+#include "core/messages/CarResetPlace.h"
 
 #include <gtest/gtest.h>
 
