@@ -120,6 +120,7 @@ void Collider::SetExcludeLayers(LayerMask layers) {
 void Collider::ShapeChanged() {
     if (state_) {
         state_->shapeDirty = true;
+        state_->world->structureDirty = true;
     }
 }
 

@@ -35,6 +35,7 @@ void PhysicsWorldImpl::AddJoint(ConfigurableJoint& joint) {
     state->joint = &joint;
     joint.SetState(state.get());
     joints.push_back(std::move(state));
+    structureDirty = true;
 }
 
 void PhysicsWorldImpl::RemoveJoint(ConfigurableJoint& joint) {
@@ -85,6 +86,7 @@ void PhysicsWorldImpl::DropJoint(JointState& state) {
         state.constraint.reset();
     }
     state.bodyA = state.bodyB = nullptr;
+    structureDirty = true;
 }
 
 }  // namespace detail

@@ -11,12 +11,23 @@ constexpr float kFarDistance = 1.0e6f;
 
 float Reach(float maxDistance) { return std::min(maxDistance, kFarDistance); }
 
+/// Whether an object can give a hit the filter keeps. Refusing the others here, before Bullet's
+/// shape tests, spares a cast for cars the cost of the road's triangles (and the other way round).
 bool PassesObject(const btCollisionObject* object, const QueryFilter& filter) {
     BodyState* body = PhysicsWorldImpl::BodyOf(object);
     if (body && filter.ignoreBody && body->body == filter.ignoreBody) {
         return false;
     }
-    return object->getUserIndex() == kBodyObject || object->getUserIndex() == kColliderObject;
+    if (object->getUserIndex() == kColliderObject) {
+        return PhysicsWorldImpl::Accepts(*static_cast<const ColliderState*>(object->getUserPointer()), filter);
+    }
+    if (object->getUserIndex() != kBodyObject) {
+        return false;
+    }
+    const auto* compound = static_cast<const BodyState*>(object->getUserPointer());
+    return std::any_of(compound->children.begin(), compound->children.end(), [&filter](const ColliderState* child) {
+        return child && PhysicsWorldImpl::Accepts(*child, filter);
+    });
 }
 
 RaycastHit MakeHit(ColliderState& state, Vector3 point, Vector3 normal, float distance, int triangle) {

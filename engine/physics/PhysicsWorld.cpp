@@ -186,6 +186,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Default() {
     static PhysicsWorld world;
+    // The scene's list of moved transforms has one taker: this world.
+    world.impl_->followsMovedTransforms = true;
     EngineHooks& hooks = Engine::hooks();
     if (!hooks.physicsStep) {
         hooks.physicsStep = [](float dt) { PhysicsWorld::Default().Step(dt); };
@@ -204,6 +206,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) { impl_->RemoveCollider(co
 void PhysicsWorld::ColliderChanged(Collider& collider) {
     if (collider.state()) {
         collider.state()->shapeDirty = true;
+        collider.state()->world->structureDirty = true;
     }
 }
 void PhysicsWorld::AddBody(Rigidbody& body) { impl_->AddBody(body); }
@@ -211,6 +214,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) { impl_->RemoveBody(body); }
 void PhysicsWorld::BodyChanged(Rigidbody& body) {
     if (body.state()) {
         body.state()->compoundDirty = true;
+        body.state()->world->structureDirty = true;
     }
 }
 void PhysicsWorld::AddWheel(WheelCollider& wheel) { impl_->wheels.push_back(&wheel); }

@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 
@@ -75,7 +76,11 @@ void PhysicsWorldImpl::AddCollider(Collider& collider) {
     state->world = this;
     state->collider = &collider;
     state->order = collider.order();
+    state->at = &collider.transform();
     collider.SetState(state.get());
+    Track(*state->at, state.get(), nullptr);
+    structureDirty = true;
+    meshWatchStale_ = true;
     auto at = std::upper_bound(colliders.begin(), colliders.end(), state->order,
                                [](int64_t order, const auto& s) { return order < s->order; });
     colliders.insert(at, std::move(state));
@@ -96,6 +101,9 @@ void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
         auto& children = state->owner->children;
         std::replace(children.begin(), children.end(), state, static_cast<ColliderState*>(nullptr));
     }
+    Untrack(*state->at, state, nullptr);
+    structureDirty = true;
+    meshWatchStale_ = true;
     collider.SetState(nullptr);
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [state](const auto& s) { return s.get() == state; }));
 }
@@ -108,9 +116,13 @@ void PhysicsWorldImpl::AddBody(Rigidbody& body) {
     state->world = this;
     state->body = &body;
     state->order = body.GetInstanceID();
+    state->listOrder = nextBodyListOrder_++;
+    state->at = &body.transform();
     body.SetState(state.get());
+    Track(*state->at, nullptr, state.get());
     bodies.push_back(std::move(state));
     ownersDirty = true;
+    structureDirty = true;
 }
 
 void PhysicsWorldImpl::RemoveBody(Rigidbody& body) {
@@ -134,15 +146,151 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& body) {
     body.velocity_ = state->rigid ? FromBt(state->rigid->getLinearVelocity()) : Vector3::zero;
     body.angularVelocity_ = state->rigid ? FromBt(state->rigid->getAngularVelocity()) : Vector3::zero;
     RemoveBodyFromWorld(*state);
+    Untrack(*state->at, nullptr, state);
     body.SetState(nullptr);
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [state](const auto& s) { return s.get() == state; }));
     ownersDirty = true;
+    structureDirty = true;
 }
 
-void PhysicsWorldImpl::MarkOwnersDirty() { refilter = true; }
+void PhysicsWorldImpl::MarkOwnersDirty() {
+    refilter = true;
+    structureDirty = true;
+}
+
+void PhysicsWorldImpl::Track(const Transform& transform, ColliderState* collider, BodyState* body) {
+    Tracked& tracked = tracked_[&transform];
+    if (collider) {
+        tracked.colliders.push_back(collider);
+    }
+    if (body) {
+        tracked.bodies.push_back(body);
+    }
+}
+
+void PhysicsWorldImpl::Untrack(const Transform& transform, ColliderState* collider, BodyState* body) {
+    auto it = tracked_.find(&transform);
+    if (it == tracked_.end()) {
+        return;
+    }
+    std::erase(it->second.colliders, collider);
+    std::erase(it->second.bodies, body);
+    if (it->second.colliders.empty() && it->second.bodies.empty()) {
+        tracked_.erase(it);
+    }
+}
 
 void PhysicsWorldImpl::Sync() {
+    if (followsMovedTransforms) {
+        World::Current().TakeMovedTransforms(moved_);
+        if (!structureDirty && SyncMoved()) {
+            return;
+        }
+    }
+    structureDirty = false;
+    SyncAll();
+}
+
+void PhysicsWorldImpl::QueueMoved() {
+    pendingColliders_.clear();
+    pendingBodies_.clear();
+    for (const Transform* top : moved_) {
+        walk_.assign(1, top);
+        while (!walk_.empty()) {
+            const Transform* t = walk_.back();
+            walk_.pop_back();
+            auto it = tracked_.find(t);
+            if (it != tracked_.end()) {
+                for (ColliderState* state : it->second.colliders) {
+                    if (!state->pending) {
+                        state->pending = true;
+                        pendingColliders_.push_back(state);
+                    }
+                }
+                for (BodyState* body : it->second.bodies) {
+                    if (!body->pending) {
+                        body->pending = true;
+                        pendingBodies_.push_back(body);
+                    }
+                }
+            }
+            walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+        }
+    }
+    moved_.clear();
+    // A mesh can be edited without its collider hearing of it.
+    for (ColliderState* state : meshWatch_) {
+        if (!state->pending && state->builtMesh->version() != state->builtMeshVersion) {
+            state->pending = true;
+            pendingColliders_.push_back(state);
+        }
+    }
+}
+
+bool PhysicsWorldImpl::SyncMoved() {
+    QueueMoved();
+    // The same work as a full sync, in the same order, for the only ones that can have changed.
+    std::sort(pendingColliders_.begin(), pendingColliders_.end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });
+    std::sort(pendingBodies_.begin(), pendingBodies_.end(),
+              [](const BodyState* a, const BodyState* b) { return a->listOrder < b->listOrder; });
+    bool rebuilt = false;
+    for (ColliderState* state : pendingColliders_) {
+        rebuilt = UpdateOwnerIfNeeded(*state) || rebuilt;
+    }
+    if (rebuilt) {
+        // A shape was rebuilt (a scale or a mesh changed): bodies and objects elsewhere may follow.
+        for (ColliderState* state : pendingColliders_) {
+            state->pending = false;
+        }
+        for (BodyState* body : pendingBodies_) {
+            body->pending = false;
+        }
+        if (meshWatchStale_) {
+            RefreshMeshWatch();
+        }
+        for (auto& body : bodies) {
+            if (body->compoundDirty) {
+                RebuildBody(*body);
+            }
+            SyncBodyPose(*body);
+        }
+        for (auto& state : colliders) {
+            if (state->object) {
+                SyncOwnObject(*state);
+            }
+        }
+        return true;
+    }
+    for (BodyState* body : pendingBodies_) {
+        body->pending = false;
+        SyncBodyPose(*body);
+    }
+    for (ColliderState* state : pendingColliders_) {
+        state->pending = false;
+        if (state->object) {
+            SyncOwnObject(*state);
+        }
+    }
+    return true;
+}
+
+void PhysicsWorldImpl::RefreshMeshWatch() {
+    meshWatchStale_ = false;
+    meshWatch_.clear();
+    for (auto& state : colliders) {
+        if (state->builtMesh) {
+            meshWatch_.push_back(state.get());
+        }
+    }
+}
+
+void PhysicsWorldImpl::SyncAll() {
+    moved_.clear();
     UpdateOwners();
+    if (meshWatchStale_) {
+        RefreshMeshWatch();
+    }
     for (auto& body : bodies) {
         if (body->compoundDirty) {
             RebuildBody(*body);
@@ -158,23 +306,31 @@ void PhysicsWorldImpl::Sync() {
         if (!joint->constraint) {
             BuildJoint(*joint);
         }
+        // One that could not be built yet is tried again at every sync.
+        structureDirty = structureDirty || !joint->constraint;
     }
+}
+
+bool PhysicsWorldImpl::UpdateOwnerIfNeeded(ColliderState& state) {
+    const Vector3 scale = Abs(state.collider->transform().lossyScale());
+    const ColliderShape s = state.collider->shape();
+    const bool meshEdited = s.mesh && s.mesh->version() != state.builtMeshVersion;
+    const bool reshape = state.shapeDirty || meshEdited || !(scale == state.builtScale);
+    if (!(ownersDirty || state.ownerDirty || reshape)) {
+        return false;
+    }
+    BodyState* owner = FindOwner(state);
+    state.ownerDirty = false;
+    if (owner != state.owner || reshape) {
+        UpdateOwner(state, owner);
+        return true;
+    }
+    return false;
 }
 
 void PhysicsWorldImpl::UpdateOwners() {
     for (auto& state : colliders) {
-        const Vector3 scale = Abs(state->collider->transform().lossyScale());
-        const ColliderShape s = state->collider->shape();
-        const bool meshEdited = s.mesh && s.mesh->version() != state->builtMeshVersion;
-        const bool reshape = state->shapeDirty || meshEdited || !(scale == state->builtScale);
-        if (!(ownersDirty || state->ownerDirty || reshape)) {
-            continue;
-        }
-        BodyState* owner = FindOwner(*state);
-        state->ownerDirty = false;
-        if (owner != state->owner || reshape) {
-            UpdateOwner(*state, owner);
-        }
+        UpdateOwnerIfNeeded(*state);
     }
     ownersDirty = false;
     if (refilter) {
@@ -233,6 +389,10 @@ void PhysicsWorldImpl::BuildShape(ColliderState& state) {
     const Vector3 scale = Abs(state.collider->transform().lossyScale());
     state.builtScale = scale;
     state.builtMeshVersion = s.mesh ? s.mesh->version() : 0;
+    if (state.builtMesh != s.mesh) {
+        state.builtMesh = s.mesh;
+        meshWatchStale_ = true;
+    }
     state.localOffset = Scale(s.center, state.collider->transform().lossyScale());
     state.shape.reset();
     state.meshArrays.reset();

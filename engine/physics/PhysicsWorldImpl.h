@@ -12,8 +12,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace engine {
+class Mesh;
+class Transform;
+}  // namespace engine
 
 namespace engine::detail {
 
@@ -38,7 +44,11 @@ struct ColliderState {
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;
     Vector3 builtScale = Vector3::one;
+    /// The mesh the shape was built from, watched for edits (its version) at every sync.
+    std::shared_ptr<const Mesh> builtMesh;
     uint32_t builtMeshVersion = 0;
+    bool pending = false;  // queued by the sync of the moved transforms
+    const Transform* at = nullptr;  // the collider's transform, kept for untracking during teardown
     Vector3 localOffset;
     btTransform lastPose = btTransform::getIdentity();
 
@@ -49,6 +59,9 @@ struct BodyState {
     PhysicsWorldImpl* world = nullptr;
     Rigidbody* body = nullptr;
     int64_t order = 0;
+    int64_t listOrder = 0;  // place in the world's list of bodies, ascending
+    bool pending = false;
+    const Transform* at = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderState*> children;
@@ -94,6 +107,8 @@ public:
     btBroadphaseInterface& broadphase() { return *broadphase_; }
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
 
+    /// Brings Bullet in line with the components. When only transforms were written since the last
+    /// sync, only the colliders and bodies at or below them are looked at.
     void Sync();
     void Step(float dt);
     void CollectContacts();
@@ -128,8 +143,29 @@ public:
     bool dispatchPending = false;
     bool ownersDirty = false;
     bool refilter = false;
+    /// Membership, a shape, a body's settings, the layer matrix or a joint changed: the next sync
+    /// looks at everything.
+    bool structureDirty = true;
+    /// Takes the scene's list of moved transforms (the default world); any other world looks at
+    /// everything at every sync.
+    bool followsMovedTransforms = false;
 
 private:
+    /// What sits on one transform.
+    struct Tracked {
+        std::vector<ColliderState*> colliders;
+        std::vector<BodyState*> bodies;
+    };
+
+    void SyncAll();
+    /// Whether only the colliders and bodies under the moved transforms needed a look (done then).
+    bool SyncMoved();
+    void QueueMoved();
+    void Track(const Transform& transform, ColliderState* collider, BodyState* body);
+    void Untrack(const Transform& transform, ColliderState* collider, BodyState* body);
+    void RefreshMeshWatch();
+    /// The owner and shape checks of one collider; true when it was rebuilt.
+    bool UpdateOwnerIfNeeded(ColliderState& state);
     void UpdateOwners();
     void UpdateOwner(ColliderState& state, BodyState* owner);
     static BodyState* FindOwner(const ColliderState& state);
@@ -155,6 +191,15 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::unordered_map<const Transform*, Tracked> tracked_;
+    std::vector<Transform*> moved_;
+    std::vector<const Transform*> walk_;
+    std::vector<ColliderState*> pendingColliders_;
+    std::vector<BodyState*> pendingBodies_;
+    std::vector<ColliderState*> meshWatch_;
+    bool meshWatchStale_ = true;
+    int64_t nextBodyListOrder_ = 0;
 };
 
 /// Layer matrix and trigger setting shared by every world.

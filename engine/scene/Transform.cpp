@@ -3,6 +3,7 @@
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 
@@ -65,6 +66,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPositionAndRotation(worldPosition, worldRotation);
         localScale_ = parent_ ? InverseScale(worldScale, parent_->lossyScale()) : worldScale;
+        Moved();
     }
     gameObject().RefreshHierarchy();
 }
@@ -72,12 +74,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::AttachChild(Transform& child) {
     child.parent_ = this;
     children_.push_back(&child);
+    child.Moved();
 }
 
 void Transform::DetachChild(Transform& child) {
     std::erase(children_, &child);
     child.parent_ = nullptr;
+    child.Moved();
 }
+
+void Transform::NoteMoved() { World::Current().NoteMoved(*this); }
 
 std::size_t Transform::GetSiblingIndex() const {
     if (!parent_) {
@@ -107,6 +113,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -115,6 +122,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion rotation) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * rotation : rotation;
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -158,6 +166,7 @@ void Transform::Rotate(Vector3 eulerDegrees, bool relativeToSelf) {
     const Quaternion delta = Quaternion::Euler(eulerDegrees);
     if (relativeToSelf) {
         localRotation_ = localRotation_ * delta;
+        Moved();
     } else {
         SetRotation(delta * rotation());
     }

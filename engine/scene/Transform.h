@@ -5,6 +5,7 @@
 #include "engine/scene/Component.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,13 +33,22 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vector3 position) {
+        localPosition_ = position;
+        Moved();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+    void SetLocalRotation(Quaternion rotation) {
+        localRotation_ = rotation;
+        Moved();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale) {
+        localScale_ = scale;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     Vector3 position() const;
     void SetPosition(Vector3 position);
@@ -75,12 +85,21 @@ private:
 
     void AttachChild(Transform& child);
     void DetachChild(Transform& child);
+    /// Every write of the local pose or the parent lands here: the world lists the transform once
+    /// until someone takes the list (the physics, to re-sync only what moved).
+    void Moved() {
+        if (movedSlot_ < 0) {
+            NoteMoved();
+        }
+    }
+    void NoteMoved();
 
     Vector3 localPosition_ = Vector3::zero;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    int32_t movedSlot_ = -1;  // place in the world's list of moved transforms, -1 when not listed
 };
 
 }  // namespace engine

@@ -17,6 +17,32 @@ World& World::Current() {
     return world;
 }
 
+void World::NoteMoved(Transform& transform) {
+    if (transform.movedSlot_ < 0) {
+        transform.movedSlot_ = static_cast<int32_t>(moved_.size());
+        moved_.push_back(&transform);
+    }
+}
+
+void World::TakeMovedTransforms(std::vector<Transform*>& into) {
+    into.clear();
+    for (Transform* transform : moved_) {
+        transform->movedSlot_ = -1;
+    }
+    into.swap(moved_);
+}
+
+void World::ForgetMoved(Transform& transform) {
+    if (transform.movedSlot_ < 0) {
+        return;
+    }
+    Transform* last = moved_.back();
+    moved_[static_cast<std::size_t>(transform.movedSlot_)] = last;
+    last->movedSlot_ = transform.movedSlot_;
+    moved_.pop_back();
+    transform.movedSlot_ = -1;
+}
+
 void World::Reset() {
     TaskScheduler::Instance().Clear();
     DelayedCalls::Instance().Clear();
@@ -32,6 +58,10 @@ void World::Reset() {
     pendingStarts_.clear();
     destroyQueue_.clear();
     builds_.clear();
+    for (Transform* transform : moved_) {
+        transform->movedSlot_ = -1;
+    }
+    moved_.clear();
     std::vector<std::unique_ptr<GameObject>> doomed = std::move(objects_);
     objects_.clear();
     doomed.clear();

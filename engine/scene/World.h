@@ -41,6 +41,12 @@ public:
     void BeginBuild();
     void EndBuild();
 
+    /// Transforms whose local pose or parent was written since the last take, each listed once.
+    /// The physics takes them before a step or query and re-syncs only what sits at or below them.
+    void NoteMoved(Transform& transform);
+    /// Hands the list over (into `into`, emptied first) and starts a new one.
+    void TakeMovedTransforms(std::vector<Transform*>& into);
+
     int64_t NextComponentSequence() { return nextComponentSequence_++; }
     int32_t NextInstanceId() { return nextInstanceId_++; }
 
@@ -66,7 +72,10 @@ private:
     void ReleaseComponent(Component& component);
     void ReleaseObject(GameObject& object);
     void Compact();
+    void ForgetMoved(Transform& transform);
 
+    // Declared before the objects, so that it outlives them.
+    std::vector<Transform*> moved_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     PhaseList fixedUpdate_;
     PhaseList update_;

@@ -127,6 +127,7 @@ void World::ReleaseObject(GameObject& object) {
     for (const auto& component : object.components_) {
         ReleaseComponent(*component);
     }
+    ForgetMoved(transform);
     object.slot_->object = nullptr;
     std::unique_ptr<GameObject> owned = std::move(objects_[object.worldIndex_]);
     needsCompaction_ = true;
