@@ -152,9 +152,25 @@ private:
 };
 
 void SortHits(std::vector<RaycastHit>& hits) {
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    const auto before = [](const RaycastHit& a, const RaycastHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.collider->order() < b.collider->order();
-    });
+    };
+    // A wheel's cast finds a handful of triangles: sorted in place (stable, as std::stable_sort, whose
+    // buffer would cost an allocation per query).
+    if (hits.size() > 32) {
+        std::stable_sort(hits.begin(), hits.end(), before);
+        return;
+    }
+    for (std::size_t i = 1; i < hits.size(); ++i) {
+        std::size_t j = i;
+        while (j > 0 && before(hits[i], hits[j - 1])) {
+            --j;
+        }
+        if (j != i) {
+            std::rotate(hits.begin() + static_cast<std::ptrdiff_t>(j), hits.begin() + static_cast<std::ptrdiff_t>(i),
+                        hits.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    }
 }
 
 template <class T>
