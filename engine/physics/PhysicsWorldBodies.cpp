@@ -78,7 +78,7 @@ void PhysicsWorldImpl::AddCollider(Collider& collider) {
     state->order = collider.order();
     state->at = &collider.transform();
     collider.SetState(state.get());
-    Track(*state->at, state.get(), nullptr);
+    Track(state->at, state.get(), nullptr);
     structureDirty = true;
     meshWatchStale_ = true;
     auto at = std::upper_bound(colliders.begin(), colliders.end(), state->order,
@@ -101,7 +101,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
         auto& children = state->owner->children;
         std::replace(children.begin(), children.end(), state, static_cast<ColliderState*>(nullptr));
     }
-    Untrack(*state->at, state, nullptr);
+    Untrack(state->at, state, nullptr);
     structureDirty = true;
     meshWatchStale_ = true;
     collider.SetState(nullptr);
@@ -119,7 +119,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& body) {
     state->listOrder = nextBodyListOrder_++;
     state->at = &body.transform();
     body.SetState(state.get());
-    Track(*state->at, nullptr, state.get());
+    Track(state->at, nullptr, state.get());
     bodies.push_back(std::move(state));
     ownersDirty = true;
     structureDirty = true;
@@ -146,7 +146,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& body) {
     body.velocity_ = state->rigid ? FromBt(state->rigid->getLinearVelocity()) : Vector3::zero;
     body.angularVelocity_ = state->rigid ? FromBt(state->rigid->getAngularVelocity()) : Vector3::zero;
     RemoveBodyFromWorld(*state);
-    Untrack(*state->at, nullptr, state);
+    Untrack(state->at, nullptr, state);
     body.SetState(nullptr);
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [state](const auto& s) { return s.get() == state; }));
     ownersDirty = true;
@@ -158,8 +158,8 @@ void PhysicsWorldImpl::MarkOwnersDirty() {
     structureDirty = true;
 }
 
-void PhysicsWorldImpl::Track(const Transform& transform, ColliderState* collider, BodyState* body) {
-    Tracked& tracked = tracked_[&transform];
+void PhysicsWorldImpl::Track(const Transform* transform, ColliderState* collider, BodyState* body) {
+    Tracked& tracked = tracked_[transform];
     if (collider) {
         tracked.colliders.push_back(collider);
     }
@@ -168,8 +168,8 @@ void PhysicsWorldImpl::Track(const Transform& transform, ColliderState* collider
     }
 }
 
-void PhysicsWorldImpl::Untrack(const Transform& transform, ColliderState* collider, BodyState* body) {
-    auto it = tracked_.find(&transform);
+void PhysicsWorldImpl::Untrack(const Transform* transform, ColliderState* collider, BodyState* body) {
+    auto it = tracked_.find(transform);
     if (it == tracked_.end()) {
         return;
     }

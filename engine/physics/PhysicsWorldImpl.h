@@ -161,8 +161,9 @@ private:
     /// Whether only the colliders and bodies under the moved transforms needed a look (done then).
     bool SyncMoved();
     void QueueMoved();
-    void Track(const Transform& transform, ColliderState* collider, BodyState* body);
-    void Untrack(const Transform& transform, ColliderState* collider, BodyState* body);
+    void Track(const Transform* transform, ColliderState* collider, BodyState* body);
+    /// `transform` may be gone already (a collider destroyed after its object's transform).
+    void Untrack(const Transform* transform, ColliderState* collider, BodyState* body);
     void RefreshMeshWatch();
     /// The owner and shape checks of one collider; true when it was rebuilt.
     bool UpdateOwnerIfNeeded(ColliderState& state);
