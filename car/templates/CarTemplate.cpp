@@ -1,5 +1,7 @@
 #include "car/templates/CarTemplate.h"
 
+#include "core/utils/JsonFieldReader.h"
+
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Resources.h"
@@ -16,62 +18,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-/// Reads the fields of one JSON object into a template, logging (once per field) what does not fit.
-class FieldReader {
+/// The shared field reader, with the car's own curve types on top.
+class FieldReader : public JsonFieldReader {
 public:
-    FieldReader(std::string_view key, const Json& object, std::string path)
-        : key_(key), object_(object), path_(std::move(path)) {}
+    FieldReader(std::string_view key, const Json& object) : JsonFieldReader("CarTemplate.Parse", key, object, "") {}
 
-    FieldReader Child(const char* name) const {
-        static const Json kEmpty = Json::object();
-        const Json* child = Find(name);
-        if (child && !child->is_object()) {
-            WrongType(name);
-            child = nullptr;
-        }
-        return FieldReader(key_, child ? *child : kEmpty, path_ + name + ".");
-    }
-    bool Has(const char* name) const { return Find(name) != nullptr; }
+    FieldReader Child(const char* name) const { return FieldReader(JsonFieldReader::Child(name)); }
 
-    void Read(const char* name, float& value) const {
-        if (const Json* field = Find(name)) {
-            if (field->is_number() && std::isfinite(field->get<double>())) {
-                value = field->get<float>();
-            } else {
-                WrongType(name);
-            }
-        }
-    }
-    void Read(const char* name, bool& value) const {
-        if (const Json* field = Find(name)) {
-            if (field->is_boolean()) {
-                value = field->get<bool>();
-            } else {
-                WrongType(name);
-            }
-        }
-    }
-    void Read(const char* name, engine::Vector3& value) const {
-        if (const Json* field = Find(name)) {
-            if (!IsNumberArray(*field, 3, 3)) {
-                WrongType(name);
-                return;
-            }
-            value = {(*field)[0].get<float>(), (*field)[1].get<float>(), (*field)[2].get<float>()};
-        }
-    }
-    void Read(const char* name, std::vector<float>& values) const {
-        if (const Json* field = Find(name)) {
-            if (!IsNumberArray(*field, 1, 16)) {
-                WrongType(name);
-                return;
-            }
-            values.clear();
-            for (const Json& item : *field) {
-                values.push_back(item.get<float>());
-            }
-        }
-    }
+    using JsonFieldReader::Read;
     /// A curve as a list of [time, value] points with smooth tangents.
     void Read(const char* name, engine::AnimationCurve& curve) const {
         const Json* field = Find(name);
@@ -99,39 +53,9 @@ public:
         reader.Read("asymptoteValue", curve.asymptoteValue);
         reader.Read("stiffness", curve.stiffness);
     }
-    template <class Enum>
-    void ReadEnum(const char* name, Enum& value, std::initializer_list<std::pair<const char*, Enum>> names) const {
-        const Json* field = Find(name);
-        if (!field) {
-            return;
-        }
-        for (const auto& [text, member] : names) {
-            if (field->is_string() && field->get<std::string>() == text) {
-                value = member;
-                return;
-            }
-        }
-        WrongType(name);
-    }
 
 private:
-    static bool IsNumberArray(const Json& field, std::size_t minSize, std::size_t maxSize) {
-        return field.is_array() && field.size() >= minSize && field.size() <= maxSize &&
-               std::all_of(field.begin(), field.end(),
-                           [](const Json& item) { return item.is_number() && std::isfinite(item.get<double>()); });
-    }
-    const Json* Find(const char* name) const {
-        const auto it = object_.find(name);
-        return it == object_.end() ? nullptr : &*it;
-    }
-    void WrongType(const char* name) const {
-        engine::Log::Error(engine::Format("CarTemplate.Parse: {0}: {1}{2} is not valid; the default is kept.", key_,
-                                          path_, name));
-    }
-
-    std::string_view key_;
-    const Json& object_;
-    std::string path_;
+    explicit FieldReader(JsonFieldReader reader) : JsonFieldReader(std::move(reader)) {}
 };
 
 void ReadTire(const FieldReader& reader, TireCurves& tire) {
@@ -237,7 +161,7 @@ std::optional<CarTemplate> CarTemplate::Parse(std::string_view key, std::string_
     }
     CarTemplate car;
     car.key = std::string(key);
-    const FieldReader reader(key, root, "");
+    const FieldReader reader(key, root);
     ReadBody(reader.Child("body"), car);
     ReadEngine(reader.Child("engine"), car);
     ReadDriveline(reader.Child("driveline"), car);

@@ -1,5 +1,7 @@
 #include "world/traffic/TrafficVehicleTemplate.h"
 
+#include "core/utils/JsonFieldReader.h"
+
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Resources.h"
@@ -15,52 +17,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-/// Reads the fields of one JSON object, logging what does not fit and keeping the default then.
-class FieldReader {
+/// The shared field reader, with the traffic's lists of boxes on top.
+class FieldReader : public JsonFieldReader {
 public:
-    FieldReader(std::string_view key, const Json& object, std::string path)
-        : key_(key), object_(object), path_(std::move(path)) {}
+    FieldReader(std::string_view key, const Json& object)
+        : JsonFieldReader("TrafficVehicleTemplate.Parse", key, object, "") {}
 
-    FieldReader Child(const char* name) const {
-        static const Json kEmpty = Json::object();
-        const Json* child = Find(name);
-        if (child != nullptr && !child->is_object()) {
-            WrongType(name);
-            child = nullptr;
-        }
-        return FieldReader(key_, child ? *child : kEmpty, path_ + name + ".");
-    }
-    bool Has(const char* name) const { return Find(name) != nullptr; }
+    FieldReader Child(const char* name) const { return FieldReader(JsonFieldReader::Child(name)); }
 
-    void Read(const char* name, float& value) const {
-        if (const Json* field = Find(name)) {
-            if (IsFinite(*field)) {
-                value = field->get<float>();
-            } else {
-                WrongType(name);
-            }
-        }
-    }
-    void Read(const char* name, engine::Vector3& value) const {
-        if (const Json* field = Find(name)) {
-            if (!IsVector(*field)) {
-                WrongType(name);
-                return;
-            }
-            value = {(*field)[0].get<float>(), (*field)[1].get<float>(), (*field)[2].get<float>()};
-        }
-    }
-    void Read(const char* name, std::vector<std::string>& values) const {
-        if (const Json* field = Find(name)) {
-            const bool fits = field->is_array() &&
-                              std::all_of(field->begin(), field->end(), [](const Json& item) { return item.is_string(); });
-            if (!fits) {
-                WrongType(name);
-                return;
-            }
-            values = field->get<std::vector<std::string>>();
-        }
-    }
+    using JsonFieldReader::Read;
     void Read(const char* name, std::vector<TrafficBoxTemplate>& boxes) const {
         const Json* field = Find(name);
         if (field == nullptr) {
@@ -76,7 +41,7 @@ public:
         }
         boxes.clear();
         for (const Json& item : *field) {
-            const FieldReader box(key_, item, path_ + name + ".");
+            const JsonFieldReader box = Item(name, item);
             TrafficBoxTemplate read;
             box.Read("center", read.center);
             box.Read("size", read.size);
@@ -85,22 +50,7 @@ public:
     }
 
 private:
-    static bool IsFinite(const Json& field) { return field.is_number() && std::isfinite(field.get<double>()); }
-    static bool IsVector(const Json& field) {
-        return field.is_array() && field.size() == 3 && std::all_of(field.begin(), field.end(), IsFinite);
-    }
-    const Json* Find(const char* name) const {
-        const auto it = object_.find(name);
-        return it == object_.end() ? nullptr : &*it;
-    }
-    void WrongType(const char* name) const {
-        engine::Log::Error(engine::Format("TrafficVehicleTemplate.Parse: {0}: {1}{2} is not valid; the default is kept.",
-                                          key_, path_, name));
-    }
-
-    std::string_view key_;
-    const Json& object_;
-    std::string path_;
+    explicit FieldReader(JsonFieldReader reader) : JsonFieldReader(std::move(reader)) {}
 };
 
 void ReadAxle(const FieldReader& reader, TrafficAxleTemplate& axle) {
@@ -164,7 +114,7 @@ std::optional<TrafficVehicleTemplate> TrafficVehicleTemplate::Parse(std::string_
     }
     TrafficVehicleTemplate vehicle;
     vehicle.key = std::string(key);
-    const FieldReader reader(key, root, "");
+    const FieldReader reader(key, root);
     ReadBody(reader.Child("body"), vehicle.body);
     ReadAxle(reader.Child("front"), vehicle.front);
     vehicle.rear = vehicle.front;
