@@ -26,6 +26,25 @@
 
 namespace zephrin::testing {
 
+/// A level generator of straight 50 m segments, 14 m wide, with one lane each way 1.8 m off the
+/// middle; StartGeneration builds it.
+inline engine::LevelGenerator& CreateStraightRoad(int32_t generateAhead) {
+    auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
+    generator.generateAhead = generateAhead;
+    generator.activeAhead = 8;
+    generator.maxSegments = 40;
+    generator.emergencyTriggerAhead = 0;
+    generator.SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
+    engine::LevelSequence sequence;
+    engine::SegmentTemplate segment;
+    segment.length = 50.0f;
+    segment.width = 14.0f;
+    segment.lanes = {{-1.8f, 1}, {1.8f, 1}};
+    sequence.templates.push_back(segment);
+    generator.sequences.push_back(sequence);
+    return generator;
+}
+
 /// A straight road of four 50 m segments and one floating traffic car template (no gravity, so
 /// that only the runner's own pushes move it): a box body with a renderer and a light-block collider.
 class TrafficRunnerTestRoad : public ::testing::Test {
@@ -46,19 +65,7 @@ protected:
     ~TrafficRunnerTestRoad() override { DataRouter::ResetForTests(); }
 
     void BuildGenerator() {
-        generator = &engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
-        generator->generateAhead = 3;
-        generator->activeAhead = 8;
-        generator->maxSegments = 40;
-        generator->emergencyTriggerAhead = 0;
-        generator->SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
-        engine::LevelSequence sequence;
-        engine::SegmentTemplate segment;
-        segment.length = 50.0f;
-        segment.width = 14.0f;
-        segment.lanes = {{-1.8f, 1}, {1.8f, 1}};
-        sequence.templates.push_back(segment);
-        generator->sequences.push_back(sequence);
+        generator = &CreateStraightRoad(3);
         generator->StartGeneration();
         for (int i = 0; i < 100 && !generator->ready(); ++i) {
             world.Frame();

@@ -6,7 +6,6 @@
 #include "data/gamedata/LevelRecords.h"
 #include "data/gamedata/TrafficRecords.h"
 #include "data/settings_records/DesignerSettings.h"
-#include "engine/level/ArcPathGenerator.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
 #include "engine/log/Log.h"
@@ -14,6 +13,7 @@
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "tests/world/traffic/TrafficRunnerTestRoad.h"
 #include "world/roads/RoadProjection.h"
 #include "world/traffic/TrafficCollisionSparks.h"
 #include "world/traffic/TrafficController.h"
@@ -67,20 +67,8 @@ protected:
             runner.prefabName = name;
             context.TrafficTemplates[name] = engine::Ref<TrafficLaneRunner>(runner);
         }
-        generator = &engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
-        generator->generateAhead = 8;
-        generator->activeAhead = 8;
-        generator->maxSegments = 40;
-        generator->emergencyTriggerAhead = 0;
+        generator = &CreateStraightRoad(8);
         generator->buildsPerFrame = 4;
-        generator->SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
-        engine::LevelSequence sequence;
-        engine::SegmentTemplate segment;
-        segment.length = 50.0f;
-        segment.width = 14.0f;
-        segment.lanes = {{-1.8f, 1}, {1.8f, 1}};
-        sequence.templates.push_back(segment);
-        generator->sequences.push_back(sequence);
         context.LevelGenerator = engine::Ref<engine::LevelGenerator>(generator);
         host->StartTask(TrafficController::Initialize(context));
         world.Frame(11);
