@@ -7,7 +7,8 @@
 
 namespace zephrin {
 
-JsonFieldReader::JsonFieldReader(std::string_view owner, std::string_view key, const Json& object, std::string path)
+JsonFieldReader::JsonFieldReader(std::string_view owner, std::string_view key, const Json& object,
+                                 std::string path)
     : owner_(owner), key_(key), object_(object), path_(std::move(path)) {}
 
 JsonFieldReader JsonFieldReader::Child(const char* name) const {
@@ -69,8 +70,8 @@ void JsonFieldReader::Read(const char* name, std::vector<float>& values) const {
 
 void JsonFieldReader::Read(const char* name, std::vector<std::string>& values) const {
     if (const Json* field = Find(name)) {
-        const bool fits =
-            field->is_array() && std::all_of(field->begin(), field->end(), [](const Json& item) { return item.is_string(); });
+        const bool fits = field->is_array() && std::all_of(field->begin(), field->end(),
+                                                           [](const Json& item) { return item.is_string(); });
         if (!fits) {
             WrongType(name);
             return;

@@ -40,7 +40,8 @@ public:
     void Read(const char* name, std::vector<std::string>& values) const;
     /// One of the given names, the member paired with it stored.
     template <class Enum>
-    void ReadEnum(const char* name, Enum& value, std::initializer_list<std::pair<const char*, Enum>> names) const {
+    void ReadEnum(const char* name, Enum& value,
+                  std::initializer_list<std::pair<const char*, Enum>> names) const {
         const Json* field = Find(name);
         if (!field) {
             return;
@@ -59,7 +60,9 @@ public:
     /// Logs that the field does not fit.
     void WrongType(const char* name) const;
 
-    static bool IsFinite(const Json& field) { return field.is_number() && std::isfinite(field.get<double>()); }
+    static bool IsFinite(const Json& field) {
+        return field.is_number() && std::isfinite(field.get<double>());
+    }
     /// An array of minSize to maxSize finite numbers.
     static bool IsNumberArray(const Json& field, std::size_t minSize, std::size_t maxSize);
     /// Three finite numbers.

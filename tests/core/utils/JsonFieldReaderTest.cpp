@@ -53,8 +53,8 @@ TEST(JsonFieldReaderTest, FieldsThatDoNotFitKeepTheirDefaultsAndAreLogged) {
     EXPECT_FLOAT_EQ(missing, 2.0f);
     for (const char* field : {"body.mass", "body.broken", "body.size", "body.nan", "body.gears", "body.names",
                               "body.drive", "flat"}) {
-        EXPECT_TRUE(log.Has(LogLevel::Error,
-                            std::string("Owner.Parse: Odd: ") + field + " is not valid; the default is kept."))
+        EXPECT_TRUE(log.Has(LogLevel::Error, std::string("Owner.Parse: Odd: ") + field +
+                                                 " is not valid; the default is kept."))
             << field;
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 9u) << "body.mass once as a number and once as a flag";
