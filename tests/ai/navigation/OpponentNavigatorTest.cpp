@@ -1,0 +1,311 @@
+#include "ai/navigation/OpponentNavigator.h"
+
+#include "ai/navigation/INavigatorDriver.h"
+#include "core/services/GameLayers.h"
+#include "data/settings_records/DesignerSettings.h"
+#include "engine/level/ArcPathGenerator.h"
+#include "engine/level/LevelGenerator.h"
+#include "engine/level/LevelSegment.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/runtime/TestWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace zephrin {
+namespace {
+
+using engine::Vector3;
+
+/// A driver that stands still (or is moved by the test) on the road it is given.
+class FakeDriver : public INavigatorDriver {
+public:
+    explicit FakeDriver(engine::LevelGenerator& level) : level_(&level) {
+        car_ = &engine::GameObject::Create("Car").transform();
+    }
+
+    engine::LevelGenerator* road() const override { return level_; }
+    engine::Rigidbody* body() const override { return nullptr; }
+    engine::Transform& carTransform() const override { return *car_; }
+    const engine::SplineSample& roadSample() const override { return sample_; }
+    float speedFactor() const override { return 0.3f; }
+    float carSpeedKmh() const override { return 100.0f; }
+    int32_t obstacleLayers() const override { return obstacles; }
+    float GetPursuitOffset(bool& active) const override {
+        active = false;
+        return 0.0f;
+    }
+    bool TryGetDenseTrafficSpeed(float exitOffset, float& clearance) override {
+        asked.push_back(exitOffset);
+        if (clearances.empty()) {
+            return false;
+        }
+        clearance = exitOffset > lateral ? clearances[1] : clearances[0];
+        return true;
+    }
+    NavigatorSteering& steering() override { return steering_; }
+
+    /// Puts the car on the road at that percent, `lateral` m to the right, facing along it.
+    void PlaceAt(double percent) {
+        sample_ = level_->Evaluate(percent);
+        car_->SetPositionAndRotation(sample_.position + sample_.right() * lateral, sample_.rotation());
+    }
+
+    float lateral = 0.0f;
+    int32_t obstacles = 0;
+    /// Clearances the scanner answers for the lower and the higher exit; empty: no answer.
+    std::vector<float> clearances;
+    std::vector<float> asked;
+
+private:
+    engine::LevelGenerator* level_;
+    engine::Transform* car_ = nullptr;
+    engine::SplineSample sample_;
+    NavigatorSteering steering_;
+};
+
+/// Straight 50 m segments, 14 m wide (turnDegrees 0), or a road that turns at every segment.
+engine::LevelGenerator& CreateRoad(float turnDegrees, int maxSegments) {
+    auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
+    generator.generateAhead = 4;
+    generator.activeAhead = 4;
+    generator.maxSegments = maxSegments;
+    generator.emergencyTriggerAhead = 0;
+    auto path = std::make_shared<engine::ArcPathGenerator>();
+    path->turnDegrees = turnDegrees;
+    generator.SetSharedPathGenerator(path);
+    engine::LevelSequence sequence;
+    engine::SegmentTemplate segment;
+    segment.length = 50.0f;
+    segment.width = 14.0f;
+    segment.lanes = {{-1.8f, 1}, {1.8f, 1}};
+    sequence.templates.push_back(segment);
+    generator.sequences.push_back(sequence);
+    return generator;
+}
+
+class OpponentNavigatorTest : public ::testing::Test {
+protected:
+    void Build(std::vector<float> lanes, float turnDegrees = 0.0f, int maxSegments = 40) {
+        GameLayers::Init();
+        level = &CreateRoad(turnDegrees, maxSegments);
+        level->StartGeneration();
+        for (int i = 0; i < 100 && !level->ready(); ++i) {
+            world.Frame();
+        }
+        ASSERT_TRUE(level->ready());
+        driver = std::make_unique<FakeDriver>(*level);
+        offsets = std::move(lanes);
+        driver->lateral = offsets.size() >= 2 ? offsets[1] : offsets[0];
+        driver->PlaceAt(0.1);
+        navigator = &OpponentNavigator::CreateFor(driver->carTransform());
+        navigator->Setup(*driver, settings, offsets);
+        navigator->AddLaneChangeFailed([this] { ++failures; });
+        navigator->UpdateTarget(driver->carTransform().position());
+    }
+
+    /// Lateral offset of a point from the road, along the road's right vector.
+    float Lateral(Vector3 point) const {
+        engine::SplineSample sample;
+        level->Project(point, sample);
+        return Vector3::Dot(point - sample.position, sample.right());
+    }
+
+    /// A static traffic box on the road at that percent and lateral offset.
+    void Block(double percent, float lateral) {
+        const engine::SplineSample sample = level->Evaluate(percent);
+        auto& object = engine::GameObject::Create("TrafficCar");
+        object.SetLayer(engine::LayerMask::NameToLayer("Traffic"));
+        object.transform().SetPositionAndRotation(sample.position + sample.right() * lateral + Vector3(0, 1, 0),
+                                                  sample.rotation());
+        object.AddComponent<engine::BoxCollider>().SetSize(Vector3(2.0f, 1.5f, 4.5f));
+    }
+
+    void Enter() { navigator->OnTriggerEnter(*navigator->trigger()); }
+
+    engine::TestWorld world;
+    OpponentNavigation settings;
+    engine::LevelGenerator* level = nullptr;
+    std::unique_ptr<FakeDriver> driver;
+    std::vector<float> offsets;
+    OpponentNavigator* navigator = nullptr;
+    int failures = 0;
+};
+
+TEST_F(OpponentNavigatorTest, CreatedAheadOfTheCarOnItsOwnLayerAndLeadsInTheStartLane) {
+    Build({-3.5f, 0.0f, 3.5f});
+    EXPECT_EQ(navigator->gameObject().name(), "NavigatorCar");
+    EXPECT_EQ(navigator->gameObject().layer(), engine::LayerMask::NameToLayer("OpponentNavigator"));
+    ASSERT_NE(navigator->trigger(), nullptr);
+    EXPECT_TRUE(navigator->trigger()->isTrigger());
+    EXPECT_TRUE(navigator->trigger()->enabled());
+    EXPECT_EQ(navigator->currentLane(), 1);
+    EXPECT_FALSE(navigator->followsEdgeLane());
+    EXPECT_NEAR(Lateral(navigator->TargetPoint()), 0.0f, 0.05f);
+    EXPECT_NEAR(Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position()), settings.minDistance,
+                0.1f);
+}
+
+struct LaneStepCase {
+    std::vector<float> lanes;
+    std::vector<float> clearances;  // lower exit, higher exit; empty: the scanner has no answer
+    int expectedLane;
+    bool expectedEdgeStep;
+};
+
+class OpponentNavigatorLaneStepTest : public OpponentNavigatorTest,
+                                      public ::testing::WithParamInterface<LaneStepCase> {};
+
+TEST_P(OpponentNavigatorLaneStepTest, TrafficInTheBoxMovesTheCarToAFreeNeighbourLane) {
+    const LaneStepCase& c = GetParam();
+    Build(c.lanes);
+    driver->clearances = c.clearances;
+    const Vector3 before = navigator->Position();
+    Enter();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(navigator->currentLane(), c.expectedLane);
+    EXPECT_EQ(navigator->followsEdgeLane(), c.expectedEdgeStep);
+    EXPECT_TRUE(navigator->laneChangeActive());
+    EXPECT_FALSE(navigator->targetReached());
+    EXPECT_EQ(driver->steering().steerpower, settings.changeLineSteerpower);
+    EXPECT_EQ(driver->steering().sideRaysOnly, settings.onlySideRacast);
+
+    std::array<float, 3> exits{};
+    ASSERT_EQ(navigator->GetExitLaneOffsets(exits), 1);
+    if (c.lanes.size() == 1) {
+        // A side step: the target jumps sideways, the navigator itself stays and the box is off.
+        EXPECT_EQ(navigator->Position(), before);
+        EXPECT_NEAR(Lateral(navigator->TargetPoint()), c.lanes[0] + settings.changeLineSoloBlueDotOffsetX, 0.05f);
+        EXPECT_NEAR(exits[0], settings.changeLineSoloBlueDotOffsetX, 0.05f);
+        EXPECT_FALSE(navigator->trigger()->enabled());
+    } else {
+        const float from = c.lanes[1];
+        const float step = c.expectedLane > 1 ? settings.blueDotOffsetX : -settings.blueDotOffsetX;
+        EXPECT_NEAR(Lateral(navigator->Position()), c.lanes[static_cast<std::size_t>(c.expectedLane)], 0.05f);
+        // The car first heads for a point one step out of its lane, not for the other lane itself.
+        EXPECT_NEAR(Lateral(navigator->TargetPoint()), from + step, 0.05f);
+        EXPECT_FLOAT_EQ(exits[0], from + step);
+        EXPECT_TRUE(navigator->trigger()->enabled());
+    }
+
+    // The steering goes back to lane following once the change time is up.
+    world.Frame(static_cast<int>(settings.changeLineDuration / 0.02f) + 5);
+    EXPECT_FALSE(navigator->laneChangeActive());
+    EXPECT_EQ(driver->steering().steerpower, settings.steerpower);
+    EXPECT_TRUE(navigator->trigger()->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, OpponentNavigatorLaneStepTest,
+    ::testing::Values(LaneStepCase{{0.0f}, {}, 0, false},
+                      // Both lanes of a two-lane road are edge lanes.
+                      LaneStepCase{{-1.8f, 1.8f}, {}, 0, true},
+                      // From the middle lane the first change goes down when the scanner is silent...
+                      LaneStepCase{{-3.5f, 0.0f, 3.5f}, {}, 0, true},
+                      // ...or when the other exit is not clearer by more than 1 cm...
+                      LaneStepCase{{-3.5f, 0.0f, 3.5f}, {10.0f, 10.005f}, 0, true},
+                      // ...and up when it is.
+                      LaneStepCase{{-3.5f, 0.0f, 3.5f}, {10.0f, 12.0f}, 2, true}));
+
+TEST_F(OpponentNavigatorTest, MiddleLaneOfFourIsFollowedWithTheOrdinaryStep) {
+    Build({-5.4f, -1.8f, 1.8f, 5.4f});
+    driver->clearances = {5.0f, 9.0f};
+    Enter();
+    EXPECT_EQ(navigator->currentLane(), 2);
+    EXPECT_FALSE(navigator->followsEdgeLane());
+    // The scanner was asked about both exits, each one step from the current lane.
+    ASSERT_EQ(driver->asked.size(), 2u);
+    EXPECT_FLOAT_EQ(driver->asked[0], -1.8f - settings.blueDotOffsetX);
+    EXPECT_FLOAT_EQ(driver->asked[1], -1.8f + settings.blueDotOffsetX);
+}
+
+TEST_F(OpponentNavigatorTest, BlockedCastTriesTheOtherNeighbourThenFallsBackAndTellsTheDriver) {
+    Build({-3.5f, 0.0f, 3.5f});
+    Block(0.1 + 10.0 / level->CalculateLength(0.0, 1.0), -3.5f);
+    world.Frame();
+    Enter();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(navigator->currentLane(), 2);  // the lower lane is taken
+    EXPECT_TRUE(navigator->followsEdgeLane());
+}
+
+struct FallBackCase {
+    float minDistance;
+    bool moves;
+};
+
+class OpponentNavigatorFallBackTest : public OpponentNavigatorTest,
+                                      public ::testing::WithParamInterface<FallBackCase> {};
+
+TEST_P(OpponentNavigatorFallBackTest, EveryLaneBlockedFallsBackUnlessTheSpotIsTooNearTheCar) {
+    settings.minDistance = GetParam().minDistance;
+    settings.maxDistance = GetParam().minDistance;
+    Build({-1.8f, 1.8f});
+    const double metre = 1.0 / level->CalculateLength(0.0, 1.0);
+    Block(0.1 + settings.minDistance * metre, -1.8f);
+    world.Frame();
+    const Vector3 before = navigator->Position();
+    const Vector3 car = driver->carTransform().position();
+    Enter();
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(navigator->currentLane(), 1);
+    EXPECT_TRUE(navigator->targetReached());
+    EXPECT_FALSE(navigator->laneChangeActive());
+    if (GetParam().moves) {
+        EXPECT_NEAR(Vector3::Distance(navigator->Position(), car), settings.minDistance - 10.0f, 0.2f);
+        EXPECT_EQ(navigator->TargetPoint(), navigator->Position());
+    } else {
+        EXPECT_EQ(navigator->Position(), before);
+    }
+    EXPECT_NEAR(Lateral(navigator->Position()), 1.8f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, OpponentNavigatorFallBackTest,
+                         ::testing::Values(FallBackCase{10.0f, false}, FallBackCase{40.0f, true}));
+
+TEST_F(OpponentNavigatorTest, ExitBufferOfFewerThanThreeEntriesIsAnArgumentError) {
+    Build({-3.5f, 0.0f, 3.5f});
+    std::array<float, 2> small{};
+    try {
+        navigator->GetExitLaneOffsets(small);
+        FAIL() << "no error for a buffer of two";
+    } catch (const NavigatorArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Traffic exit buffer must contain at least three entries.");
+        EXPECT_EQ(error.parameter(), "offsets");
+    }
+    std::array<float, 3> exits{};
+    ASSERT_EQ(navigator->GetExitLaneOffsets(exits), 2);
+    EXPECT_FLOAT_EQ(exits[0], -settings.blueDotOffsetX);
+    EXPECT_FLOAT_EQ(exits[1], settings.blueDotOffsetX);
+}
+
+TEST_F(OpponentNavigatorTest, StaysAheadInItsLaneAlongACurveAndAcrossAnOriginShift) {
+    Build({-1.8f, 1.8f}, 30.0f, 40);
+    const double length = level->CalculateLength(0.0, 1.0);
+    double percent = 0.1;
+    for (int step = 0; step < 200; ++step) {
+        percent += 0.5 / length;
+        driver->PlaceAt(percent);
+        navigator->UpdateTarget(driver->carTransform().position());
+        if (step == 100) {
+            const Vector3 shift(120.0f, 0.0f, -80.0f);
+            level->OnOriginShift(shift);
+            driver->PlaceAt(percent);
+            navigator->OnTeleported(-shift);
+        }
+        engine::SplineSample target;
+        level->Project(navigator->TargetPoint(), target);
+        ASSERT_GT(target.percent, percent) << "step " << step;
+        ASSERT_NEAR(Lateral(navigator->TargetPoint()), 1.8f, 0.3f) << "step " << step;
+        ASSERT_LT(Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position()), 20.0f);
+    }
+}
+
+}  // namespace
+}  // namespace zephrin
