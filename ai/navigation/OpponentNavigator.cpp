@@ -420,7 +420,7 @@ void OpponentNavigator::CheckLineOfSight() {
     for (int i = 0; i < count; ++i) {
         const engine::RaycastHit& hit = hitBuffer_[static_cast<std::size_t>(i)];
         const engine::Transform* hitTransform = hit.transform();
-        if (hit.collider == nullptr || hit.collider->attachedRigidbody() == ownBody) {
+        if (hit.collider == nullptr || (ownBody != nullptr && hit.collider->attachedRigidbody() == ownBody)) {
             continue;
         }
         if (hitTransform != nullptr && (hitTransform == &car || hitTransform->IsChildOf(car))) {

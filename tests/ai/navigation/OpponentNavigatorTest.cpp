@@ -11,6 +11,7 @@
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -117,11 +118,11 @@ protected:
         return Vector3::Dot(point - sample.position, sample.right());
     }
 
-    /// A static traffic box on the road at that percent and lateral offset.
-    void Block(double percent, float lateral) {
+    /// A static box on the road at that percent and lateral offset, on the layer "Traffic" by default.
+    void Block(double percent, float lateral, int layer = engine::LayerMask::NameToLayer("Traffic")) {
         const engine::SplineSample sample = level->Evaluate(percent);
         auto& object = engine::GameObject::Create("TrafficCar");
-        object.SetLayer(engine::LayerMask::NameToLayer("Traffic"));
+        object.SetLayer(layer);
         object.transform().SetPositionAndRotation(sample.position + sample.right() * lateral + Vector3(0, 1, 0),
                                                   sample.rotation());
         object.AddComponent<engine::BoxCollider>().SetSize(Vector3(2.0f, 1.5f, 4.5f));
@@ -283,6 +284,72 @@ TEST_F(OpponentNavigatorTest, ExitBufferOfFewerThanThreeEntriesIsAnArgumentError
     ASSERT_EQ(navigator->GetExitLaneOffsets(exits), 2);
     EXPECT_FLOAT_EQ(exits[0], -settings.blueDotOffsetX);
     EXPECT_FLOAT_EQ(exits[1], settings.blueDotOffsetX);
+}
+
+TEST_F(OpponentNavigatorTest, TrackedLaneChangeRunsAheadAtTrafficSpeedUntilTheCarCatchesUp) {
+    Build({-1.8f, 1.8f});
+    Enter();
+    ASSERT_FALSE(navigator->targetReached());
+    const Vector3 car = driver->carTransform().position();
+    const Vector3 target = navigator->TargetPoint();
+    const Vector3 position = navigator->Position();
+    navigator->UpdateTarget(car);
+    const float step = settings.changeLineSpeed * engine::Time::fixedDeltaTime();
+    EXPECT_NEAR(Vector3::Distance(navigator->TargetPoint(), target), step, 1e-3f);
+    EXPECT_NEAR(Vector3::Distance(navigator->Position(), position), step, 1e-3f);
+    EXPECT_FALSE(navigator->targetReached());
+
+    // Within the reach distance of the moving point the car follows its new lane again.
+    const double metre = 1.0 / level->CalculateLength(0.0, 1.0);
+    engine::SplineSample at;
+    level->Project(navigator->TargetPoint(), at);
+    driver->lateral = 0.8f;
+    driver->PlaceAt(at.percent - metre);
+    navigator->UpdateTarget(driver->carTransform().position());
+    EXPECT_TRUE(navigator->targetReached());
+    EXPECT_TRUE(navigator->followsEdgeLane());
+    EXPECT_TRUE(navigator->laneChangeActive());  // the steering keeps its own timer
+}
+
+TEST_F(OpponentNavigatorTest, ObstacleBetweenCarAndTargetEndsTheLaneChangeSteering) {
+    Build({-1.8f, 1.8f});
+    const int layer = 0;
+    driver->obstacles = 1 << layer;
+    Enter();
+    ASSERT_TRUE(navigator->laneChangeActive());
+    navigator->UpdateTarget(driver->carTransform().position());
+    ASSERT_TRUE(navigator->laneChangeActive());  // nothing in the way yet
+
+    const double metre = 1.0 / level->CalculateLength(0.0, 1.0);
+    Block(0.1 + 5.0 * metre, 1.3f, layer);
+    world.Frame();
+    driver->steering().steeringFilterPrimed = true;
+    navigator->UpdateTarget(driver->carTransform().position());
+    EXPECT_FALSE(navigator->laneChangeActive());
+    EXPECT_EQ(driver->steering().steerpower, settings.steerpower);
+    EXPECT_FALSE(driver->steering().sideRaysOnly);
+    EXPECT_FALSE(driver->steering().steeringFilterPrimed);
+}
+
+TEST_F(OpponentNavigatorTest, SuspendEndsTheLaneChangeAndResumePlacesDirectly) {
+    Build({-3.5f, 0.0f, 3.5f});
+    Enter();
+    ASSERT_TRUE(navigator->laneChangeActive());
+    navigator->Suspend();
+    EXPECT_FALSE(navigator->gameObject().activeSelf());
+    EXPECT_FALSE(navigator->laneChangeActive());
+    EXPECT_TRUE(navigator->targetReached());
+    EXPECT_EQ(driver->steering().steerpower, settings.steerpower);
+
+    driver->PlaceAt(0.2);
+    navigator->Resume();
+    EXPECT_TRUE(navigator->gameObject().activeSelf());
+    navigator->UpdateTarget(driver->carTransform().position());
+    // Direct: at once in the new lane, the look distance ahead, no smoothing from the old spot.
+    EXPECT_NEAR(Lateral(navigator->TargetPoint()), -3.5f, 0.05f);
+    EXPECT_NEAR(Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position()),
+                Vector3::Distance(Vector3(0.0f, 0.0f, settings.minDistance), Vector3(-3.5f - 0.0f, 0.0f, 0.0f)),
+                0.2f);
 }
 
 TEST_F(OpponentNavigatorTest, StaysAheadInItsLaneAlongACurveAndAcrossAnOriginShift) {
