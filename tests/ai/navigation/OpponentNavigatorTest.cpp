@@ -352,26 +352,46 @@ TEST_F(OpponentNavigatorTest, SuspendEndsTheLaneChangeAndResumePlacesDirectly) {
                 0.2f);
 }
 
-TEST_F(OpponentNavigatorTest, StaysAheadInItsLaneAlongACurveAndAcrossAnOriginShift) {
-    Build({-1.8f, 1.8f}, 30.0f, 40);
-    const double length = level->CalculateLength(0.0, 1.0);
+TEST_F(OpponentNavigatorTest, StaysAheadInItsLaneAlongACurveWhileSegmentsStreamAndTheOriginShifts) {
+    // Few live segments: old ones drop behind the car, which renumbers every road percent.
+    Build({-1.8f, 1.8f}, 30.0f, 5);
+    int removed = 0;
+    level->onSegmentRemoved.Add([&removed](engine::LevelSegment&) { ++removed; });
     double percent = 0.1;
-    for (int step = 0; step < 200; ++step) {
-        percent += 0.5 / length;
+    for (int step = 0; step < 500; ++step) {
+        // The car drives 0.5 m a step; its place is found again after the road changed under it.
+        engine::SplineSample at;
+        level->Project(driver->carTransform().position(), at);
+        double travelled = 0.0;
+        percent = level->Travel(at.percent, 0.5, 1, travelled);
         driver->PlaceAt(percent);
-        navigator->UpdateTarget(driver->carTransform().position());
-        if (step == 100) {
+        int32_t index = 0;
+        double local = 0.0;
+        level->GlobalToLocalPercent(percent, index, local);
+        engine::LevelSegment* segment = level->GetSegment(index);
+        if (segment != nullptr && segment != level->enteredSegment()) {
+            segment->Enter();
+        }
+        if (step == 250) {
             const Vector3 shift(120.0f, 0.0f, -80.0f);
             level->OnOriginShift(shift);
             driver->PlaceAt(percent);
             navigator->OnTeleported(-shift);
         }
+        world.Frame();
+        navigator->UpdateTarget(driver->carTransform().position());
+        engine::SplineSample car;
+        level->Project(driver->carTransform().position(), car);
         engine::SplineSample target;
         level->Project(navigator->TargetPoint(), target);
-        ASSERT_GT(target.percent, percent) << "step " << step;
+        ASSERT_GT(target.percent, car.percent) << "step " << step;
         ASSERT_NEAR(Lateral(navigator->TargetPoint()), 1.8f, 0.3f) << "step " << step;
-        ASSERT_LT(Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position()), 20.0f);
+        // Smoothing lets the point trail the look distance by a few metres at this speed.
+        const float ahead = Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position());
+        ASSERT_GT(ahead, 3.0f) << "step " << step;
+        ASSERT_LT(ahead, settings.minDistance + 1.0f) << "step " << step;
     }
+    EXPECT_GE(removed, 3);
 }
 
 }  // namespace
