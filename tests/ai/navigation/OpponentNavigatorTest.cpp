@@ -6,6 +6,7 @@
 #include "engine/level/ArcPathGenerator.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
+#include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/runtime/TestWorld.h"
@@ -284,6 +285,16 @@ TEST_F(OpponentNavigatorTest, ExitBufferOfFewerThanThreeEntriesIsAnArgumentError
     ASSERT_EQ(navigator->GetExitLaneOffsets(exits), 2);
     EXPECT_FLOAT_EQ(exits[0], -settings.blueDotOffsetX);
     EXPECT_FLOAT_EQ(exits[1], settings.blueDotOffsetX);
+}
+
+TEST_F(OpponentNavigatorTest, NoLanesIsLoggedAndTheCarFollowsTheRoadMiddle) {
+    Build({2.0f});
+    engine::LogCapture log;
+    navigator->Setup(*driver, settings, {});
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "OpponentNavigator.Setup: lane offsets must not be empty"));
+    EXPECT_EQ(navigator->CurrentLaneOffset(), 0.0f);
+    navigator->UpdateTarget(driver->carTransform().position());
+    EXPECT_NEAR(Lateral(navigator->TargetPoint()), 0.0f, 0.05f);
 }
 
 TEST_F(OpponentNavigatorTest, TrackedLaneChangeRunsAheadAtTrafficSpeedUntilTheCarCatchesUp) {
