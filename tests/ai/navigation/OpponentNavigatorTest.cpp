@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -214,6 +215,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LaneStepCase{{-3.5f, 0.0f, 3.5f}, {10.0f, 10.005f}, 0, true},
                       // ...and up when it is.
                       LaneStepCase{{-3.5f, 0.0f, 3.5f}, {10.0f, 12.0f}, 2, true}));
+
+TEST_F(OpponentNavigatorTest, TrafficCarDrivingIntoTheBoxStartsALaneChange) {
+    Build({-1.8f, 1.8f});
+    auto& traffic = engine::GameObject::Create("TrafficCar");
+    traffic.SetLayer(engine::LayerMask::NameToLayer("Traffic"));
+    traffic.transform().SetPosition(navigator->Position() + Vector3(0.0f, 0.0f, 30.0f));
+    auto& body = traffic.AddComponent<engine::Rigidbody>();
+    body.SetIsKinematic(true);
+    traffic.AddComponent<engine::BoxCollider>().SetSize(Vector3(2.0f, 1.5f, 4.5f));
+    world.Frame(2);
+    ASSERT_EQ(navigator->currentLane(), 1);
+    body.SetPosition(navigator->Position());
+    world.Frame(2);
+    EXPECT_EQ(navigator->currentLane(), 0);
+    EXPECT_TRUE(navigator->laneChangeActive());
+}
 
 TEST_F(OpponentNavigatorTest, MiddleLaneOfFourIsFollowedWithTheOrdinaryStep) {
     Build({-5.4f, -1.8f, 1.8f, 5.4f});
