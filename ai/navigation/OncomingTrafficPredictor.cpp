@@ -1,0 +1,430 @@
+#include "ai/navigation/OncomingTrafficPredictor.h"
+
+#include "engine/level/LevelGenerator.h"
+#include "engine/level/LevelSegment.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "world/traffic/TrafficController.h"
+#include "world/traffic/TrafficLaneRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zephrin {
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+constexpr const char* kProxyName = "Oncoming meeting (query only)";
+
+bool MeasuresAsSolid(const engine::Collider& collider) {
+    if (dynamic_cast<const engine::BoxCollider*>(&collider) != nullptr ||
+        dynamic_cast<const engine::SphereCollider*>(&collider) != nullptr ||
+        dynamic_cast<const engine::CapsuleCollider*>(&collider) != nullptr) {
+        return true;
+    }
+    const auto* mesh = dynamic_cast<const engine::MeshCollider*>(&collider);
+    return mesh != nullptr && mesh->convex();
+}
+
+// Half extent of the car's solid colliders along an axis through its centre of mass.
+float HalfExtent(const engine::Rigidbody& body, std::span<const engine::Ref<engine::Collider>> colliders,
+                 Vector3 com, Vector3 axis) {
+    float half = 0.0f;
+    for (const engine::Ref<engine::Collider>& ref : colliders) {
+        const engine::Collider* collider = ref.Get();
+        if (collider == nullptr || !collider->isActiveAndEnabled() || collider->isTrigger() ||
+            collider->attachedRigidbody() != &body || !MeasuresAsSolid(*collider)) {
+            continue;
+        }
+        for (const float sign : {1.0f, -1.0f}) {
+            const Vector3 probe = com + sign * axis * 100.0f;
+            half = std::max(half, Vector3::Dot(sign * axis, collider->ClosestPoint(probe) - com));
+        }
+    }
+    return half;
+}
+
+// The runner's sample percent on the whole live road, or a negative value when its segment left it.
+double GlobalPercentOf(const engine::LevelGenerator& road, const engine::LevelSegment* segment, double local) {
+    const int32_t position = segment != nullptr ? road.PositionOf(*segment) : -1;
+    return position < 0 ? -1.0 : road.LocalToGlobalPercent(position, local);
+}
+
+}  // namespace
+
+OncomingTrafficPredictor::OncomingTrafficPredictor()
+    : runnerSource([](std::vector<engine::Ref<TrafficLaneRunner>>& runners) {
+          TrafficController::GetActiveRunners(runners);
+      }) {
+    runners_.reserve(100);
+}
+
+OncomingTrafficPredictor::~OncomingTrafficPredictor() { Dispose(); }
+
+bool OncomingTrafficPredictor::RunnerLive(const Slot& slot) {
+    const TrafficLaneRunner* runner = slot.runner.Get();
+    return runner != nullptr && runner->isActiveAndEnabled() && runner->SpawnGeneration() == slot.generation;
+}
+
+bool OncomingTrafficPredictor::IsTracked(const TrafficLaneRunner* runner) const {
+    return std::any_of(slots_.begin(), slots_.end(), [runner](const Slot& slot) { return slot.runner.Get() == runner; });
+}
+
+void OncomingTrafficPredictor::ReleaseSlot(Slot& slot) {
+    slot.runner.Reset();
+    slot.proxyEnabled = false;
+}
+
+void OncomingTrafficPredictor::Reset() {
+    for (Slot& slot : slots_) {
+        ReleaseSlot(slot);
+    }
+    runners_.clear();
+    nextRefreshTime_ = 0.0;
+}
+
+void OncomingTrafficPredictor::Dispose() {
+    Reset();
+    for (Slot& slot : slots_) {
+        if (engine::BoxCollider* proxy = slot.proxy.Get()) {
+            engine::Destroy(proxy->gameObject());
+        }
+        slot = Slot{};
+    }
+    worldCreated_ = false;
+}
+
+void OncomingTrafficPredictor::ShiftOrigin(Vector3 offset) {
+    for (Slot& slot : slots_) {
+        engine::BoxCollider* proxy = slot.proxy.Get();
+        if (slot.runner.Get() != nullptr && proxy != nullptr) {
+            engine::Transform& pose = proxy->transform();
+            pose.SetPositionAndRotation(pose.position() - offset, pose.rotation());
+        }
+    }
+    transformsDirty_ = true;
+    nextRefreshTime_ = 0.0;
+}
+
+void OncomingTrafficPredictor::Step(const engine::LevelGenerator* road, const engine::Rigidbody* body,
+                                    std::span<const engine::Ref<engine::Collider>> colliders,
+                                    const engine::SplineSample& carSample) {
+    if (road == nullptr || road->segmentCount() == 0) {
+        Reset();
+        return;
+    }
+    if (body == nullptr) {
+        return;  // the car is going away with the race: nothing to predict for
+    }
+    for (Slot& slot : slots_) {
+        if (slot.proxyEnabled && !RunnerLive(slot)) {
+            ReleaseSlot(slot);  // gone or recycled into another vehicle
+        }
+    }
+    const double now = engine::Time::fixedTimeAsDouble();
+    if (now >= nextRefreshTime_) {
+        nextRefreshTime_ = now + kRefreshSeconds;
+        Refresh(*road, *body, colliders, carSample);
+    }
+    // The proxies' world reads their transforms at query time: nothing to hand over.
+    transformsDirty_ = false;
+}
+
+void OncomingTrafficPredictor::Refresh(const engine::LevelGenerator& road, const engine::Rigidbody& body,
+                                       std::span<const engine::Ref<engine::Collider>> colliders,
+                                       engine::SplineSample car) {
+    const Vector3 com = body.worldCenterOfMass();
+    const Vector3 right = car.right();
+    const Vector3 forward = car.forward;
+    const float halfWidth = HalfExtent(body, colliders, com, right);
+    const float halfLength = HalfExtent(body, colliders, com, forward);
+    if (halfWidth <= 0.0f || halfLength <= 0.0f) {
+        Reset();
+        return;
+    }
+    const float frontReach = halfLength + Vector3::Dot(com - car.position, forward);
+    const Vector3 velocity = body.velocity();
+    const float carSpeed = std::max(Vector3::Dot(velocity, forward), 0.0f);
+    const double carPercent = car.percent;
+
+    for (Slot& slot : slots_) {
+        TrafficLaneRunner* runner = slot.runner.Get();
+        if (runner == nullptr) {
+            ReleaseSlot(slot);
+            continue;
+        }
+        engine::LevelSegment* segment = nullptr;
+        float closing = 0.0f;
+        const bool known = runner->TryGetOncomingState(runnerSample_, segment, closing);
+        const double runnerPercent = known ? GlobalPercentOf(road, segment, runnerSample_.percent) : -1.0;
+        if (runnerPercent < 0.0) {
+            ReleaseSlot(slot);
+            continue;
+        }
+        const engine::BoxCollider* proxy = slot.proxy.Get();
+        const float proxyLength = proxy != nullptr ? proxy->size().z : 0.0f;
+        if (runnerPercent < carPercent &&
+            road.CalculateLength(runnerPercent, carPercent) > halfLength + proxyLength * 0.5f + kClearance) {
+            ReleaseSlot(slot);  // passed behind the car
+            continue;
+        }
+        const float approach = carSpeed + closing;
+        const engine::BoxCollider* box = runner->boxCollider.Get();
+        if (runnerPercent <= carPercent || approach < 0.01f || box == nullptr) {
+            continue;  // keeps its proxy where it is
+        }
+        const auto gap = static_cast<float>(road.CalculateLength(carPercent, runnerPercent));
+        const BoxMeasure measure = MeasureBox(*box, runnerSample_);
+        const float distance = MeetingDistance(gap * carSpeed / approach, approach, frontReach, measure);
+        if (TryTravel(road, carPercent, distance, meetingSample_)) {
+            PlaceProxy(slot, meetingSample_, measure);
+        }
+    }
+
+    if (carSpeed < 1.0f) {
+        return;
+    }
+    runners_.clear();
+    if (runnerSource) {
+        runnerSource(runners_);
+    }
+    const float carLateral = Vector3::Dot(com - car.position, right);
+    const float lateralSpeed = Vector3::Dot(velocity, right);
+    const Vector3 bodyPosition = body.transform().position();
+
+    for (int32_t index = 0; index < kSlotCount; ++index) {
+        if (slots_[static_cast<std::size_t>(index)].runner.Get() != nullptr) {
+            continue;
+        }
+        TrafficLaneRunner* best = nullptr;
+        float bestTime = kHorizonSeconds + 1.0f;
+        BoxMeasure bestMeasure;
+        engine::SplineSample bestMeeting;
+        for (const engine::Ref<TrafficLaneRunner>& ref : runners_) {
+            TrafficLaneRunner* runner = ref.Get();
+            if (runner == nullptr || IsTracked(runner)) {
+                continue;
+            }
+            const engine::BoxCollider* box = runner->boxCollider.Get();
+            const engine::Rigidbody* runnerBody = box != nullptr ? box->attachedRigidbody() : nullptr;
+            if (runnerBody == nullptr) {
+                continue;
+            }
+            const float reach = (carSpeed + runnerBody->velocity().magnitude()) * kHorizonSeconds;
+            if (Vector3::Distance(runnerBody->transform().position(), bodyPosition) > reach) {
+                continue;
+            }
+            engine::LevelSegment* segment = nullptr;
+            float closing = 0.0f;
+            if (!runner->TryGetOncomingState(runnerSample_, segment, closing) || closing < 1.0f) {
+                continue;
+            }
+            const double runnerPercent = GlobalPercentOf(road, segment, runnerSample_.percent);
+            if (runnerPercent < 0.0 || runnerPercent <= carPercent) {
+                continue;
+            }
+            const float approach = carSpeed + closing;
+            const float t = static_cast<float>(road.CalculateLength(carPercent, runnerPercent)) / approach;
+            if (!(t > 0.0f) || t > kHorizonSeconds || t >= bestTime) {
+                continue;
+            }
+            const BoxMeasure measure = MeasureBox(*box, runnerSample_);
+            const Vector3 boxCentre = box->transform().TransformPoint(box->center());
+            const float boxLateral = Vector3::Dot(boxCentre - runnerSample_.position, runnerSample_.right());
+            const float expected = carLateral + lateralSpeed * std::min(t, 1.0f);
+            if (std::fabs(expected - boxLateral) > halfWidth + measure.size.x * 0.5f + kClearance) {
+                continue;
+            }
+            const float distance = MeetingDistance(carSpeed * t, approach, frontReach, measure);
+            if (!TryTravel(road, carPercent, distance, meetingSample_)) {
+                continue;
+            }
+            best = runner;
+            bestTime = t;
+            bestMeasure = measure;
+            bestMeeting = meetingSample_;
+        }
+        if (best == nullptr) {
+            return;
+        }
+        Slot& slot = GetOrCreateSlot(index);
+        slot.runner = best;
+        slot.generation = best->SpawnGeneration();
+        PlaceProxy(slot, bestMeeting, bestMeasure);
+        slot.proxyEnabled = true;
+        transformsDirty_ = true;
+    }
+}
+
+OncomingTrafficPredictor::BoxMeasure OncomingTrafficPredictor::MeasureBox(const engine::BoxCollider& box,
+                                                                          const engine::SplineSample& runnerSample) {
+    const engine::Transform& pose = box.transform();
+    const Vector3 scale = pose.lossyScale();
+    const Quaternion toRoad = Quaternion::Inverse(runnerSample.rotation());
+    BoxMeasure measure;
+    measure.size = Vector3::Scale(box.size(), {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    measure.centre = toRoad * (pose.TransformPoint(box.center()) - runnerSample.position);
+    measure.rotation = toRoad * pose.rotation();
+    return measure;
+}
+
+float OncomingTrafficPredictor::MeetingDistance(float travel, float closing, float frontReach, const BoxMeasure& box) {
+    const Quaternion q = box.rotation;
+    const float depth = 0.5f * (box.size.x * std::fabs((q * Vector3::right).z) +
+                                box.size.y * std::fabs((q * Vector3::up).z) +
+                                box.size.z * std::fabs((q * Vector3::forward).z));
+    const float nearest = std::max(depth + frontReach + kClearance - box.centre.z, 0.0f);
+    return std::max(nearest, travel - closing * kMeetingLeadSeconds);
+}
+
+bool OncomingTrafficPredictor::TryTravel(const engine::LevelGenerator& road, double carPercent, float distance,
+                                         engine::SplineSample& sample) {
+    int32_t index = 0;
+    double local = 0.0;
+    road.GlobalToLocalPercent(carPercent, index, local);
+    double remaining = distance;
+    while (true) {
+        const engine::LevelSegment* segment = road.GetSegment(index);
+        if (segment == nullptr || !segment->isBuilt()) {
+            return false;
+        }
+        double moved = 0.0;
+        const double reached = segment->Travel(local, remaining, 1, moved);
+        if (!std::isfinite(reached)) {
+            return false;
+        }
+        remaining -= std::clamp(moved, 0.0, remaining);
+        local = reached;
+        if (remaining <= 0.01) {
+            sample = segment->Evaluate(local);
+            sample.percent = road.LocalToGlobalPercent(index, local);
+            return true;
+        }
+        if (local < 0.999999) {
+            return false;
+        }
+        ++index;
+        local = 0.0;
+    }
+}
+
+OncomingTrafficPredictor::Slot& OncomingTrafficPredictor::GetOrCreateSlot(int32_t index) {
+    worldCreated_ = true;
+    Slot& slot = slots_[static_cast<std::size_t>(index)];
+    if (slot.proxy.Get() == nullptr) {
+        // An inactive object keeps its collider out of the normal physics; only Raycast reads it.
+        engine::GameObject& object = engine::GameObject::Create(kProxyName);
+        object.SetActive(false);
+        slot.proxy = &object.AddComponent<engine::BoxCollider>();
+        slot.proxyEnabled = false;
+    }
+    return slot;
+}
+
+void OncomingTrafficPredictor::PlaceProxy(Slot& slot, const engine::SplineSample& meeting, const BoxMeasure& box) {
+    engine::BoxCollider* proxy = slot.proxy.Get();
+    if (proxy == nullptr) {
+        return;
+    }
+    const Quaternion roadRotation = meeting.rotation();
+    const Vector3 position = meeting.position + roadRotation * box.centre;
+    const Quaternion rotation = roadRotation * box.rotation;
+    engine::Transform& pose = proxy->transform();
+    const bool samePosition = (pose.position() - position).sqrMagnitude() < 9.9999994e-11f;
+    const bool sameRotation = std::fabs(Quaternion::Dot(pose.rotation(), rotation)) > 0.999999f;
+    const bool sameSize = (proxy->size() - box.size).sqrMagnitude() < 1e-10f;
+    if (samePosition && sameRotation && sameSize) {
+        return;
+    }
+    pose.SetPositionAndRotation(position, rotation);
+    proxy->SetSize(box.size);
+    transformsDirty_ = true;
+}
+
+bool OncomingTrafficPredictor::Raycast(Vector3 origin, Vector3 direction, engine::RaycastHit& hit,
+                                       float maxDistance) const {
+    hit = engine::RaycastHit{};
+    if (!worldCreated_ || direction.sqrMagnitude() <= 0.0f) {
+        return false;
+    }
+    const Vector3 along = Vector3::Normalize(direction);
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const Slot& slot : slots_) {
+        engine::BoxCollider* proxy = slot.proxy.Get();
+        if (slot.runner.Get() == nullptr || !slot.proxyEnabled || proxy == nullptr) {
+            continue;
+        }
+        // Slab test in the box's own frame.
+        const engine::Transform& pose = proxy->transform();
+        const Quaternion toBox = Quaternion::Inverse(pose.rotation());
+        const Vector3 from = toBox * (origin - pose.position()) - proxy->center();
+        const Vector3 dir = toBox * along;
+        const Vector3 half = proxy->size() * 0.5f;
+        float enter = -std::numeric_limits<float>::infinity();
+        float leave = std::numeric_limits<float>::infinity();
+        int32_t enterAxis = -1;
+        float enterSign = 0.0f;
+        bool missed = false;
+        for (int axis = 0; axis < 3 && !missed; ++axis) {
+            if (std::fabs(dir[axis]) < 1e-8f) {
+                missed = std::fabs(from[axis]) > half[axis];
+                continue;
+            }
+            float t1 = (-half[axis] - from[axis]) / dir[axis];
+            float t2 = (half[axis] - from[axis]) / dir[axis];
+            float sign = -1.0f;
+            if (t1 > t2) {
+                std::swap(t1, t2);
+                sign = 1.0f;
+            }
+            if (t1 > enter) {
+                enter = t1;
+                enterAxis = axis;
+                enterSign = sign;
+            }
+            leave = std::min(leave, t2);
+            missed = enter > leave;
+        }
+        // A ray that starts inside a box does not hit it, as in the normal physics.
+        if (missed || enterAxis < 0 || enter < 0.0f || enter > maxDistance || enter >= nearest) {
+            continue;
+        }
+        nearest = enter;
+        Vector3 normal = Vector3::zero;
+        normal[enterAxis] = enterSign;
+        hit.point = origin + along * enter;
+        hit.normal = pose.rotation() * normal;
+        hit.distance = enter;
+        hit.triangleIndex = -1;
+        hit.collider = proxy;
+        hit.rigidbody = nullptr;
+    }
+    return hit.collider != nullptr;
+}
+
+engine::Rigidbody* OncomingTrafficPredictor::GetRunnerBody(const engine::Collider* collider) const {
+    if (collider == nullptr) {
+        return nullptr;
+    }
+    for (const Slot& slot : slots_) {
+        if (slot.proxy.Get() != collider || !slot.proxyEnabled || !RunnerLive(slot)) {
+            continue;
+        }
+        const engine::BoxCollider* box = slot.runner->boxCollider.Get();
+        return box != nullptr ? box->attachedRigidbody() : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace zephrin
