@@ -19,6 +19,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace zephrin {
@@ -162,6 +163,10 @@ struct LaneStepCase {
     bool expectedEdgeStep;
 };
 
+void PrintTo(const LaneStepCase& c, std::ostream* out) {
+    *out << c.lanes.size() << " lanes, " << c.clearances.size() << " clearances -> lane " << c.expectedLane;
+}
+
 class OpponentNavigatorLaneStepTest : public OpponentNavigatorTest,
                                       public ::testing::WithParamInterface<LaneStepCase> {};
 
@@ -258,6 +263,10 @@ struct FallBackCase {
     float minDistance;
     bool moves;
 };
+
+void PrintTo(const FallBackCase& c, std::ostream* out) {
+    *out << "navigator " << c.minDistance << " m ahead" << (c.moves ? ", falls back" : ", stays");
+}
 
 class OpponentNavigatorFallBackTest : public OpponentNavigatorTest,
                                       public ::testing::WithParamInterface<FallBackCase> {};
