@@ -98,7 +98,9 @@ void OpponentNavigator::BeginLaneChange() {
     }
 }
 
-void OpponentNavigator::EndLaneChange() { CancelLaneChangeSteering(); }
+void OpponentNavigator::EndLaneChange() {
+    CancelLaneChangeSteering();
+}
 
 float OpponentNavigator::CurrentLaneOffset() const {
     return laneOffsets_.empty() ? 0.0f : laneOffsets_[static_cast<std::size_t>(currentLane_)];
@@ -155,7 +157,8 @@ void OpponentNavigator::UpdateTarget(Vector3 carPosition) {
             }
         }
         if (!reached) {
-            const Vector3 step = leadSample_.forward * (settings_->changeLineSpeed * engine::Time::fixedDeltaTime());
+            const Vector3 step =
+                leadSample_.forward * (settings_->changeLineSpeed * engine::Time::fixedDeltaTime());
             targetPoint_ += step;
             cachedTransform_->SetPositionAndRotation(Position() + step, leadSample_.rotation());
             Project(Position(), positionSample_, positionHint_);
@@ -180,13 +183,17 @@ void OpponentNavigator::OnTeleported(Vector3 displacement) {
     ReprojectSamples();
 }
 
-void OpponentNavigator::Destroy() { engine::Destroy(gameObject()); }
+void OpponentNavigator::Destroy() {
+    engine::Destroy(gameObject());
+}
 
 int32_t OpponentNavigator::AddLaneChangeFailed(std::function<void()> callback) {
     return laneChangeFailed_.Add(std::move(callback));
 }
 
-bool OpponentNavigator::RemoveLaneChangeFailed(int32_t id) { return laneChangeFailed_.Remove(id); }
+bool OpponentNavigator::RemoveLaneChangeFailed(int32_t id) {
+    return laneChangeFailed_.Remove(id);
+}
 
 void OpponentNavigator::OnTriggerEnter(engine::Collider&) {
     if (driver_ == nullptr || settings_ == nullptr) {
@@ -196,7 +203,8 @@ void OpponentNavigator::OnTriggerEnter(engine::Collider&) {
 }
 
 float OpponentNavigator::LookDistance() const {
-    const float t = engine::Mathf::Clamp01(settings_->OpponentNavigationSpeedDistance.Evaluate(driver_->speedFactor()));
+    const float t =
+        engine::Mathf::Clamp01(settings_->OpponentNavigationSpeedDistance.Evaluate(driver_->speedFactor()));
     return settings_->minDistance + t * (settings_->maxDistance - settings_->minDistance);
 }
 
@@ -294,7 +302,8 @@ void OpponentNavigator::ChooseLane() {
         }
     }
     const auto stepFor = [this](int32_t lane) {
-        return lane == 0 || lane == lastLane_ ? &OpponentNavigator::EdgeLaneFollowStep : &OpponentNavigator::FollowStep;
+        return lane == 0 || lane == lastLane_ ? &OpponentNavigator::EdgeLaneFollowStep
+                                              : &OpponentNavigator::FollowStep;
     };
     towardHigherLane_ = primary > c;
     if ((this->*laneChangeAttempt_)(primary)) {
@@ -317,15 +326,16 @@ bool OpponentNavigator::TryChangeToLane(int32_t lane) {
     const Vector3 right = s.right();
     castEnd_ = s.position + right * laneOffsets_[static_cast<std::size_t>(lane)] +
                s.forward * settings_->nextLineBoxColliderEndShift + kLift;
-    castOrigin_ = CarBodyPosition() + driver_->carTransform().forward() * settings_->nextLineBoxColliderShift + kLift;
+    castOrigin_ =
+        CarBodyPosition() + driver_->carTransform().forward() * settings_->nextLineBoxColliderShift + kLift;
     castCentre_ = (castOrigin_ + castEnd_) * 0.5f;
     const Vector3 delta = castEnd_ - castOrigin_;
     castLength_ = delta.magnitude();
     const Vector3 direction = castLength_ > 0.00001f ? delta / castLength_ : Vector3::zero;
     castRotation_ = engine::Quaternion::FromToRotation(Vector3(0.0f, 0.0f, -1.0f), direction);
     castHit_ = engine::RaycastHit{};
-    if (engine::Physics::BoxCast(castOrigin_, settings_->boxColliderHalfSize, direction, castHit_, castRotation_,
-                                 castLength_, trafficMask_) &&
+    if (engine::Physics::BoxCast(castOrigin_, settings_->boxColliderHalfSize, direction, castHit_,
+                                 castRotation_, castLength_, trafficMask_) &&
         castHit_.transform() != &driver_->carTransform()) {
         return false;
     }
@@ -334,7 +344,8 @@ bool OpponentNavigator::TryChangeToLane(int32_t lane) {
     Vector3 target = s.position + right * laneOffsets_[static_cast<std::size_t>(currentLane_)] +
                      s.forward * settings_->changeLineSingleForwardShift;
     target.y = navigatorPosition.y;
-    targetPoint_ = target + right * (towardHigherLane_ ? settings_->blueDotOffsetX : -settings_->blueDotOffsetX);
+    targetPoint_ =
+        target + right * (towardHigherLane_ ? settings_->blueDotOffsetX : -settings_->blueDotOffsetX);
     targetLaneOffset_ = ExitOffsetToward(lane);
     currentLane_ = lane;
     StartLaneChangeSteering(settings_->changeLineDuration);
@@ -409,7 +420,8 @@ void OpponentNavigator::CheckLineOfSight() {
     int count = 0;
     for (;;) {
         count = engine::Physics::RaycastNonAlloc(from, direction, std::span(hitBuffer_), length,
-                                                 driver_->obstacleLayers(), engine::QueryTriggerInteraction::Ignore);
+                                                 driver_->obstacleLayers(),
+                                                 engine::QueryTriggerInteraction::Ignore);
         if (count < static_cast<int>(hitBuffer_.size())) {
             break;
         }
@@ -493,6 +505,8 @@ void OpponentNavigator::Project(Vector3 point, SplineSample& sample, engine::Pro
     }
 }
 
-engine::LevelGenerator* OpponentNavigator::Road() const { return driver_ != nullptr ? driver_->road() : nullptr; }
+engine::LevelGenerator* OpponentNavigator::Road() const {
+    return driver_ != nullptr ? driver_->road() : nullptr;
+}
 
 }  // namespace zephrin

@@ -126,8 +126,8 @@ protected:
         const engine::SplineSample sample = level->Evaluate(percent);
         auto& object = engine::GameObject::Create("TrafficCar");
         object.SetLayer(layer);
-        object.transform().SetPositionAndRotation(sample.position + sample.right() * lateral + Vector3(0, 1, 0),
-                                                  sample.rotation());
+        object.transform().SetPositionAndRotation(
+            sample.position + sample.right() * lateral + Vector3(0, 1, 0), sample.rotation());
         object.AddComponent<engine::BoxCollider>().SetSize(Vector3(2.0f, 1.5f, 4.5f));
     }
 
@@ -152,8 +152,8 @@ TEST_F(OpponentNavigatorTest, CreatedAheadOfTheCarOnItsOwnLayerAndLeadsInTheStar
     EXPECT_EQ(navigator->currentLane(), 1);
     EXPECT_FALSE(navigator->followsEdgeLane());
     EXPECT_NEAR(Lateral(navigator->TargetPoint()), 0.0f, 0.05f);
-    EXPECT_NEAR(Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position()), settings.minDistance,
-                0.1f);
+    EXPECT_NEAR(Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position()),
+                settings.minDistance, 0.1f);
 }
 
 struct LaneStepCase {
@@ -189,7 +189,8 @@ TEST_P(OpponentNavigatorLaneStepTest, TrafficInTheBoxMovesTheCarToAFreeNeighbour
     if (c.lanes.size() == 1) {
         // A side step: the target jumps sideways, the navigator itself stays and the box is off.
         EXPECT_EQ(navigator->Position(), before);
-        EXPECT_NEAR(Lateral(navigator->TargetPoint()), c.lanes[0] + settings.changeLineSoloBlueDotOffsetX, 0.05f);
+        EXPECT_NEAR(Lateral(navigator->TargetPoint()), c.lanes[0] + settings.changeLineSoloBlueDotOffsetX,
+                    0.05f);
         EXPECT_NEAR(exits[0], settings.changeLineSoloBlueDotOffsetX, 0.05f);
         EXPECT_FALSE(navigator->trigger()->enabled());
     } else {
@@ -384,9 +385,10 @@ TEST_F(OpponentNavigatorTest, SuspendEndsTheLaneChangeAndResumePlacesDirectly) {
     navigator->UpdateTarget(driver->carTransform().position());
     // Direct: at once in the new lane, the look distance ahead, no smoothing from the old spot.
     EXPECT_NEAR(Lateral(navigator->TargetPoint()), -3.5f, 0.05f);
-    EXPECT_NEAR(Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position()),
-                Vector3::Distance(Vector3(0.0f, 0.0f, settings.minDistance), Vector3(-3.5f - 0.0f, 0.0f, 0.0f)),
-                0.2f);
+    EXPECT_NEAR(
+        Vector3::Distance(navigator->TargetPoint(), driver->carTransform().position()),
+        Vector3::Distance(Vector3(0.0f, 0.0f, settings.minDistance), Vector3(-3.5f - 0.0f, 0.0f, 0.0f)),
+        0.2f);
 }
 
 TEST_F(OpponentNavigatorTest, StaysAheadInItsLaneAlongACurveWhileSegmentsStreamAndTheOriginShifts) {
