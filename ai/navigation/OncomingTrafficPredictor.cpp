@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace zephrin {
 
@@ -102,7 +103,10 @@ void OncomingTrafficPredictor::Dispose() {
         }
         slot = Slot{};
     }
-    worldCreated_ = false;
+    if (engine::GameObject* world = world_.Get()) {
+        engine::Destroy(*world);
+    }
+    world_.Reset();
 }
 
 void OncomingTrafficPredictor::ShiftOrigin(Vector3 offset) {
@@ -320,12 +324,17 @@ bool OncomingTrafficPredictor::TryTravel(const engine::LevelGenerator& road, dou
 }
 
 OncomingTrafficPredictor::Slot& OncomingTrafficPredictor::GetOrCreateSlot(int32_t index) {
-    worldCreated_ = true;
+    if (world_.Get() == nullptr) {
+        // Under an inactive root the proxies' colliders never join the normal physics; only
+        // Raycast reads them.
+        engine::GameObject& world = engine::GameObject::Create(
+            "AI oncoming prediction " + std::to_string(std::hash<const void*>{}(this)));
+        world.SetActive(false);
+        world_ = &world;
+    }
     Slot& slot = slots_[static_cast<std::size_t>(index)];
     if (slot.proxy.Get() == nullptr) {
-        // An inactive object keeps its collider out of the normal physics; only Raycast reads it.
-        engine::GameObject& object = engine::GameObject::Create(kProxyName);
-        object.SetActive(false);
+        engine::GameObject& object = engine::GameObject::Create(kProxyName, world_->transform());
         slot.proxy = &object.AddComponent<engine::BoxCollider>();
         slot.proxyEnabled = false;
     }
@@ -355,7 +364,7 @@ void OncomingTrafficPredictor::PlaceProxy(Slot& slot, const engine::SplineSample
 bool OncomingTrafficPredictor::Raycast(Vector3 origin, Vector3 direction, engine::RaycastHit& hit,
                                        float maxDistance) const {
     hit = engine::RaycastHit{};
-    if (!worldCreated_ || direction.sqrMagnitude() <= 0.0f) {
+    if (world_.Get() == nullptr || direction.sqrMagnitude() <= 0.0f) {
         return false;
     }
     const Vector3 along = Vector3::Normalize(direction);

@@ -15,6 +15,7 @@
 namespace engine {
 class BoxCollider;
 class Collider;
+class GameObject;
 class LevelGenerator;
 class LevelSegment;
 class Rigidbody;
@@ -74,7 +75,8 @@ public:
     engine::Rigidbody* GetRunnerBody(const engine::Collider* collider) const;
 
     const std::array<Slot, kSlotCount>& slots() const { return slots_; }
-    bool worldCreated() const { return worldCreated_; }
+    /// The inactive object that holds the proxies, once the first one was needed.
+    engine::GameObject* world() const { return world_.Get(); }
 
     static BoxMeasure MeasureBox(const engine::BoxCollider& box, const engine::SplineSample& runnerSample);
     /// Road metres from the car to put the proxy at: where the car will be half a second before the
@@ -96,7 +98,7 @@ private:
     std::vector<engine::Ref<TrafficLaneRunner>> runners_;
     engine::SplineSample runnerSample_;
     engine::SplineSample meetingSample_;
-    bool worldCreated_ = false;
+    engine::Ref<engine::GameObject> world_;
     double nextRefreshTime_ = 0.0;
     bool transformsDirty_ = false;
 };

@@ -112,12 +112,35 @@ TEST_F(OncomingTrafficPredictorTest, RaysSeeTheProxyOnlyThroughThePredictorAndMa
     EXPECT_NE(real.collider, hit.collider);
     EXPECT_GT(real.point.z, hit.point.z + 10.0f);
 
+    // A tracked vehicle keeps its proxy when the car stops gaining on it.
+    world.Frame(6);
+    StepCar({-1.8f, 0.5f, 10.0f}, 0.5f);
+    EXPECT_EQ(TrackedCount(), 1);
+    StepCar({-1.8f, 0.5f, 10.0f}, 40.0f);
+    ASSERT_TRUE(predictor.Raycast({-1.8f, 1.4f, 12.0f}, Vector3::forward, hit, 300.0f));
+
+    ASSERT_NE(predictor.world(), nullptr);
+    EXPECT_EQ(predictor.world()->name().rfind("AI oncoming prediction ", 0), 0u);
+    EXPECT_FALSE(predictor.world()->activeInHierarchy());
+
+    // A floating-origin shift carries the proxy along with the world.
+    const float proxyZ = hit.point.z;
+    predictor.ShiftOrigin({0.0f, 0.0f, 10.0f});
+    ASSERT_TRUE(predictor.Raycast({-1.8f, 1.4f, 2.0f}, Vector3::forward, hit, 300.0f));
+    EXPECT_NEAR(hit.point.z, proxyZ - 10.0f, 1e-3f);
+    predictor.ShiftOrigin({0.0f, 0.0f, -10.0f});
+
     // Released once the vehicle goes back to its pool, although the proxy object stays.
     runner.gameObject().SetActive(false);
     StepCar({-1.8f, 0.5f, 10.0f}, 40.0f);
     EXPECT_EQ(TrackedCount(), 0);
     EXPECT_FALSE(predictor.Raycast({-1.8f, 1.4f, 12.0f}, Vector3::forward, hit, 300.0f));
     EXPECT_EQ(predictor.GetRunnerBody(hit.collider), nullptr);
+    EXPECT_NE(predictor.slots()[0].proxy.Get(), nullptr);
+
+    predictor.Dispose();
+    EXPECT_EQ(predictor.world(), nullptr);
+    EXPECT_EQ(predictor.slots()[0].proxy.Get(), nullptr);
 }
 
 TEST_F(OncomingTrafficPredictorTest, FreeSlotsTakeTheSoonestVehiclesInSlotOrder) {
