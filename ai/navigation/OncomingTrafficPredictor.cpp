@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace zephrin {
 
@@ -56,8 +57,49 @@ float HalfExtent(const engine::Rigidbody& body, std::span<const engine::Ref<engi
     return half;
 }
 
+// Where a ray in a box's own frame enters it (slab test), with the face normal there. A ray that
+// starts inside the box does not hit it, as in the normal physics.
+bool RayEntersBox(Vector3 from, Vector3 dir, Vector3 half, float& distance, Vector3& normal) {
+    float enter = -std::numeric_limits<float>::infinity();
+    float leave = std::numeric_limits<float>::infinity();
+    int enterAxis = -1;
+    float enterSign = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(dir[axis]) < 1e-8f) {
+            if (std::fabs(from[axis]) > half[axis]) {
+                return false;
+            }
+            continue;
+        }
+        float t1 = (-half[axis] - from[axis]) / dir[axis];
+        float t2 = (half[axis] - from[axis]) / dir[axis];
+        float sign = -1.0f;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            sign = 1.0f;
+        }
+        if (t1 > enter) {
+            enter = t1;
+            enterAxis = axis;
+            enterSign = sign;
+        }
+        leave = std::min(leave, t2);
+        if (enter > leave) {
+            return false;
+        }
+    }
+    if (enterAxis < 0 || enter < 0.0f) {
+        return false;
+    }
+    distance = enter;
+    normal = Vector3::zero;
+    normal[enterAxis] = enterSign;
+    return true;
+}
+
 // The runner's sample percent on the whole live road, or a negative value when its segment left it.
-double GlobalPercentOf(const engine::LevelGenerator& road, const engine::LevelSegment* segment, double local) {
+double GlobalPercentOf(const engine::LevelGenerator& road, const engine::LevelSegment* segment,
+                       double local) {
     const int32_t position = segment != nullptr ? road.PositionOf(*segment) : -1;
     return position < 0 ? -1.0 : road.LocalToGlobalPercent(position, local);
 }
@@ -71,7 +113,9 @@ OncomingTrafficPredictor::OncomingTrafficPredictor()
     runners_.reserve(100);
 }
 
-OncomingTrafficPredictor::~OncomingTrafficPredictor() { Dispose(); }
+OncomingTrafficPredictor::~OncomingTrafficPredictor() {
+    Dispose();
+}
 
 bool OncomingTrafficPredictor::RunnerLive(const Slot& slot) {
     const TrafficLaneRunner* runner = slot.runner.Get();
@@ -79,7 +123,8 @@ bool OncomingTrafficPredictor::RunnerLive(const Slot& slot) {
 }
 
 bool OncomingTrafficPredictor::IsTracked(const TrafficLaneRunner* runner) const {
-    return std::any_of(slots_.begin(), slots_.end(), [runner](const Slot& slot) { return slot.runner.Get() == runner; });
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [runner](const Slot& slot) { return slot.runner.Get() == runner; });
 }
 
 void OncomingTrafficPredictor::ReleaseSlot(Slot& slot) {
@@ -148,20 +193,43 @@ void OncomingTrafficPredictor::Step(const engine::LevelGenerator* road, const en
 void OncomingTrafficPredictor::Refresh(const engine::LevelGenerator& road, const engine::Rigidbody& body,
                                        std::span<const engine::Ref<engine::Collider>> colliders,
                                        engine::SplineSample car) {
-    const Vector3 com = body.worldCenterOfMass();
-    const Vector3 right = car.right();
-    const Vector3 forward = car.forward;
-    const float halfWidth = HalfExtent(body, colliders, com, right);
-    const float halfLength = HalfExtent(body, colliders, com, forward);
-    if (halfWidth <= 0.0f || halfLength <= 0.0f) {
+    CarFrame frame;
+    if (!MeasureCar(body, colliders, car, frame)) {
         Reset();
         return;
     }
-    const float frontReach = halfLength + Vector3::Dot(com - car.position, forward);
-    const Vector3 velocity = body.velocity();
-    const float carSpeed = std::max(Vector3::Dot(velocity, forward), 0.0f);
-    const double carPercent = car.percent;
+    UpdateTrackedSlots(road, frame);
+    if (frame.speed < 1.0f) {
+        return;  // new vehicles are only looked for while the car drives on
+    }
+    runners_.clear();
+    if (runnerSource) {
+        runnerSource(runners_);
+    }
+    FillFreeSlots(road, frame);
+}
 
+bool OncomingTrafficPredictor::MeasureCar(const engine::Rigidbody& body,
+                                          std::span<const engine::Ref<engine::Collider>> colliders,
+                                          const engine::SplineSample& car, CarFrame& frame) {
+    const Vector3 right = car.right();
+    frame.centreOfMass = body.worldCenterOfMass();
+    frame.velocity = body.velocity();
+    frame.position = body.transform().position();
+    frame.halfWidth = HalfExtent(body, colliders, frame.centreOfMass, right);
+    frame.halfLength = HalfExtent(body, colliders, frame.centreOfMass, car.forward);
+    if (frame.halfWidth <= 0.0f || frame.halfLength <= 0.0f) {
+        return false;
+    }
+    frame.frontReach = frame.halfLength + Vector3::Dot(frame.centreOfMass - car.position, car.forward);
+    frame.speed = std::max(Vector3::Dot(frame.velocity, car.forward), 0.0f);
+    frame.lateral = Vector3::Dot(frame.centreOfMass - car.position, right);
+    frame.lateralSpeed = Vector3::Dot(frame.velocity, right);
+    frame.percent = car.percent;
+    return true;
+}
+
+void OncomingTrafficPredictor::UpdateTrackedSlots(const engine::LevelGenerator& road, const CarFrame& car) {
     for (Slot& slot : slots_) {
         TrafficLaneRunner* runner = slot.runner.Get();
         if (runner == nullptr) {
@@ -178,101 +246,98 @@ void OncomingTrafficPredictor::Refresh(const engine::LevelGenerator& road, const
         }
         const engine::BoxCollider* proxy = slot.proxy.Get();
         const float proxyLength = proxy != nullptr ? proxy->size().z : 0.0f;
-        if (runnerPercent < carPercent &&
-            road.CalculateLength(runnerPercent, carPercent) > halfLength + proxyLength * 0.5f + kClearance) {
+        if (runnerPercent < car.percent && road.CalculateLength(runnerPercent, car.percent) >
+                                               car.halfLength + proxyLength * 0.5f + kClearance) {
             ReleaseSlot(slot);  // passed behind the car
             continue;
         }
-        const float approach = carSpeed + closing;
+        const float approach = car.speed + closing;
         const engine::BoxCollider* box = runner->boxCollider.Get();
-        if (runnerPercent <= carPercent || approach < 0.01f || box == nullptr) {
+        if (runnerPercent <= car.percent || approach < 0.01f || box == nullptr) {
             continue;  // keeps its proxy where it is
         }
-        const auto gap = static_cast<float>(road.CalculateLength(carPercent, runnerPercent));
+        const auto gap = static_cast<float>(road.CalculateLength(car.percent, runnerPercent));
         const BoxMeasure measure = MeasureBox(*box, runnerSample_);
-        const float distance = MeetingDistance(gap * carSpeed / approach, approach, frontReach, measure);
-        if (TryTravel(road, carPercent, distance, meetingSample_)) {
+        const float distance = MeetingDistance(gap * car.speed / approach, approach, car.frontReach, measure);
+        if (TryTravel(road, car.percent, distance, meetingSample_)) {
             PlaceProxy(slot, meetingSample_, measure);
         }
     }
+}
 
-    if (carSpeed < 1.0f) {
-        return;
-    }
-    runners_.clear();
-    if (runnerSource) {
-        runnerSource(runners_);
-    }
-    const float carLateral = Vector3::Dot(com - car.position, right);
-    const float lateralSpeed = Vector3::Dot(velocity, right);
-    const Vector3 bodyPosition = body.transform().position();
-
+void OncomingTrafficPredictor::FillFreeSlots(const engine::LevelGenerator& road, const CarFrame& car) {
     for (int32_t index = 0; index < kSlotCount; ++index) {
         if (slots_[static_cast<std::size_t>(index)].runner.Get() != nullptr) {
             continue;
         }
-        TrafficLaneRunner* best = nullptr;
-        float bestTime = kHorizonSeconds + 1.0f;
-        BoxMeasure bestMeasure;
-        engine::SplineSample bestMeeting;
-        for (const engine::Ref<TrafficLaneRunner>& ref : runners_) {
-            TrafficLaneRunner* runner = ref.Get();
-            if (runner == nullptr || IsTracked(runner)) {
-                continue;
-            }
-            const engine::BoxCollider* box = runner->boxCollider.Get();
-            const engine::Rigidbody* runnerBody = box != nullptr ? box->attachedRigidbody() : nullptr;
-            if (runnerBody == nullptr) {
-                continue;
-            }
-            const float reach = (carSpeed + runnerBody->velocity().magnitude()) * kHorizonSeconds;
-            if (Vector3::Distance(runnerBody->transform().position(), bodyPosition) > reach) {
-                continue;
-            }
-            engine::LevelSegment* segment = nullptr;
-            float closing = 0.0f;
-            if (!runner->TryGetOncomingState(runnerSample_, segment, closing) || closing < 1.0f) {
-                continue;
-            }
-            const double runnerPercent = GlobalPercentOf(road, segment, runnerSample_.percent);
-            if (runnerPercent < 0.0 || runnerPercent <= carPercent) {
-                continue;
-            }
-            const float approach = carSpeed + closing;
-            const float t = static_cast<float>(road.CalculateLength(carPercent, runnerPercent)) / approach;
-            if (!(t > 0.0f) || t > kHorizonSeconds || t >= bestTime) {
-                continue;
-            }
-            const BoxMeasure measure = MeasureBox(*box, runnerSample_);
-            const Vector3 boxCentre = box->transform().TransformPoint(box->center());
-            const float boxLateral = Vector3::Dot(boxCentre - runnerSample_.position, runnerSample_.right());
-            const float expected = carLateral + lateralSpeed * std::min(t, 1.0f);
-            if (std::fabs(expected - boxLateral) > halfWidth + measure.size.x * 0.5f + kClearance) {
-                continue;
-            }
-            const float distance = MeetingDistance(carSpeed * t, approach, frontReach, measure);
-            if (!TryTravel(road, carPercent, distance, meetingSample_)) {
-                continue;
-            }
-            best = runner;
-            bestTime = t;
-            bestMeasure = measure;
-            bestMeeting = meetingSample_;
-        }
-        if (best == nullptr) {
+        const Candidate best = FindSoonest(road, car);
+        if (best.runner == nullptr) {
             return;
         }
         Slot& slot = GetOrCreateSlot(index);
-        slot.runner = best;
-        slot.generation = best->SpawnGeneration();
-        PlaceProxy(slot, bestMeeting, bestMeasure);
+        slot.runner = best.runner;
+        slot.generation = best.runner->SpawnGeneration();
+        PlaceProxy(slot, best.meeting, best.measure);
         slot.proxyEnabled = true;
         transformsDirty_ = true;
     }
 }
 
-OncomingTrafficPredictor::BoxMeasure OncomingTrafficPredictor::MeasureBox(const engine::BoxCollider& box,
-                                                                          const engine::SplineSample& runnerSample) {
+OncomingTrafficPredictor::Candidate OncomingTrafficPredictor::FindSoonest(const engine::LevelGenerator& road,
+                                                                          const CarFrame& car) {
+    Candidate best;
+    best.time = kHorizonSeconds + 1.0f;
+    for (const engine::Ref<TrafficLaneRunner>& ref : runners_) {
+        TrafficLaneRunner* runner = ref.Get();
+        if (runner != nullptr && !IsTracked(runner)) {
+            TryCandidate(road, car, *runner, best);
+        }
+    }
+    return best;
+}
+
+bool OncomingTrafficPredictor::TryCandidate(const engine::LevelGenerator& road, const CarFrame& car,
+                                            TrafficLaneRunner& runner, Candidate& best) {
+    const engine::BoxCollider* box = runner.boxCollider.Get();
+    const engine::Rigidbody* runnerBody = box != nullptr ? box->attachedRigidbody() : nullptr;
+    if (runnerBody == nullptr) {
+        return false;
+    }
+    const float reach = (car.speed + runnerBody->velocity().magnitude()) * kHorizonSeconds;
+    if (Vector3::Distance(runnerBody->transform().position(), car.position) > reach) {
+        return false;
+    }
+    engine::LevelSegment* segment = nullptr;
+    float closing = 0.0f;
+    if (!runner.TryGetOncomingState(runnerSample_, segment, closing) || closing < 1.0f) {
+        return false;
+    }
+    const double runnerPercent = GlobalPercentOf(road, segment, runnerSample_.percent);
+    if (runnerPercent < 0.0 || runnerPercent <= car.percent) {
+        return false;
+    }
+    const float approach = car.speed + closing;
+    const float t = static_cast<float>(road.CalculateLength(car.percent, runnerPercent)) / approach;
+    if (!(t > 0.0f) || t > kHorizonSeconds || t >= best.time) {
+        return false;
+    }
+    const BoxMeasure measure = MeasureBox(*box, runnerSample_);
+    const Vector3 boxCentre = box->transform().TransformPoint(box->center());
+    const float boxLateral = Vector3::Dot(boxCentre - runnerSample_.position, runnerSample_.right());
+    const float expected = car.lateral + car.lateralSpeed * std::min(t, 1.0f);
+    if (std::fabs(expected - boxLateral) > car.halfWidth + measure.size.x * 0.5f + kClearance) {
+        return false;
+    }
+    const float distance = MeetingDistance(car.speed * t, approach, car.frontReach, measure);
+    if (!TryTravel(road, car.percent, distance, meetingSample_)) {
+        return false;
+    }
+    best = {&runner, t, measure, meetingSample_};
+    return true;
+}
+
+OncomingTrafficPredictor::BoxMeasure OncomingTrafficPredictor::MeasureBox(
+    const engine::BoxCollider& box, const engine::SplineSample& runnerSample) {
     const engine::Transform& pose = box.transform();
     const Vector3 scale = pose.lossyScale();
     const Quaternion toRoad = Quaternion::Inverse(runnerSample.rotation());
@@ -283,17 +348,18 @@ OncomingTrafficPredictor::BoxMeasure OncomingTrafficPredictor::MeasureBox(const 
     return measure;
 }
 
-float OncomingTrafficPredictor::MeetingDistance(float travel, float closing, float frontReach, const BoxMeasure& box) {
+float OncomingTrafficPredictor::MeetingDistance(float travel, float closing, float frontReach,
+                                                const BoxMeasure& box) {
     const Quaternion q = box.rotation;
-    const float depth = 0.5f * (box.size.x * std::fabs((q * Vector3::right).z) +
-                                box.size.y * std::fabs((q * Vector3::up).z) +
-                                box.size.z * std::fabs((q * Vector3::forward).z));
+    const float depth =
+        0.5f * (box.size.x * std::fabs((q * Vector3::right).z) + box.size.y * std::fabs((q * Vector3::up).z) +
+                box.size.z * std::fabs((q * Vector3::forward).z));
     const float nearest = std::max(depth + frontReach + kClearance - box.centre.z, 0.0f);
     return std::max(nearest, travel - closing * kMeetingLeadSeconds);
 }
 
-bool OncomingTrafficPredictor::TryTravel(const engine::LevelGenerator& road, double carPercent, float distance,
-                                         engine::SplineSample& sample) {
+bool OncomingTrafficPredictor::TryTravel(const engine::LevelGenerator& road, double carPercent,
+                                         float distance, engine::SplineSample& sample) {
     int32_t index = 0;
     double local = 0.0;
     road.GlobalToLocalPercent(carPercent, index, local);
@@ -341,7 +407,8 @@ OncomingTrafficPredictor::Slot& OncomingTrafficPredictor::GetOrCreateSlot(int32_
     return slot;
 }
 
-void OncomingTrafficPredictor::PlaceProxy(Slot& slot, const engine::SplineSample& meeting, const BoxMeasure& box) {
+void OncomingTrafficPredictor::PlaceProxy(Slot& slot, const engine::SplineSample& meeting,
+                                          const BoxMeasure& box) {
     engine::BoxCollider* proxy = slot.proxy.Get();
     if (proxy == nullptr) {
         return;
@@ -368,56 +435,26 @@ bool OncomingTrafficPredictor::Raycast(Vector3 origin, Vector3 direction, engine
         return false;
     }
     const Vector3 along = Vector3::Normalize(direction);
-    float nearest = std::numeric_limits<float>::infinity();
+    float nearest = std::min(maxDistance, std::numeric_limits<float>::max());
     for (const Slot& slot : slots_) {
         engine::BoxCollider* proxy = slot.proxy.Get();
         if (slot.runner.Get() == nullptr || !slot.proxyEnabled || proxy == nullptr) {
             continue;
         }
-        // Slab test in the box's own frame.
         const engine::Transform& pose = proxy->transform();
         const Quaternion toBox = Quaternion::Inverse(pose.rotation());
-        const Vector3 from = toBox * (origin - pose.position()) - proxy->center();
-        const Vector3 dir = toBox * along;
-        const Vector3 half = proxy->size() * 0.5f;
-        float enter = -std::numeric_limits<float>::infinity();
-        float leave = std::numeric_limits<float>::infinity();
-        int32_t enterAxis = -1;
-        float enterSign = 0.0f;
-        bool missed = false;
-        for (int axis = 0; axis < 3 && !missed; ++axis) {
-            if (std::fabs(dir[axis]) < 1e-8f) {
-                missed = std::fabs(from[axis]) > half[axis];
-                continue;
-            }
-            float t1 = (-half[axis] - from[axis]) / dir[axis];
-            float t2 = (half[axis] - from[axis]) / dir[axis];
-            float sign = -1.0f;
-            if (t1 > t2) {
-                std::swap(t1, t2);
-                sign = 1.0f;
-            }
-            if (t1 > enter) {
-                enter = t1;
-                enterAxis = axis;
-                enterSign = sign;
-            }
-            leave = std::min(leave, t2);
-            missed = enter > leave;
+        float distance = 0.0f;
+        Vector3 normal;
+        if (RayEntersBox(toBox * (origin - pose.position()) - proxy->center(), toBox * along,
+                         proxy->size() * 0.5f, distance, normal) &&
+            distance <= nearest) {
+            nearest = distance;
+            hit.point = origin + along * distance;
+            hit.normal = pose.rotation() * normal;
+            hit.distance = distance;
+            hit.triangleIndex = -1;
+            hit.collider = proxy;
         }
-        // A ray that starts inside a box does not hit it, as in the normal physics.
-        if (missed || enterAxis < 0 || enter < 0.0f || enter > maxDistance || enter >= nearest) {
-            continue;
-        }
-        nearest = enter;
-        Vector3 normal = Vector3::zero;
-        normal[enterAxis] = enterSign;
-        hit.point = origin + along * enter;
-        hit.normal = pose.rotation() * normal;
-        hit.distance = enter;
-        hit.triangleIndex = -1;
-        hit.collider = proxy;
-        hit.rigidbody = nullptr;
     }
     return hit.collider != nullptr;
 }

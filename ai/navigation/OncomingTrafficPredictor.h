@@ -64,13 +64,15 @@ public:
 
     /// Once per physics step while the driver follows the road.
     void Step(const engine::LevelGenerator* road, const engine::Rigidbody* body,
-              std::span<const engine::Ref<engine::Collider>> colliders, const engine::SplineSample& carSample);
+              std::span<const engine::Ref<engine::Collider>> colliders,
+              const engine::SplineSample& carSample);
     void Reset();
     /// Reset, and the proxies and their world are gone.
     void Dispose();
     void ShiftOrigin(engine::Vector3 offset);
     /// The nearest proxy hit within `maxDistance`; false while no slot tracks a vehicle.
-    bool Raycast(engine::Vector3 origin, engine::Vector3 direction, engine::RaycastHit& hit, float maxDistance) const;
+    bool Raycast(engine::Vector3 origin, engine::Vector3 direction, engine::RaycastHit& hit,
+                 float maxDistance) const;
     /// The real vehicle's body behind a proxy, or null when the collider is no live proxy of it.
     engine::Rigidbody* GetRunnerBody(const engine::Collider* collider) const;
 
@@ -86,6 +88,37 @@ public:
                           engine::SplineSample& sample);
 
 private:
+    /// The car in the frame of its road sample, measured at each refresh.
+    struct CarFrame {
+        engine::Vector3 centreOfMass;
+        engine::Vector3 velocity;
+        engine::Vector3 position;
+        float halfWidth = 0.0f;
+        float halfLength = 0.0f;
+        /// Metres from the road sample to the car's front, along the road.
+        float frontReach = 0.0f;
+        /// Forward speed along the road, m/s (never negative).
+        float speed = 0.0f;
+        float lateral = 0.0f;
+        float lateralSpeed = 0.0f;
+        double percent = 0.0;
+    };
+    /// The soonest vehicle to meet that no slot tracks yet.
+    struct Candidate {
+        TrafficLaneRunner* runner = nullptr;
+        float time = 0.0f;
+        BoxMeasure measure;
+        engine::SplineSample meeting;
+    };
+
+    static bool MeasureCar(const engine::Rigidbody& body,
+                           std::span<const engine::Ref<engine::Collider>> colliders,
+                           const engine::SplineSample& car, CarFrame& frame);
+    void UpdateTrackedSlots(const engine::LevelGenerator& road, const CarFrame& car);
+    void FillFreeSlots(const engine::LevelGenerator& road, const CarFrame& car);
+    Candidate FindSoonest(const engine::LevelGenerator& road, const CarFrame& car);
+    bool TryCandidate(const engine::LevelGenerator& road, const CarFrame& car, TrafficLaneRunner& runner,
+                      Candidate& best);
     void Refresh(const engine::LevelGenerator& road, const engine::Rigidbody& body,
                  std::span<const engine::Ref<engine::Collider>> colliders, engine::SplineSample car);
     void ReleaseSlot(Slot& slot);

@@ -21,11 +21,17 @@ constexpr float kCacheLookMetres = 5.0f;
 // cos(3 degrees): a heading that has swung more than this gets a fresh scan.
 constexpr float kCacheHeadingDot = 0.9986f;
 
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float Clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
-Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0.0f, v.z};
+}
 
-float FlatSqr(Vector3 v) { return v.x * v.x + v.z * v.z; }
+float FlatSqr(Vector3 v) {
+    return v.x * v.x + v.z * v.z;
+}
 
 Vector3 FlatHeading(Vector3 forward) {
     const Vector3 flat = Flat(forward);
@@ -178,7 +184,8 @@ float RoadLookAhead::TurnLimit(Vector3 heading, float look, const OpponentCheckT
             continue;
         }
         if (distances_[static_cast<std::size_t>(o)] - from >= 0.75f * window) {
-            steepest = std::max(steepest, std::fabs(std::atan2(chord.y, flatLength)) * engine::Mathf::Rad2Deg);
+            steepest =
+                std::max(steepest, std::fabs(std::atan2(chord.y, flatLength)) * engine::Mathf::Rad2Deg);
         }
         const float v = std::clamp(Vector3::Dot(heading, Flat(chord) / flatLength), -1.0f, 1.0f);
         const float turn = Clamp01((std::acos(v) * engine::Mathf::Rad2Deg - 3.0f) / 12.0f);
@@ -220,13 +227,15 @@ float RoadLookAhead::BendFactor(int32_t i, int32_t o, Vector3 heading, float v) 
     return std::cos(std::min(100.0f * curvature, engine::Mathf::PI * 0.5f));
 }
 
-float RoadLookAhead::ApplyCrestTurnBraking(float limit, float look, const OpponentCheckTurns& settings) const {
+float RoadLookAhead::ApplyCrestTurnBraking(float limit, float look,
+                                           const OpponentCheckTurns& settings) const {
     const int32_t n = count_;
     if (n < 3 || !settings.crestTurnBraking || settings.crestMaxSpeedReduction <= 0.0f) {
         return limit;
     }
     const float window = std::clamp(settings.crestTurnWindowMeters, 10.0f, 60.0f);
-    const float budget = std::max(-engine::Physics::gravity().y, 0.0f) * std::clamp(settings.crestGripBudget, 0.2f, 1.0f);
+    const float budget =
+        std::max(-engine::Physics::gravity().y, 0.0f) * std::clamp(settings.crestGripBudget, 0.2f, 1.0f);
     const float floor = limit * (1.0f - std::min(settings.crestMaxSpeedReduction, 0.6f));
     const float lowest = std::min(settings.minSpeedRigid, limit);
     float result = limit;
@@ -239,7 +248,8 @@ float RoadLookAhead::ApplyCrestTurnBraking(float limit, float look, const Oppone
             continue;
         }
         // How much the grade falls over the point.
-        const float crest = (points_[at].y - points_[at - 1].y) / d1 - (points_[at + 1].y - points_[at].y) / d2;
+        const float crest =
+            (points_[at].y - points_[at - 1].y) / d1 - (points_[at + 1].y - points_[at].y) / d2;
         if (crest <= 0.01f) {
             continue;
         }

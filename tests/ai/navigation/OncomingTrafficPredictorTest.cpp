@@ -96,7 +96,8 @@ TEST_F(OncomingTrafficPredictorTest, RaysSeeTheProxyOnlyThroughThePredictorAndMa
     UntilDriving(runner);
     world.Frame(3);
     engine::RaycastHit hit;
-    EXPECT_FALSE(predictor.Raycast({-1.8f, 1.4f, 12.0f}, Vector3::forward, hit, 300.0f)) << "nothing tracked yet";
+    EXPECT_FALSE(predictor.Raycast({-1.8f, 1.4f, 12.0f}, Vector3::forward, hit, 300.0f))
+        << "nothing tracked yet";
 
     StepCar({-1.8f, 0.5f, 10.0f}, 40.0f);
     ASSERT_EQ(TrackedCount(), 1);
@@ -175,7 +176,8 @@ TEST(OncomingTrafficPredictorMeetingTest, MeetingPointLeadsTheMeetingButNeverOve
     // Front reach 2.1 m: touching the car's front is 2.1 + 2.1 + 0.4 = 4.6 m ahead.
     const std::vector<Case> cases = {{60.0f, 40.0f, 40.0f}, {10.0f, 30.0f, 4.6f}, {0.0f, 0.0f, 4.6f}};
     for (const Case& c : cases) {
-        EXPECT_NEAR(OncomingTrafficPredictor::MeetingDistance(c.travel, c.closing, 2.1f, box), c.expected, 1e-4f)
+        EXPECT_NEAR(OncomingTrafficPredictor::MeetingDistance(c.travel, c.closing, 2.1f, box), c.expected,
+                    1e-4f)
             << c.travel;
     }
     // A vehicle turned across the road is as deep as it is wide.

@@ -31,7 +31,8 @@ public:
     explicit CentrelinePath(Centreline line) : line_(std::move(line)) {}
 
     int32_t ControlPointCount() override {
-        controlPointsPerSegment = static_cast<int32_t>(std::ceil(currentSegment->extrusionLength() / 5.0)) + 1;
+        controlPointsPerSegment =
+            static_cast<int32_t>(std::ceil(currentSegment->extrusionLength() / 5.0)) + 1;
         return controlPointsPerSegment;
     }
     void GenerateSegment(std::span<engine::SplinePoint> points) override {
@@ -58,7 +59,9 @@ private:
     int built_ = 0;
 };
 
-Vector3 Straight(double s) { return {0.0f, 0.0f, static_cast<float>(s)}; }
+Vector3 Straight(double s) {
+    return {0.0f, 0.0f, static_cast<float>(s)};
+}
 
 /// A right-hand arc of the given radius that starts after `straightFor` metres of straight.
 Centreline Arc(double radius, double straightFor = 0.0) {
@@ -145,7 +148,8 @@ float Limit(const LookAheadRoad& fixture, float look, const OpponentCheckTurns& 
     RoadLookAhead lookAhead;
     float limit = -1.0f;
     SplineSample end;
-    EXPECT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(from), look, settings, 0.02f, 20.0f, limit, end));
+    EXPECT_TRUE(
+        lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(from), look, settings, 0.02f, 20.0f, limit, end));
     return limit;
 }
 
@@ -202,7 +206,8 @@ TEST(RoadLookAheadTest, NoRoadAheadGivesTheRigidMaximum) {
     RoadLookAhead lookAhead;
     float limit = -1.0f;
     SplineSample end;
-    EXPECT_FALSE(lookAhead.TryGetMaxSpeed(nullptr, fixture.At(0.0), 100.0f, settings, 0.02f, 0.0f, limit, end));
+    EXPECT_FALSE(
+        lookAhead.TryGetMaxSpeed(nullptr, fixture.At(0.0), 100.0f, settings, 0.02f, 0.0f, limit, end));
     EXPECT_EQ(limit, settings.maxSpeedRigid);
 
     limit = -1.0f;
@@ -217,8 +222,8 @@ TEST(RoadLookAheadTest, RoadEndingInsideTheScanKeepsThePointsReached) {
     RoadLookAhead lookAhead;
     float limit = -1.0f;
     SplineSample end;
-    ASSERT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(total - 35.0), 100.0f, Settings(), 0.02f, 0.0f,
-                                         limit, end));
+    ASSERT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(total - 35.0), 100.0f, Settings(), 0.02f,
+                                         0.0f, limit, end));
     EXPECT_NEAR(limit, kStraightLimit, 0.5f);
     const int32_t n = lookAhead.pointCount();
     ASSERT_GE(n, 2);
@@ -238,7 +243,8 @@ TEST(RoadLookAheadTest, CachedAnswerIsKeptOnlyWhileNothingChanged) {
     };
     const std::vector<Case> cases = {
         {"nothing", [](LookAheadRoad&, RoadLookAhead&, float&, float&, float&, SplineSample&) {}, false},
-        {"0.08 s passed", [](LookAheadRoad&, RoadLookAhead&, float& step, float&, float&, SplineSample&) { step = 0.08f; },
+        {"0.08 s passed",
+         [](LookAheadRoad&, RoadLookAhead&, float& step, float&, float&, SplineSample&) { step = 0.08f; },
          true},
         {"5 m driven",
          [](LookAheadRoad&, RoadLookAhead&, float& step, float& speed, float&, SplineSample&) {
@@ -246,9 +252,11 @@ TEST(RoadLookAheadTest, CachedAnswerIsKeptOnlyWhileNothingChanged) {
              speed = 100.0f;
          },
          true},
-        {"look 4 m longer", [](LookAheadRoad&, RoadLookAhead&, float&, float&, float& look, SplineSample&) { look += 4.0f; },
+        {"look 4 m longer",
+         [](LookAheadRoad&, RoadLookAhead&, float&, float&, float& look, SplineSample&) { look += 4.0f; },
          false},
-        {"look 6 m longer", [](LookAheadRoad&, RoadLookAhead&, float&, float&, float& look, SplineSample&) { look += 6.0f; },
+        {"look 6 m longer",
+         [](LookAheadRoad&, RoadLookAhead&, float&, float&, float& look, SplineSample&) { look += 6.0f; },
          true},
         {"heading 5 degrees off",
          [](LookAheadRoad&, RoadLookAhead&, float&, float&, float&, SplineSample& car) {
@@ -260,7 +268,10 @@ TEST(RoadLookAheadTest, CachedAnswerIsKeptOnlyWhileNothingChanged) {
              ASSERT_NE(road.road->BuildOneMoreSegment(), nullptr);
          },
          true},
-        {"reset", [](LookAheadRoad&, RoadLookAhead& lookAhead, float&, float&, float&, SplineSample&) { lookAhead.Reset(); },
+        {"reset",
+         [](LookAheadRoad&, RoadLookAhead& lookAhead, float&, float&, float&, SplineSample&) {
+             lookAhead.Reset();
+         },
          true},
     };
     for (const Case& c : cases) {
@@ -270,7 +281,8 @@ TEST(RoadLookAheadTest, CachedAnswerIsKeptOnlyWhileNothingChanged) {
         float look = 100.0f;
         float limit = -1.0f;
         SplineSample end;
-        ASSERT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, car, look, Settings(), 0.02f, 20.0f, limit, end)) << c.name;
+        ASSERT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, car, look, Settings(), 0.02f, 20.0f, limit, end))
+            << c.name;
         float step = 0.02f;
         float speed = 20.0f;
         c.change(fixture, lookAhead, step, speed, look, car);
