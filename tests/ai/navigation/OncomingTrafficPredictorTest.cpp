@@ -71,21 +71,25 @@ TEST_F(OncomingTrafficPredictorTest, ProxyOnlyForVehiclesMetSoonOnTheCarsLane) {
         float carX;
         float carZ;
         float carSpeed;
+        float vehicleSpeed;
         bool tracked;
     };
-    // The vehicle drives towards the car at 15 m/s from about 140 m.
+    // The vehicle comes towards the car from about 140 m.
     const std::vector<Case> cases = {
-        {"met within 3 s", -1.8f, 10.0f, 40.0f, true},
-        {"more than 3 s away", -1.8f, 10.0f, 20.0f, false},
-        {"car slower than 1 m/s", -1.8f, 10.0f, 0.5f, false},
-        {"car on the other lane", 1.8f, 10.0f, 40.0f, false},
-        {"vehicle already behind the car", -1.8f, 180.0f, 40.0f, false},
+        {"met within 3 s", -1.8f, 10.0f, 40.0f, -15.0f, true},
+        {"more than 3 s away", -1.8f, 10.0f, 20.0f, -15.0f, false},
+        {"car slower than 1 m/s", -1.8f, 10.0f, 0.5f, -15.0f, false},
+        {"car on the other lane", 1.8f, 10.0f, 40.0f, -15.0f, false},
+        {"vehicle already behind the car", -1.8f, 180.0f, 40.0f, -15.0f, false},
+        {"nearer vehicle closing at 15 m/s", -1.8f, 60.0f, 40.0f, -15.0f, true},
+        {"nearer vehicle closing at 0.5 m/s", -1.8f, 60.0f, 40.0f, -0.5f, false},
     };
     TrafficLaneRunner& runner = Oncoming(2, 0.8f, -15);
     UntilDriving(runner);
     world.Frame(3);
     for (const Case& c : cases) {
         predictor.Reset();
+        Body(runner).SetVelocity({0.0f, 0.0f, c.vehicleSpeed});
         StepCar({c.carX, 0.5f, c.carZ}, c.carSpeed);
         EXPECT_EQ(TrackedCount(), c.tracked ? 1 : 0) << c.name;
     }
