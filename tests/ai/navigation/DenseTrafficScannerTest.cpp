@@ -56,6 +56,9 @@ TEST(DenseTrafficScannerEvaluate, WallOfTwoSlowsTheCarOneSlowVehicleDoesNot) {
     // It still rates the exits: the free lane has the most room.
     EXPECT_NEAR(ratings[0].clearance, -1.8f, 1e-4f);
     EXPECT_NEAR(ratings[2].clearance, 1.8f, 1e-4f);
+    // Not even the exit that runs into it is limited.
+    EXPECT_EQ(ratings[0].allowedSpeed, kInfinity);
+    EXPECT_EQ(ratings[0].brakeLimit, 0.0f);
     EXPECT_EQ(ratings[2].allowedSpeed, kInfinity);
 }
 
@@ -232,6 +235,13 @@ TEST_F(DenseTrafficScannerTest, BrakesBehindAWallOfTwoAndReportsItsExits) {
     StepCar(&settings);
     EXPECT_GT(brake, first);
 
+    // New exits are rated at once, without waiting for the next scan.
+    navigator.exits = {-1.8f, 0.0f, 1.8f};
+    EXPECT_FALSE(scanner.TryGetExitClearance(0.0f, clearance));
+    StepCar(&settings);
+    ASSERT_TRUE(scanner.TryGetExitClearance(0.0f, clearance));
+    EXPECT_NEAR(clearance, 0.0f, 0.05f);  // just the car's width between the two
+
     // Disabled settings let go at once.
     settings.enabled = false;
     StepCar(&settings);
@@ -249,6 +259,9 @@ TEST_F(DenseTrafficScannerTest, OneSlowVehicleOrNoExitsNeverBrake) {
     float clearance = 0.0f;
     ASSERT_TRUE(scanner.TryGetExitClearance(-1.8f, clearance));
     EXPECT_GT(clearance, 0.0f);  // the free lane beside it
+    ASSERT_TRUE(scanner.TryGetExitClearance(1.8f, clearance));
+    EXPECT_LT(clearance, 0.0f);
+    EXPECT_EQ(scanner.exitRatings()[1].allowedSpeed, std::numeric_limits<float>::infinity());
 
     Vehicle(1, -1.8f);
     navigator.exits.clear();
@@ -256,6 +269,28 @@ TEST_F(DenseTrafficScannerTest, OneSlowVehicleOrNoExitsNeverBrake) {
     EXPECT_EQ(brake, 0.0f);
     EXPECT_EQ(throttle, 1.0f);
     EXPECT_FALSE(scanner.TryGetExitClearance(-1.8f, clearance));
+}
+
+TEST_F(DenseTrafficScannerTest, CarSlowerThanOneMeterPerSecondIsNeverLimited) {
+    Vehicle(1, -1.8f);
+    Vehicle(1, 1.8f);
+    StepCar(&settings);
+    ASSERT_GT(brake, 0.0f);
+    world.FixedStep();
+    body->SetVelocity({0.0f, 0.0f, 0.5f});
+    engine::SplineSample sample;
+    ASSERT_TRUE(generator->Project(body->transform().position(), sample));
+    scanner.Step(generator, body, colliders, sample, &navigator, &settings, throttle, -1.8f, 1.8f, brake);
+    EXPECT_EQ(brake, 0.0f);
+    EXPECT_EQ(throttle, 1.0f);
+    EXPECT_EQ(scanner.allowedSpeed(), std::numeric_limits<float>::infinity());
+    float clearance = 1.0f;
+    EXPECT_FALSE(scanner.TryGetExitClearance(1.8f, clearance));
+
+    // Without a car body there is nothing to limit either.
+    scanner.Step(generator, nullptr, colliders, sample, &navigator, &settings, throttle, -1.8f, 1.8f, brake);
+    EXPECT_EQ(brake, 0.0f);
+    EXPECT_EQ(throttle, 1.0f);
 }
 
 TEST_F(DenseTrafficScannerTest, VehiclesBeforeTheTargetPointAreIgnored) {
