@@ -46,13 +46,13 @@ bool MeasuresAsSolid(const engine::Collider& collider) {
 
 bool Usable(const engine::Collider* collider, const engine::Rigidbody* body) {
     return collider != nullptr && collider->isActiveAndEnabled() && !collider->isTrigger() &&
-           collider->attachedRigidbody() != nullptr && (body == nullptr || collider->attachedRigidbody() == body) &&
-           MeasuresAsSolid(*collider);
+           collider->attachedRigidbody() != nullptr &&
+           (body == nullptr || collider->attachedRigidbody() == body) && MeasuresAsSolid(*collider);
 }
 
 // Does some solid collider of the vehicle reach `ahead` metres along the road beyond its sample?
-bool ReachesPoint(std::span<const engine::Ref<engine::Collider>> colliders, const engine::SplineSample& sample,
-                  float ahead) {
+bool ReachesPoint(std::span<const engine::Ref<engine::Collider>> colliders,
+                  const engine::SplineSample& sample, float ahead) {
     for (const engine::Ref<engine::Collider>& ref : colliders) {
         const engine::Collider* collider = ref.Get();
         if (!Usable(collider, nullptr)) {
@@ -82,7 +82,8 @@ bool InGroup(const DenseTrafficScanner::Contact& anchor, const DenseTrafficScann
     const float apart = std::fabs(other.distance + other.speed * t - (anchor.distance + anchor.speed * t));
     return apart <= 2.0f * car.halfLength + anchor.halfLength + other.halfLength +
                         std::max(settings.groupingGapMeters, 0.0f) &&
-           other.right >= car.minLaneOffset - car.halfWidth && other.left <= car.maxLaneOffset + car.halfWidth;
+           other.right >= car.minLaneOffset - car.halfWidth &&
+           other.left <= car.maxLaneOffset + car.halfWidth;
 }
 
 }  // namespace
@@ -142,7 +143,8 @@ void DenseTrafficScanner::Step(const engine::LevelGenerator* road, const engine:
     }
 
     // A missing car body is the car going away with the race: nothing to measure, nothing to limit.
-    const float v = body != nullptr ? std::max(Vector3::Dot(body->velocity(), carSample.forward), 0.0f) : 0.0f;
+    const float v =
+        body != nullptr ? std::max(Vector3::Dot(body->velocity(), carSample.forward), 0.0f) : 0.0f;
     const float now = engine::Time::fixedTime();
     if (road == nullptr || body == nullptr || v < kMinSpeed || road->segmentCount() == 0) {
         Reset();
@@ -158,8 +160,9 @@ void DenseTrafficScanner::Step(const engine::LevelGenerator* road, const engine:
     const float maxDelta = engine::Time::fixedDeltaTime() * std::max(rate, 0.01f);
     brake_ = brake_ < target ? std::min(brake_ + maxDelta, target) : std::max(brake_ - maxDelta, target);
 
-    throttleLimit = brake_ > 0.01f ? 0.0f
-                                   : Clamp01((allowedSpeed_ - v) / std::max(settings->throttleRecoveryKmh / kKmh, 0.01f));
+    throttleLimit =
+        brake_ > 0.01f ? 0.0f
+                       : Clamp01((allowedSpeed_ - v) / std::max(settings->throttleRecoveryKmh / kKmh, 0.01f));
     brake = brake_;
 }
 
@@ -199,7 +202,7 @@ void DenseTrafficScanner::Scan(const engine::LevelGenerator& road, const engine:
         TrafficLaneRunner* runner = ref.Get();
         const engine::BoxCollider* box = runner != nullptr ? runner->boxCollider.Get() : nullptr;
         const engine::Rigidbody* runnerBody = box != nullptr ? box->attachedRigidbody() : nullptr;
-        if (runnerBody == nullptr || Vector3::Distance(runnerBody->transform().position(), target) > reach) {
+        if (runnerBody == nullptr || Vector3::Distance(runner->transform().position(), target) > reach) {
             continue;
         }
         Contact contact;
@@ -209,9 +212,10 @@ void DenseTrafficScanner::Scan(const engine::LevelGenerator& road, const engine:
         }
     }
 
-    allowedSpeed_ = EvaluateExits(contacts_, geometry, std::span<const float>(exitOffsets_.data(),
-                                                                              static_cast<std::size_t>(exitCount_)),
-                                  &settings, ratings_, brakeLimit_);
+    allowedSpeed_ =
+        EvaluateExits(contacts_, geometry,
+                      std::span<const float>(exitOffsets_.data(), static_cast<std::size_t>(exitCount_)),
+                      &settings, ratings_, brakeLimit_);
     lastEvaluationTime_ = engine::Time::fixedTime();
 }
 
@@ -287,7 +291,8 @@ float DenseTrafficScanner::ExitClearance(std::span<const Contact> contacts, cons
 }
 
 float DenseTrafficScanner::EvaluateExits(std::span<const Contact> contacts, const CarGeometry& car,
-                                         std::span<const float> exits, const DenseTrafficSpeedSettings* settings,
+                                         std::span<const float> exits,
+                                         const DenseTrafficSpeedSettings* settings,
                                          std::span<ExitRating> ratings, float& brakeLimit) {
     brakeLimit = 0.0f;
     const std::size_t count = std::min(exits.size(), ratings.size());
@@ -312,8 +317,10 @@ float DenseTrafficScanner::EvaluateExits(std::span<const Contact> contacts, cons
             continue;
         }
         const float t = gap / closing;
-        const auto group = static_cast<int32_t>(std::count_if(contacts.begin(), contacts.end(),
-            [&](const Contact& other) { return InGroup(anchor, other, t, car, *settings); }));
+        const auto group =
+            static_cast<int32_t>(std::count_if(contacts.begin(), contacts.end(), [&](const Contact& other) {
+                return InGroup(anchor, other, t, car, *settings);
+            }));
         for (std::size_t i = 0; i < count; ++i) {
             const float c = ExitClearance(contacts, anchor, t, exits[i], car, *settings);
             ExitRating& rating = ratings[i];
@@ -339,7 +346,8 @@ float DenseTrafficScanner::EvaluateExits(std::span<const Contact> contacts, cons
                                         0.0f);
             const float excess = std::max(target - anchor.speed, 0.0f);
             const float allowed = std::max(
-                anchor.speed + std::sqrt(excess * excess + 2.0f * std::max(settings->brakingAcceleration, 0.1f) * room),
+                anchor.speed +
+                    std::sqrt(excess * excess + 2.0f * std::max(settings->brakingAcceleration, 0.1f) * room),
                 0.0f);
             if (allowed < rating.allowedSpeed) {
                 rating.allowedSpeed = allowed;

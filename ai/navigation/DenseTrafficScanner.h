@@ -110,8 +110,8 @@ private:
               std::span<const engine::Ref<engine::Collider>> colliders, const engine::SplineSample& car,
               float speed, float minLaneOffset, float maxLaneOffset, const IOpponentNavigator& navigator,
               const DenseTrafficSpeedSettings& settings);
-    bool TryContact(const engine::LevelGenerator& road, const engine::SplineSample& car, TrafficLaneRunner& runner,
-                    float look, float reach, Contact& contact);
+    bool TryContact(const engine::LevelGenerator& road, const engine::SplineSample& car,
+                    TrafficLaneRunner& runner, float look, float reach, Contact& contact);
 
     std::vector<engine::Ref<TrafficLaneRunner>> runners_;
     std::vector<Contact> contacts_;

@@ -40,7 +40,8 @@ TEST(DenseTrafficScannerEvaluate, WallOfTwoSlowsTheCarOneSlowVehicleDoesNot) {
     float brakeLimit = -1.0f;
 
     const std::vector<Contact> wall = {Vehicle(50.0f, -1.8f, 10.0f), Vehicle(50.0f, 1.8f, 10.0f)};
-    const float allowed = DenseTrafficScanner::EvaluateExits(wall, Car(), exits, &settings, ratings, brakeLimit);
+    const float allowed =
+        DenseTrafficScanner::EvaluateExits(wall, Car(), exits, &settings, ratings, brakeLimit);
     // Room to come down to the wall's speed: 45.8 m gap less reaction and stop gap, at 6 m/s².
     EXPECT_NEAR(allowed, 10.0f + std::sqrt(2.0f * 6.0f * (45.8f - 30.0f * 0.35f - 4.0f)), 0.01f);
     EXPECT_NEAR(brakeLimit, 0.9f, 1e-5f);
@@ -51,7 +52,8 @@ TEST(DenseTrafficScannerEvaluate, WallOfTwoSlowsTheCarOneSlowVehicleDoesNot) {
 
     const std::vector<Contact> single = {Vehicle(50.0f, -1.8f, 0.0f)};
     brakeLimit = -1.0f;
-    EXPECT_EQ(DenseTrafficScanner::EvaluateExits(single, Car(), exits, &settings, ratings, brakeLimit), kInfinity);
+    EXPECT_EQ(DenseTrafficScanner::EvaluateExits(single, Car(), exits, &settings, ratings, brakeLimit),
+              kInfinity);
     EXPECT_EQ(brakeLimit, 0.0f);
     // It still rates the exits: the free lane has the most room.
     EXPECT_NEAR(ratings[0].clearance, -1.8f, 1e-4f);
@@ -90,8 +92,14 @@ TEST(DenseTrafficScannerEvaluate, AllowedSpeedAndBrakeLimitByCase) {
         {"closing slower than the minimum", wall(50.0f, 39.0f), lanes, 40.0f, 20.0f, 2, kInfinity, 0.0f},
         {"met beyond the horizon", wall(200.0f, 10.0f), lanes, 40.0f, 20.0f, 2, kInfinity, 0.0f},
         {"wholly before the target point", wall(50.0f, 10.0f), lanes, 40.0f, 60.0f, 2, kInfinity, 0.0f},
-        {"not side by side", {Vehicle(50.0f, -1.8f, 10.0f), Vehicle(80.0f, 1.8f, 10.0f)}, lanes, 40.0f, 20.0f, 2,
-         kInfinity, 0.0f},
+        {"not side by side",
+         {Vehicle(50.0f, -1.8f, 10.0f), Vehicle(80.0f, 1.8f, 10.0f)},
+         lanes,
+         40.0f,
+         20.0f,
+         2,
+         kInfinity,
+         0.0f},
         {"group smaller than the minimum", wall(50.0f, 10.0f), lanes, 40.0f, 20.0f, 3, kInfinity, 0.0f},
         {"no exits", wall(50.0f, 10.0f), {}, 40.0f, 20.0f, 2, kInfinity, 0.0f},
         {"car slower than 1 m/s", wall(50.0f, -10.0f), lanes, 0.9f, 20.0f, 2, kInfinity, 0.0f},
@@ -106,8 +114,8 @@ TEST(DenseTrafficScannerEvaluate, AllowedSpeedAndBrakeLimitByCase) {
         car.look = c.look;
         std::array<ExitRating, 3> ratings{};
         float brakeLimit = -1.0f;
-        const float allowed = DenseTrafficScanner::EvaluateExits(c.contacts, car, c.exits, &settings, ratings,
-                                                                 brakeLimit);
+        const float allowed =
+            DenseTrafficScanner::EvaluateExits(c.contacts, car, c.exits, &settings, ratings, brakeLimit);
         if (std::isinf(c.allowed)) {
             EXPECT_EQ(allowed, kInfinity);
         } else {
@@ -122,7 +130,8 @@ TEST(DenseTrafficScannerEvaluate, MissingOrDisabledSettingsLimitNothing) {
     const std::array<float, 1> exits = {0.0f};
     std::array<ExitRating, 1> ratings{};
     float brakeLimit = -1.0f;
-    EXPECT_EQ(DenseTrafficScanner::EvaluateExits(wall, Car(), exits, nullptr, ratings, brakeLimit), kInfinity);
+    EXPECT_EQ(DenseTrafficScanner::EvaluateExits(wall, Car(), exits, nullptr, ratings, brakeLimit),
+              kInfinity);
     EXPECT_EQ(brakeLimit, 0.0f);
     DenseTrafficSpeedSettings off;
     off.enabled = false;
@@ -137,7 +146,8 @@ TEST(DenseTrafficScannerEvaluate, DriftingVehicleNarrowsTheExitItMovesInto) {
     const float t = 45.8f / 30.0f;
     // Its right side comes 0.5 m nearer the middle exit, which had just the car's width.
     EXPECT_NEAR(DenseTrafficScanner::ExitClearance(group, group[0], t, 0.0f, Car(), settings), -0.5f, 1e-4f);
-    EXPECT_NEAR(DenseTrafficScanner::ExitClearance(group, group[0], 0.1f, 0.0f, Car(), settings), -0.1f, 1e-4f);
+    EXPECT_NEAR(DenseTrafficScanner::ExitClearance(group, group[0], 0.1f, 0.0f, Car(), settings), -0.1f,
+                1e-4f);
 }
 
 /// A navigator that only reports a fixed target point and lane exits.
