@@ -5,7 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "tests/world/traffic/TrafficRunnerTestRoad.h"
+#include "tests/ai/navigation/AiCarOnTrafficRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -179,21 +179,10 @@ public:
 
 /// The straight traffic road with an AI car body 10 m in, its target point 20 m further on, and
 /// vehicles going its way.
-class DenseTrafficScannerTest : public testing::TrafficRunnerTestRoad {
+class DenseTrafficScannerTest : public testing::AiCarOnTrafficRoad {
 protected:
     DenseTrafficScannerTest() {
-        engine::GameObject& car = engine::GameObject::Create("AI car");
-        body = &car.AddComponent<engine::Rigidbody>();
-        body->SetUseGravity(false);
-        auto& box = car.AddComponent<engine::BoxCollider>();
-        box.SetSize({1.8f, 1.4f, 4.2f});
-        box.SetCenter({0.0f, 0.9f, 0.0f});
-        colliders.push_back(engine::Ref<engine::Collider>(&box));
-        scanner.runnerSource = [this](std::vector<engine::Ref<TrafficLaneRunner>>& runners) {
-            for (TrafficLaneRunner* runner : spawned) {
-                runners.push_back(runner);
-            }
-        };
+        scanner.runnerSource = SpawnedRunners();
         navigator.target = {1.8f, 0.5f, 30.0f};
     }
 
@@ -206,18 +195,14 @@ protected:
     /// One fixed step, then one scanner step with the car at 40 m/s.
     void StepCar(const DenseTrafficSpeedSettings* settings) {
         world.FixedStep();
-        const engine::Vector3 position = {1.8f, 0.5f, 10.0f};
-        body->transform().SetPosition(position);
-        body->SetPosition(position);
-        body->SetVelocity({0.0f, 0.0f, 40.0f});
         engine::SplineSample sample;
-        ASSERT_TRUE(generator->Project(position, sample));
+        PlaceCar({1.8f, 0.5f, 10.0f}, 40.0f, sample);
+        if (HasFatalFailure()) {
+            return;
+        }
         scanner.Step(generator, body, colliders, sample, &navigator, settings, throttle, -1.8f, 1.8f, brake);
     }
 
-    engine::Rigidbody* body = nullptr;
-    std::vector<engine::Ref<engine::Collider>> colliders;
-    std::vector<TrafficLaneRunner*> spawned;
     FixedNavigator navigator;
     DenseTrafficScanner scanner;
     DenseTrafficSpeedSettings settings;

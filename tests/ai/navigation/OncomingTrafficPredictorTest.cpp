@@ -5,7 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "tests/world/traffic/TrafficRunnerTestRoad.h"
+#include "tests/ai/navigation/AiCarOnTrafficRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +18,17 @@ namespace {
 using engine::Vector3;
 
 /// The straight two-lane traffic road with an AI car body driving up the oncoming vehicles' lane.
-class OncomingTrafficPredictorTest : public testing::TrafficRunnerTestRoad {
+class OncomingTrafficPredictorTest : public testing::AiCarOnTrafficRoad {
 protected:
-    OncomingTrafficPredictorTest() {
-        engine::GameObject& car = engine::GameObject::Create("AI car");
-        body = &car.AddComponent<engine::Rigidbody>();
-        body->SetUseGravity(false);
-        auto& box = car.AddComponent<engine::BoxCollider>();
-        box.SetSize({1.8f, 1.4f, 4.2f});
-        box.SetCenter({0.0f, 0.9f, 0.0f});
-        colliders.push_back(engine::Ref<engine::Collider>(&box));
-        predictor.runnerSource = [this](std::vector<engine::Ref<TrafficLaneRunner>>& runners) {
-            for (TrafficLaneRunner* runner : spawned) {
-                runners.push_back(runner);
-            }
-        };
-    }
+    OncomingTrafficPredictorTest() { predictor.runnerSource = SpawnedRunners(); }
 
     /// Puts the car at a road position and speed, then runs one predictor step.
     void StepCar(Vector3 position, float speed) {
-        body->transform().SetPosition(position);
-        body->SetPosition(position);
-        body->SetVelocity({0.0f, 0.0f, speed});
         engine::SplineSample sample;
-        ASSERT_TRUE(generator->Project(position, sample));
+        PlaceCar(position, speed, sample);
+        if (HasFatalFailure()) {
+            return;
+        }
         predictor.Step(generator, body, colliders, sample);
     }
 
@@ -59,9 +46,6 @@ protected:
         return count;
     }
 
-    engine::Rigidbody* body = nullptr;
-    std::vector<engine::Ref<engine::Collider>> colliders;
-    std::vector<TrafficLaneRunner*> spawned;
     OncomingTrafficPredictor predictor;
 };
 
