@@ -382,6 +382,7 @@ bool HeadlessSession::PlayRace(RaceType type) {
 // other race until its own rule ends it (with a limit, after which it is ended from the pause).
 bool HeadlessSession::DriveRace(SessionRace& race) {
     const std::size_t from = trail_.Entries().size();
+    weave_ = TrafficWeave();  // each race's road has its own lanes; they are read when the car is on it
     const double playFor = EndsByRule(race.type) ? options_.raceLimitSeconds : options_.driveSeconds;
     const double limit = playFor + options_.stuckSeconds;
     const double start = engine::Time::unscaledTime();
