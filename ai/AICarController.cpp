@@ -1,23 +1,59 @@
+// Skeleton: bodies are filled in part by part.
 #include "ai/AICarController.h"
-
 #include "car/CarController.h"
 #include "car/CarUtils.h"
 #include "core/context/GameContext.h"
 #include "data/settings_records/DesignerSettings.h"
-#include "engine/log/Log.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
 namespace zephrin {
 
-void AICarController::Awake() {
-    static const bool noted = [] {
-        engine::Log::Info("AICarController: stand-in, the AI driver does not steer or drive yet");
-        return true;
-    }();
-    (void)noted;
-}
+AICarController::AICarController() = default;
+
+AICarController::~AICarController() = default;
+
+CarController* AICarController::car() const { return car_.Get(); }
+
+void AICarController::Awake() {}
+
+void AICarController::OnEnable() {}
+
+void AICarController::Start() {}
+
+void AICarController::FixedUpdate() {}
+
+void AICarController::OnDisable() {}
+
+void AICarController::OnDestroy() {}
+
+void AICarController::Configure(const AiDriverSetup& setup) {}
+
+void AICarController::RestoreMaximumSpeed() {}
+
+void AICarController::ResetNavigator(bool resume) {}
+
+std::span<const engine::Ref<engine::Collider>> AICarController::GetColliders() const { return {}; }
+
+bool AICarController::IsDriving() const { return false; }
+
+bool AICarController::IsWrecked() const { return false; }
+
+engine::LevelGenerator* AICarController::road() const { return nullptr; }
+
+engine::Transform& AICarController::carTransform() const { return const_cast<AICarController*>(this)->transform(); }
+
+float AICarController::carSpeedKmh() const { return 0.0f; }
+
+bool AICarController::TryGetDenseTrafficSpeed(float exitOffset, float& clearance) { return false; }
+
+void AICarController::ResetAvoidance() {}
+
+void AICarController::ResetForEnableOrDisable(bool disabling) {}
+
+void AICarController::Step() {}
 
 engine::Ref<AICarController> AICarController::MakeAiOpponent(CarController& car, GameContext& context,
                                                             bool limitSpeed, bool /*menu*/,
@@ -33,28 +69,11 @@ engine::Ref<AICarController> AICarController::MakeAiOpponent(CarController& car,
     return engine::Ref<AICarController>(driver);
 }
 
-void AICarController::TeleportTo(engine::Vector3 position, engine::Quaternion rotation) {
-    engine::Transform& root = transform();
-    CarController* car = GetComponent<CarController>();
-    engine::Rigidbody* joint = car ? car->jointRigid.Get() : nullptr;
-    // The jointed chassis keeps its pose relative to the car body.
-    const engine::Quaternion inverseRoot = engine::Quaternion::Inverse(root.rotation());
-    const engine::Vector3 jointOffset = joint ? inverseRoot * (joint->position() - root.position()) : engine::Vector3::zero;
-    const engine::Quaternion jointTurn = joint ? inverseRoot * joint->rotation() : engine::Quaternion::identity;
-    root.SetPositionAndRotation(position, rotation);
-    if (car && car->Rigid) {
-        PlaceBodyAtRest(*car->Rigid, position, rotation);
-    }
-    if (joint && (!car || joint != car->Rigid.Get())) {
-        PlaceBodyAtRest(*joint, position + rotation * jointOffset, rotation * jointTurn);
-    }
-}
-
-void AICarController::PlaceBodyAtRest(engine::Rigidbody& body, engine::Vector3 position, engine::Quaternion rotation) {
-    body.SetPosition(position);
-    body.SetRotation(rotation);
-    body.SetVelocity(engine::Vector3::zero);
-    body.SetAngularVelocity(engine::Vector3::zero);
+AiDriverSetup AiDriverSetup::Shared(const GameContext& context, const std::vector<float>& laneOffsets) {
+    AiDriverSetup setup;
+    setup.laneOffsets = laneOffsets;
+    (void)context;
+    return setup;
 }
 
 }  // namespace zephrin

@@ -1,57 +1,510 @@
 #pragma once
 
+#include "ai/navigation/DenseTrafficScanner.h"
+#include "ai/navigation/INavigatorDriver.h"
+#include "ai/navigation/ObstacleAvoidance.h"
+#include "ai/navigation/OncomingTrafficPredictor.h"
+#include "ai/navigation/RoadLookAhead.h"
+#include "engine/curve/AnimationCurve.h"
 #include "engine/level/SplineSample.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/tasks/Task.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
+class Collider;
+class LevelGenerator;
+class LevelSegment;
 class Rigidbody;
-}
+class Transform;
+}  // namespace engine
 
 namespace zephrin {
 
 class CarController;
 class GameContext;
+class IOpponentNavigator;
+class IOpponentProximity;
+class OpponentCheckTurns;
+class OpponentFar;
+class OpponentNavigation;
+class OpponentRaycasts;
+class DenseTrafficSpeedSettings;
+class RoadProjection;
 
-/// Stand-in for the AI driver of opponent, police and menu cars: it does not steer or drive yet.
-/// It holds the members the game flow reads and writes, and can put its car on a pose.
-class AICarController : public engine::Component {
+/// The 29 values of AICarController::Configure, in its order. The records are kept by reference
+/// and must outlive the driver (they belong to the race settings).
+struct AiDriverSetup {
+    const OpponentCheckTurns* checkTurns = nullptr;
+    const OpponentNavigation* navigation = nullptr;
+    std::vector<float> laneOffsets;
+    float respawnHeight = 1.5f;
+    float highSpeedSteerAngle = 11.0f;
+    IOpponentProximity* proximity = nullptr;
+    float raycastMinDistance = 20.0f;
+    const OpponentFar* farSettings = nullptr;
+    float fastForwardSpeedFactor = 1.0f;
+    const OpponentRaycasts* raycastSettings = nullptr;
+    bool rubberBanding = true;
+    float farFightDistance = 0.0f;
+    float farFightBoost = 1.0f;
+    float farFightDuration = 3.0f;
+    float farFightCooldown = 7.0f;
+    float nearFightDistance = 0.0f;
+    float nearFightBehindDistance = 6.0f;
+    float nearFightBoost = 1.0f;
+    float nearFightDuration = 3.0f;
+    float nearFightCooldown = 7.0f;
+    float startMatchDuration = 0.0f;
+    float startMatchAcceleration = 0.0f;
+    float startMatchDeceleration = 0.0f;
+    bool failedLaneChangeGasCut = true;
+    bool globalMapRace = false;
+    bool tightRaycastCheck = true;
+    float turnSpeedMultiplier = 1.0f;
+    const DenseTrafficSpeedSettings* denseTrafficSpeed = nullptr;
+    const engine::AnimationCurve* throttleCurve = nullptr;
+
+    /// The values the shared AI set-up and the menu cars use, from the race settings.
+    static AiDriverSetup Shared(const GameContext& context, const std::vector<float>& laneOffsets);
+};
+
+/// The driver of every car the player does not steer (opponents, police, garage background cars),
+/// and of the player's own car on the developer hotkey. Once per physics step it follows the
+/// navigator's target point on the generated road, avoids what its rays see, limits its speed
+/// before bends and in dense traffic, keeps the race near the player, recovers from leaving the
+/// road and, as a police car, pursues the player. It writes the car's inputs and, in a few places,
+/// the body's velocity.
+///
+/// The work is spread over files by concern: set-up, life cycle and the step order here and in
+/// AICarController.cpp; steering (Steering.cpp), throttle and brake (Speed.cpp), rubber-banding and
+/// the start speed match (RubberBand.cpp), rays and side push (Rays.cpp), contacts, ghost mode,
+/// respawns and teleport (Contacts.cpp), police pursuit (Pursuit.cpp).
+class AICarController : public engine::Component, public INavigatorDriver {
 public:
-    /// Logs that the AI driver is not built yet (once per process).
-    void Awake() override;
+    AICarController();
+    ~AICarController() override;
 
-    /// Makes the car AI-driven: the car side (CarUtils::PrepareForAiDriver with the race settings'
-    /// steering helper), then this driver on the car (added when missing) with the speed limit set.
-    /// The driving settings, lane offsets, menu mode and announcement wait for the real driver.
-    static engine::Ref<AICarController> MakeAiOpponent(CarController& car, GameContext& context, bool limitSpeed,
-                                                       bool menu, const std::vector<float>& laneOffsets,
-                                                       bool announce);
+    // ==== Public fields (object template values) ================================================
+    engine::Rigidbody* rigid = nullptr;
+    /// The player's car; the driver's own car when the player is driven by the AI.
+    engine::Ref<CarController> playerCC;
+    /// The player's projection on the generated road.
+    engine::Ref<RoadProjection> projectedPlayer;
+    engine::Ref<engine::Rigidbody> playerRigidbody;
+    /// Where the driver reads the road, the traffic and the race; set by whoever creates it.
+    GameContext* context = nullptr;
 
-    /// The next start matches the player's speed.
-    void ArmStartSpeedMatch() {}
-    /// Back to the maximum speed of the driver's settings.
-    void RestoreMaximumSpeed() {}
-    /// Puts the car there at rest (transform and body, jointed body kept in relative pose).
-    void TeleportTo(engine::Vector3 position, engine::Quaternion rotation);
-
-    /// Speed cap, km/h, while `limitSpeed` is set.
-    float maximumSpeed = 0.0f;
-    bool limitSpeed = false;
-    /// A police car (not put back on the road by the reset-car state).
+    bool menu = false;
     bool cop = false;
-    /// The road under the car; `percent` is the fraction of the generated road.
-    engine::SplineSample roadSample;
+    /// s; sets the pause between two lateral manoeuvres of a police car.
+    float copPeriod = 2.0f;
+    bool limitSpeed = false;
+    /// km/h.
+    float maximumSpeed = 330.0f;
+    bool newRaycasts = true;
+    /// m; both become 33 when the component is created.
+    int32_t wideRayLength = 75;
+    int32_t wideRayLength2 = 18;
+    int32_t sideRayLength = 4;
+    int32_t obstacleLayersMask = 0;
+    bool smoothedSteer = true;
+    float smoothedSteerint = 4.0f;
+    float navinput = 0.0f;
+    float steerpower = 6.0f;
+    bool brakefactorON = false;
+    float brakefactor = 0.0f;
+    float playerCollisionWheelStiffnessMultiplier = 0.7f;
+    float playerCollisionWheelStiffnessDuration = 0.2f;
+    /// m, signed road distance from the player, positive when this car is ahead.
+    float distanceFromPlayer = 0.0f;
+    bool ignoreWaypointNow = false;
 
     /// Cars fast-forwarded in the current frame; the play state zeroes it every frame.
     static inline int32_t fastForwardCount = 0;
 
+    // ==== Life cycle ============================================================================
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnCollisionStay(const engine::Collision& collision) override;
+
+    // ==== Operations ============================================================================
+    void Configure(const AiDriverSetup& setup);
+    /// Makes the car AI-driven with the race settings' shared driving values (the menu car, random
+    /// opponents, the player on the developer hotkey). A car that is already AI-driven is returned
+    /// unchanged: nothing is configured or announced again.
+    static engine::Ref<AICarController> MakeAiOpponent(CarController& car, GameContext& context, bool limitSpeed,
+                                                       bool menu, const std::vector<float>& laneOffsets,
+                                                       bool announce);
+
+    void SetDriveCompensation(float strength, engine::Vector2 range, float rate);
+    void ArmStartSpeedMatch();
+    void TeleportTo(engine::Vector3 position, engine::Quaternion rotation);
+    /// m/s in and out: a spawn or teleport speed capped by the speed limit and the next bend.
+    float ClampSpeed(float speed);
+    void RestoreMaximumSpeed();
+    void ResetNavigator(bool resume);
+    std::span<const engine::Ref<engine::Collider>> GetColliders() const;
+    engine::Vector3 RoadForward() const { return roadSample_.forward; }
+    engine::Quaternion RoadRotation() const { return roadSample_.rotation(); }
+    double RoadPercent() const { return roadSample_.percent; }
+    /// Puts the driver's road sample by hand (a driver that is not stepping, as in tests).
+    void SetRoadSample(const engine::SplineSample& sample) { roadSample_ = sample; }
+
+    bool configured() const { return configured_; }
+    CarController* car() const;
+    IOpponentNavigator* navigator() const { return navigator_; }
+    /// The driver may drive this step: active, not a menu car, has a controllable car not in
+    /// reverse and not wrecked.
+    bool IsDriving() const;
+    bool IsWrecked() const;
+    bool InGhost() const { return ghost_.requested || ghost_.applied; }
+    bool holdingBack() const { return speed_.holdingBack; }
+    float steerTarget() const { return steer_.steerTarget; }
+    float pathSteer() const { return steer_.pathSteer; }
+    float avoidanceSteer() const { return steer_.avoidanceSteer; }
+    float currentSpeed() const { return currentSpeed_; }
+    /// The larger of the leftward and rightward threat of this step.
+    float threat() const;
+
+    // ==== INavigatorDriver ======================================================================
+    engine::LevelGenerator* road() const override;
+    engine::Rigidbody* body() const override { return rigid; }
+    engine::Transform& carTransform() const override;
+    const engine::SplineSample& roadSample() const override { return roadSample_; }
+    float speedFactor() const override { return speedFactor_; }
+    float carSpeedKmh() const override;
+    int32_t obstacleLayers() const override { return obstacleLayersMask; }
+    float GetPursuitOffset(bool& active) const override;
+    bool TryGetDenseTrafficSpeed(float exitOffset, float& clearance) override;
+    NavigatorSteering& steering() override { return navSteering_; }
+
+    // ==== State, grouped by concern (read by tests) =============================================
+    /// Path steering and its heading-error damping.
+    struct SteeringState {
+        float pathSteer = 0.0f;
+        float avoidanceSteer = 0.0f;
+        float steerTarget = 0.0f;
+        float lastHeadingError = 0.0f;
+        double lastHeadingTime = -1.0;
+        float smoothedErrorRate = 0.0f;
+        float headingRecoveryBlend = 0.2f;
+        int32_t escapeSide = 0;
+        float escapeSteer = 0.0f;
+        float leftPushRatio = 0.0f;
+        float rightPushRatio = 0.0f;
+        float smoothedNetPush = 0.0f;
+        float collisionSwerve = 0.0f;
+        engine::TaskHandle headingRecoveryTask;
+    };
+    /// Throttle, brake, turn braking and drive compensation.
+    struct SpeedState {
+        float throttleTarget = 1.0f;
+        float brakeTarget = 0.0f;
+        float smoothedThrottle = 0.0f;
+        bool turnBrakeLatched = false;
+        float turnBrake = 0.0f;
+        float turnInThrottle = 1.0f;
+        bool lifting = false;
+        float surfaceFactor = 1.0f;
+        bool surfaceSampled = false;
+        float turnSpeedMultiplier = 1.0f;
+        bool tightObstacle = false;
+        bool tightRaycastCheck = true;
+        bool failedLaneChangeGasCut = true;
+        engine::TaskHandle gasCutTask;
+        float compensationStrength = 0.0f;
+        engine::Vector2 compensationRange{1.0f, 1.0f};
+        float compensationRate = 2.0f;
+        float compensationMultiplier = 1.0f;
+        bool holdingBack = false;
+        engine::TaskHandle numberGenTask;
+    };
+    /// Boost fights, speed as player, start speed match and the grip drop after touching the player.
+    struct RubberBandState {
+        bool rubberBanding = true;
+        bool globalMapRace = false;
+        float farDistance = 0.0f, farBoost = 1.0f, farDuration = 3.0f, farCooldown = 7.0f;
+        bool farActive = false;
+        double farStart = -1.0;
+        engine::TaskHandle farTask;
+        float nearDistance = 0.0f, nearBehind = 6.0f, nearBoost = 1.0f, nearDuration = 3.0f, nearCooldown = 7.0f;
+        bool nearActive = false;
+        double nearStart = -1.0;
+        engine::TaskHandle nearTask;
+        bool speedAsPlayerActive = false;
+        bool speedAsPlayerReady = true;
+        float startMatchDuration = 0.0f;
+        float startMatchAcceleration = 0.0f;
+        float startMatchDeceleration = 0.0f;
+        float startMatchTimer = 0.0f;
+        bool startMatchArmed = false;
+        bool startMatchSubscribed = false;
+        float initialMaximumSpeed = 330.0f;
+        std::vector<engine::WheelCollider*> wheels;
+        std::vector<engine::WheelFrictionCurve> savedForward;
+        std::vector<engine::WheelFrictionCurve> savedSideways;
+        bool gripReduced = false;
+        double wheelGripUntil = -1.0;
+        engine::TaskHandle gripTask;
+    };
+    /// Rays, threats and side push of one step.
+    struct AvoidanceState {
+        static constexpr int32_t kSlots = 8;
+        std::array<engine::Collider*, kSlots> slotColliders{};
+        std::array<float, kSlots> slotSteer{};
+        std::array<float, kSlots> slotDistance{};
+        float rightSideSteer = 0.0f;
+        float leftSideSteer = 0.0f;
+        float leftwardThreat = 0.0f;
+        float rightwardThreat = 0.0f;
+        /// 1: a right steer above 0.05 was asked; 2: a left steer below -0.05.
+        int32_t steerRequests = 0;
+        bool closeSide = false;
+        /// m; -1 until measured in a step.
+        float frontExtent = -1.0f;
+        /// Bit per slot: the hit is an AI car or the player that is not closing fast.
+        uint32_t carHitMask = 0;
+        float nearestObstacle = 1000.0f;
+        bool anyHit = false;
+        float leftPush = 0.0f;
+        float rightPush = 0.0f;
+        double leftContactUntil = -1.0;
+        double rightContactUntil = -1.0;
+        float netPush = 0.0f;
+        engine::Rigidbody* leftNeighbour = nullptr;
+        engine::Rigidbody* rightNeighbour = nullptr;
+        std::vector<engine::RaycastHit> hits = std::vector<engine::RaycastHit>(16);
+        std::vector<engine::RaycastHit> neighbourHits = std::vector<engine::RaycastHit>(16);
+    };
+    /// Contacts with other cars, the push from behind and ghost mode.
+    struct ContactState {
+        AICarController* partner = nullptr;
+        engine::Rigidbody* partnerBody = nullptr;
+        double contactStart = -1.0;
+        double contactLastSeen = -1.0;
+        double sideContactUntil = -1.0;
+        double yieldUntil = -1.0;
+        float yieldGasCap = 1.0f;
+        bool resolved = false;
+        engine::Rigidbody* pushBody = nullptr;
+        double pushStart = -1.0;
+        double pushLastSeen = -1.0;
+        double noGasUntil = -1.0;
+    };
+    struct GhostState {
+        bool requested = false;
+        bool applied = false;
+        int32_t mask = 0;
+        std::vector<engine::LayerMask> savedExcludeLayers;
+    };
+    /// Police pursuit.
+    struct PursuitState {
+        AICarController* leader = nullptr;
+        double leaderUntil = 0.0;
+        bool leaderChoice = false;
+        engine::SplineSample leaderSample;
+        float pursuitGap = 0.0f;
+        int32_t role = 0;
+        double nextRoleChange = 0.0;
+        bool offsetActive = false;
+        float offset = 0.0f;
+        int32_t side = 1;
+        bool beside = false;
+        bool cutOff = false;
+        bool cutOffAnnounced = false;
+        double nextOffsetTime = 0.0;
+        float copBrake = 0.0f;
+        bool extraBraking = false;
+        double extraBrakingEnd = 0.0;
+    };
+
+    const SteeringState& steerState() const { return steer_; }
+    const SpeedState& speedState() const { return speed_; }
+    const RubberBandState& rubberBandState() const { return band_; }
+    const AvoidanceState& avoidanceState() const { return avoid_; }
+    const ContactState& contactState() const { return contact_; }
+    const PursuitState& pursuitState() const { return pursuit_; }
+
+    // The driving laws, as pure functions so that they can be read and tested on their own.
+    /// Heading-error damping; `primed`, the stored error, time and rate are updated.
+    static float DampHeadingError(SteeringState& state, bool& primed, float error, float dt, double now);
+    /// The throttle factor of the speed cap: 1 up to 90 % of the cap, 0 at it.
+    static float SpeedCapFactor(float speedKmh, float maximumKmh);
+    /// Turn-brake latch and level for a speed excess over the safe speed, m/s.
+    static void UpdateTurnBrake(SpeedState& state, const OpponentCheckTurns& settings, float excess, float dt);
+    static float FightBoost(float boost, double start, float duration, double now);
+    /// A boost above 1 scaled down for a player car stronger than 200 hp.
+    static float ScaleBoostByPlayerPower(float boost, int32_t playerMaxPower);
+    static float ThreatFromGap(float gap, float closing);
+    static float SidePushAmount(float gap, float closing, float speed);
+    static float ScaleWallSteer(float value, float hitDistance, float currentSpeed, bool front);
+    /// A police car beside its target blocks it: far enough ahead for its lead and in its lane.
+    static bool PursuitBlocks(float gap, float lead, float lateralGap);
+
 private:
-    static void PlaceBodyAtRest(engine::Rigidbody& body, engine::Vector3 position, engine::Quaternion rotation);
+    // ==== Set-up and step (AICarController.cpp) =================================================
+    void ResetAvoidance();
+    void ResetForEnableOrDisable(bool disabling);
+    void Step();
+
+    // ==== Steering (AICarControllerSteering.cpp) ================================================
+    void ComputePathSteer();
+    void UpdateSteeringAndBoost();
+    void ApplyObstacleAvoidance();
+    void ApplyEscapeSteer();
+    void ApplySidePush();
+    void WriteSteering();
+    void StartHeadingRecovery();
+    engine::Task HeadingRecovery();
+
+    // ==== Speed (AICarControllerSpeed.cpp) ======================================================
+    void UpdateSpeedPart();
+    void WriteInputs();
+    void ApplyTurnBraking();
+    bool TryGetTurnSpeed(float speed, float dt, float& safeSpeed);
+    void ResetTurnBraking();
+    void SampleSurfaceFactor();
+    void ApplyTurnInLift();
+    void ApplyDenseTraffic();
+    void ApplyHoldingBack();
+    void ApplyThrottleCurve();
+    void UpdateDriveCompensation();
+    void ResetDriveCompensation();
+    void OnLaneChangeFailed();
+    engine::Task FailedLaneChangeGasCut();
+    engine::Task NumberGen();
+
+    // ==== Rubber-banding and start speed match (AICarControllerRubberBand.cpp) ==================
+    void UpdateBoost();
+    engine::Task FarFight();
+    engine::Task NearFight();
+    engine::Task SpeedAsPlayer();
+    engine::Task NeedSpeedAsPlayer();
+    void OnRacePlayActivated(bool afterIntro);
+    void SubscribeRacePlay();
+    void UnsubscribeRacePlay();
+    void ApplyStartSpeedMatch();
+    void OnPlayerCollision();
+    void ReduceWheelGrip();
+    void RestoreWheelGrip();
+    engine::Task WheelGripDrop();
+    void StopRubberBandTasks();
+
+    // ==== Rays, threats and side push (AICarControllerRays.cpp) =================================
+    void CastSideRays();
+    void CastFrontRays();
+    void CastFrontRaysClassic();
+    void CastSideRay(bool right);
+    bool CastAvoidanceRay(engine::Vector3 origin, engine::Vector3 direction, float length, int32_t mask,
+                          bool carFilter, engine::RaycastHit& hit);
+    float GetThreat(const engine::RaycastHit& hit);
+    bool IsFastClosing(const engine::RaycastHit& hit) const;
+    bool IsCarHit(const engine::RaycastHit& hit) const;
+    float ScoreFrontHit(const engine::RaycastHit& hit, int32_t slot, float value, float threat);
+    float ScoreSideHit(const engine::RaycastHit& hit, float value);
+    void NoteSteerRequest(float value, float hitDistance, bool wall);
+    float VoteRay(int32_t slot, float value);
+    void UpdateObstacleLayers();
+
+    // ==== Contacts, ghost mode, respawns, teleport (AICarControllerContacts.cpp) ================
+    void StartGhost(float seconds);
+    void ApplyGhostLayers();
+    void RestoreCollisionLayers();
+    void EnableVehicleCollisions();
+    void UpdateGhost();
+    void UpdateContactState();
+    void ResetContacts(bool notDriving);
+    void TrackPush(engine::Rigidbody& body, double now);
+    void ResolveSideBySide(double now);
+    void UpdateRoadPosition();
+    void UpdateDistanceFromPlayer();
+    void RespawnAtSegmentStart(engine::LevelSegment& segment, float height);
+    void FastForward();
+    /// Puts body and transform on the pose with the work every move does before and after.
+    void MoveCar(engine::Vector3 position, engine::Quaternion rotation);
+    void RepairDamage();
+    void PauseInterpolation();
+    void OnOriginShift(engine::Vector3 shift);
+
+    // ==== Police pursuit (AICarControllerPursuit.cpp) ===========================================
+    void ResetPursuit();
+    void ChoosePursuitLeader();
+    void CyclePursuitRole();
+    void ApplyPursuitSpeed();
+    void RestorenNavigationOffset();
+    void SetPursuitLeader(AICarController* leader);
+    bool CanLead(const AICarController* driver) const;
+    CarController* GetPursuitTargetCar() const;
+    const engine::SplineSample* GetPursuitTargetSample() const;
+
+    // ==== Owned parts ===========================================================================
+    engine::Ref<CarController> car_;
+    engine::Transform* transform_ = nullptr;
+    IOpponentNavigator* navigator_ = nullptr;
+    engine::Ref<engine::Component> navigatorComponent_;
+    int32_t laneChangeFailedId_ = -1;
+    OncomingTrafficPredictor oncomingPredictor_;
+    DenseTrafficScanner denseTrafficScanner_;
+    ObstacleAvoidance obstacleAvoidance_;
+    RoadLookAhead roadLookAhead_;
+    NavigatorSteering navSteering_;
+
+    // Settings kept by reference.
+    const OpponentCheckTurns* checkTurns_ = nullptr;
+    const OpponentNavigation* navigation_ = nullptr;
+    const OpponentRaycasts* raycastSettings_ = nullptr;
+    const OpponentFar* farSettings_ = nullptr;
+    const DenseTrafficSpeedSettings* denseTrafficSpeed_ = nullptr;
+    const engine::AnimationCurve* throttleCurve_ = nullptr;
+    IOpponentProximity* proximity_ = nullptr;
+    float raycastMinDistance_ = 20.0f;
+
+    // Road and motion. `roadSample_.percent` is the fraction of the generated road.
+    engine::SplineSample roadSample_;
+    engine::SplineSample lookAheadSample_;
+    float minLaneOffset_ = 0.0f;
+    float maxLaneOffset_ = 0.0f;
+    float respawnHeight_ = 1.5f;
+    float fastForwardSpeedFactor_ = 1.0f;
+    float currentSpeed_ = 0.0f;
+    float speedFactor_ = 0.0f;
+    bool skipNextStep_ = false;
+    bool configured_ = false;
+    bool started_ = false;
+    int32_t originShiftSubscription_ = -1;
+
+    // Layers resolved when the component is created.
+    int32_t trafficLayer_ = -1;
+    int32_t aiVehicleLayer_ = -1;
+    int32_t aiVehicleMask_ = 0;
+    int32_t playercarMask_ = 0;
+    int32_t aiWallLayer_ = -1;
+    int32_t aiWallMask_ = 0;
+    int32_t vehiclesMask_ = 0;
+
+    SteeringState steer_;
+    SpeedState speed_;
+    RubberBandState band_;
+    AvoidanceState avoid_;
+    ContactState contact_;
+    GhostState ghost_;
+    PursuitState pursuit_;
 };
 
 }  // namespace zephrin

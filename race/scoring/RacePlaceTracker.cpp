@@ -57,7 +57,7 @@ int32_t OpponentsBehind(const GameContext& context, const std::vector<engine::Re
     int32_t behind = 0;
     for (const engine::Ref<AICarController>& opponent : opponents) {
         if (const AICarController* driver = opponent.Get(); driver != nullptr &&
-                                                           driver->roadSample.percent < playerFraction) {
+                                                           driver->roadSample().percent < playerFraction) {
             ++behind;
         }
     }

@@ -71,7 +71,9 @@ protected:
 
     void SetOpponents(const std::vector<double>& fractions) {
         for (std::size_t i = 0; i < fractions.size(); ++i) {
-            drivers[i]->roadSample.percent = fractions[i];
+            engine::SplineSample sample;
+            sample.percent = fractions[i];
+            drivers[i]->SetRoadSample(sample);
         }
     }
     static void Send(DataType key) { DataRouter::Publish(key, int32_t{0}); }
