@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
@@ -91,9 +92,15 @@ Collider::~Collider() {
     if (state_) {
         state_->world->RemoveCollider(*this);
     }
+    if (privateScene_) {
+        privateScene_->Forget(*this);
+    }
 }
 
-void Collider::OnEnable() { PhysicsWorld::Default().AddCollider(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld& world = privateScene_ ? privateScene_->world_ : PhysicsWorld::Default();
+    world.AddCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (state_) {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Mesh;
+class PhysicsScene;
 class Rigidbody;
 
 namespace detail {
@@ -66,6 +67,8 @@ public:
 
     detail::ColliderState* state() const { return state_; }
     void SetState(detail::ColliderState* state) { state_ = state; }
+    /// The private scene this collider was handed to, or nullptr (the default world's).
+    PhysicsScene* privateScene() const { return privateScene_; }
     /// Creation order, for deterministic pair keys.
     int64_t order() const { return order_; }
 
@@ -76,10 +79,14 @@ protected:
     void ShapeChanged();
 
 private:
+    friend class PhysicsScene;
+
     bool isTrigger_ = false;
     std::shared_ptr<PhysicMaterial> material_;
     LayerMask excludeLayers_;
     detail::ColliderState* state_ = nullptr;
+    // Not copied: a copy made by Instantiate is an ordinary collider of the default world.
+    PhysicsScene* privateScene_ = nullptr;
     int64_t order_ = 0;
 };
 

@@ -340,9 +340,11 @@ void PhysicsWorldImpl::UpdateOwners() {
 
 BodyState* PhysicsWorldImpl::FindOwner(const ColliderState& state) {
     BodyState* owner = nullptr;
-    state.collider->gameObject().ForEachInParents(true, [&owner](GameObject& object) {
+    // Only a body of the same world: a box in a private scene under a car stays a static box there.
+    const PhysicsWorldImpl* world = state.world;
+    state.collider->gameObject().ForEachInParents(true, [&owner, world](GameObject& object) {
         Rigidbody* body = object.GetComponent<Rigidbody>();
-        if (body && body->state()) {
+        if (body && body->state() && body->state()->world == world) {
             owner = body->state();
         }
         return owner == nullptr;
