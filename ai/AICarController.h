@@ -405,6 +405,8 @@ private:
     void RestoreWheelGrip();
     engine::Task WheelGripDrop();
     void StopRubberBandTasks();
+    /// The hub's StateRacePlay_Activated callback: reads the message's bool.
+    void OnRacePlayActivatedMessage();
 
     // ==== Rays, threats and side push (AICarControllerRays.cpp) =================================
     void CastSideRays();
@@ -421,6 +423,22 @@ private:
     void NoteSteerRequest(float value, float hitDistance, bool wall);
     float VoteRay(int32_t slot, float value);
     void UpdateObstacleLayers();
+    engine::Vector3 RayOrigin() const;
+    /// The layout's centre direction, turned with the front wheels.
+    engine::Vector3 RayBaseDirection() const;
+    float LongRayLength() const;
+    void BeginFrontRays();
+    void CastFrontRay(int32_t slot, engine::Vector3 origin, engine::Vector3 direction, float length);
+    engine::Vector3 GetSideRayOrigin() const;
+    engine::Vector3 GetSideRayDirection(bool right) const;
+    void CastNeighbourRay(engine::Vector3 point, bool right);
+    void MeasureNeighbour(const engine::RaycastHit& hit, bool right);
+    void MeasureFrontExtent();
+    bool NearestAcceptedHit(engine::Vector3 origin, engine::Vector3 direction, float length, int32_t mask,
+                            bool carFilter, engine::RaycastHit& hit);
+    bool IsOwnRoot(const engine::Collider& collider) const;
+    bool IsOwnSolidCollider(const engine::Collider& collider) const;
+    bool IsWallHit(const engine::RaycastHit& hit) const;
 
     // ==== Contacts, ghost mode, respawns, teleport (AICarControllerContacts.cpp) ================
     void StartGhost(float seconds);
