@@ -6,6 +6,7 @@
 #include "ai/navigation/OncomingTrafficPredictor.h"
 #include "ai/navigation/RoadLookAhead.h"
 #include "engine/curve/AnimationCurve.h"
+#include "engine/level/ProjectionHint.h"
 #include "engine/level/SplineSample.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -24,6 +25,7 @@
 
 namespace engine {
 class Collider;
+class FloatingOrigin;
 class LevelGenerator;
 class LevelSegment;
 class Rigidbody;
@@ -306,6 +308,8 @@ public:
         double pushStart = -1.0;
         double pushLastSeen = -1.0;
         double noGasUntil = -1.0;
+        /// Outlives a partner that is destroyed mid-contact; `partner` is only read through it.
+        engine::Ref<AICarController> partnerRef;
     };
     struct GhostState {
         bool requested = false;
@@ -332,6 +336,8 @@ public:
         float copBrake = 0.0f;
         bool extraBraking = false;
         double extraBrakingEnd = 0.0;
+        /// Outlives a leader that is destroyed; `leader` is only read through it.
+        engine::Ref<AICarController> leaderRef;
     };
 
     const SteeringState& steerState() const { return steer_; }
@@ -354,7 +360,8 @@ public:
     static float ThreatFromGap(float gap, float closing);
     static float SidePushAmount(float gap, float closing, float speed);
     static float ScaleWallSteer(float value, float hitDistance, float currentSpeed, bool front);
-    /// A police car beside its target blocks it: far enough ahead for its lead and in its lane.
+    /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
+    /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);
 
 private:
@@ -459,6 +466,22 @@ private:
     void RepairDamage();
     void PauseInterpolation();
     void OnOriginShift(engine::Vector3 shift);
+    bool IsRearEndContact(const engine::ContactPoint& contact, const engine::Rigidbody& other) const;
+    /// The player's body when the player's car is there, live and controllable; else null.
+    engine::Rigidbody* TouchablePlayerBody() const;
+    engine::Task RestoreInterpolationAfterStep();
+    /// Each car collider back on its saved excluded layers (ghost applied only).
+    void RestoreSavedLayers();
+    /// Core hooks. Awake: SaveColliderLayers (before the first StartGhost). OnEnable:
+    /// SubscribeOriginShift; OnDisable and OnDestroy: UnsubscribeOriginShift.
+    void SaveColliderLayers();
+    void SubscribeOriginShift();
+    void UnsubscribeOriginShift();
+    engine::ProjectionHint roadHint_;
+    engine::Ref<engine::FloatingOrigin> originShiftSource_;
+    bool interpolationPaused_ = false;
+    engine::RigidbodyInterpolation pausedInterpolation_ = engine::RigidbodyInterpolation::None;
+    engine::TaskHandle interpolationTask_;
 
     // ==== Police pursuit (AICarControllerPursuit.cpp) ===========================================
     void ResetPursuit();
@@ -470,6 +493,11 @@ private:
     bool CanLead(const AICarController* driver) const;
     CarController* GetPursuitTargetCar() const;
     const engine::SplineSample* GetPursuitTargetSample() const;
+    /// GetPursuitOffset's work: the navigator's query starts and ends the manoeuvres.
+    float UpdatePursuitOffset(bool& active);
+    AICarController* PursuitLeader() const { return pursuit_.leaderRef.Get(); }
+    /// m; the target's and the cop's lateral positions on their road samples.
+    bool PursuitLateral(float& target, float& own) const;
 
     // ==== Owned parts ===========================================================================
     engine::Ref<CarController> car_;

@@ -1,30 +1,352 @@
-// Skeleton: bodies are filled in part by part.
+// Police pursuit: whom the cop chases, its role in the chase, the manoeuvres beside and in front
+// of the target and the speed that keeps the role's gap.
 #include "ai/AICarController.h"
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "ai/IOpponentProximity.h"
+#include "ai/navigation/IOpponentNavigator.h"
+#include "car/CarController.h"
+#include "core/messages/DataRouter.h"
+#include "engine/level/LevelGenerator.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/random/Random.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "world/roads/RoadProjection.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
 
 namespace zephrin {
 
-float AICarController::GetPursuitOffset(bool& active) const { return 0.0f; }
+namespace {
 
-bool AICarController::PursuitBlocks(float gap, float lead, float lateralGap) { return false; }
+/// m; the road gap each role keeps to the target: trailing, close behind, alongside.
+constexpr std::array<float, 3> kRoleGap{18.0f, 9.0f, 1.0f};
+/// m; farther than this from the target the cop only closes in.
+constexpr float kRoleRange = 40.0f;
+constexpr float kRoleFirstPause = 4.0f;
+/// m; a manoeuvre starts only inside this gap window (behind is negative).
+constexpr float kManoeuvreBehind = -15.0f;
+constexpr float kManoeuvreAhead = 35.0f;
+/// m; a cop this far ahead of the target cuts in front of it.
+constexpr float kCutOffGap = 5.0f;
+constexpr float kBesideOffset = 3.0f;
+constexpr float kBesideReached = 0.75f;
+constexpr float kExtraBrakingSeconds = 1.25f;
 
-void AICarController::ResetPursuit() {}
+double GameNow() { return engine::Time::time(); }
 
-void AICarController::ChoosePursuitLeader() {}
+/// The pause before the next role change once the new role is taken.
+float RolePause(int32_t role) {
+    return role == 0 ? engine::Random::Range(3.0f, 4.0f) : engine::Random::Range(2.0f, 3.0f);
+}
 
-void AICarController::CyclePursuitRole() {}
+engine::Vector3 PositionOf(const CarController& car) {
+    return car.Rigid ? car.Rigid->position() : car.transform().position();
+}
 
-void AICarController::ApplyPursuitSpeed() {}
+const std::vector<engine::Ref<AICarController>>& NoOpponents() {
+    static const std::vector<engine::Ref<AICarController>> none;
+    return none;
+}
 
-void AICarController::RestorenNavigationOffset() {}
+}  // namespace
 
-void AICarController::SetPursuitLeader(AICarController* leader) {}
+// ==== Target ====================================================================================
 
-bool AICarController::CanLead(const AICarController* driver) const { return false; }
+CarController* AICarController::GetPursuitTargetCar() const {
+    if (const AICarController* leader = PursuitLeader()) {
+        return leader->car();
+    }
+    return playerCC.Get();
+}
 
-CarController* AICarController::GetPursuitTargetCar() const { return nullptr; }
+const engine::SplineSample* AICarController::GetPursuitTargetSample() const {
+    if (PursuitLeader() != nullptr) {
+        return &pursuit_.leaderSample;
+    }
+    const RoadProjection* projection = projectedPlayer.Get();
+    return projection != nullptr ? &projection->sample() : nullptr;
+}
 
-const engine::SplineSample* AICarController::GetPursuitTargetSample() const { return nullptr; }
+bool AICarController::PursuitLateral(float& target, float& own) const {
+    const CarController* targetCar = GetPursuitTargetCar();
+    const engine::SplineSample* sample = GetPursuitTargetSample();
+    if (targetCar == nullptr || sample == nullptr) {
+        return false;
+    }
+    const engine::Vector3 ownPosition = rigid != nullptr ? rigid->position() : carTransform().position();
+    target = engine::Vector3::Dot(PositionOf(*targetCar) - sample->position, sample->right());
+    own = engine::Vector3::Dot(ownPosition - roadSample_.position, roadSample_.right());
+    return true;
+}
+
+// ==== Leader and role ===========================================================================
+
+void AICarController::ResetPursuit() {
+    const double now = GameNow();
+    pursuit_.leader = nullptr;
+    pursuit_.leaderRef.Reset();
+    pursuit_.leaderUntil = 0.0;
+    pursuit_.leaderChoice = false;
+    pursuit_.pursuitGap = 0.0f;
+    RestorenNavigationOffset();
+    pursuit_.copBrake = 0.0f;
+    pursuit_.extraBraking = false;
+    pursuit_.cutOffAnnounced = false;
+    pursuit_.role = 0;
+    pursuit_.side = 1;
+    pursuit_.extraBrakingEnd = 0.0;
+    pursuit_.nextRoleChange = now + kRoleFirstPause;
+    pursuit_.nextOffsetTime = now + 0.5;
+}
+
+bool AICarController::CanLead(const AICarController* driver) const {
+    if (driver == nullptr || !driver->isActiveAndEnabled() || driver->cop || driver->menu) {
+        return false;
+    }
+    const CarController* led = driver->car();
+    return led != nullptr && led->canControl && driver->rigid != nullptr && !driver->IsWrecked();
+}
+
+void AICarController::SetPursuitLeader(AICarController* leader) {
+    RestorenNavigationOffset();
+    pursuit_.leader = leader;
+    pursuit_.leaderRef = engine::Ref<AICarController>(leader);
+    pursuit_.leaderUntil = 0.0;
+    pursuit_.copBrake = 0.0f;
+    pursuit_.role = 0;
+    const double now = GameNow();
+    pursuit_.nextRoleChange = now + kRoleFirstPause;
+    pursuit_.nextOffsetTime = now;
+}
+
+void AICarController::ChoosePursuitLeader() {
+    const double now = GameNow();
+    const CarController* own = car();
+    const CarController* player = playerCC.Get();
+    const bool following = pursuit_.leaderUntil > 0.0 || pursuit_.leader != nullptr;
+    if (menu || player == nullptr || !projectedPlayer || own == nullptr || own->reverseGear) {
+        if (following) {
+            SetPursuitLeader(nullptr);
+        }
+        pursuit_.pursuitGap = distanceFromPlayer;
+        return;
+    }
+    const std::vector<engine::Ref<AICarController>>& opponents = proximity_ ? proximity_->Opponents() : NoOpponents();
+
+    if (pursuit_.leaderUntil > 0.0) {
+        AICarController* leader = PursuitLeader();
+        const bool listed = leader != nullptr && std::any_of(opponents.begin(), opponents.end(), [leader](const auto& ref) {
+                                return ref.Get() == leader;
+                            });
+        if (!listed || now >= pursuit_.leaderUntil || !CanLead(leader)) {
+            SetPursuitLeader(nullptr);
+        }
+    } else {
+        const engine::Vector3 ownPosition = rigid != nullptr ? rigid->position() : transform().position();
+        const float playerDistance = (PositionOf(*player) - ownPosition).magnitude();
+        AICarController* candidate = nullptr;
+        float nearest = playerDistance;
+        for (const engine::Ref<AICarController>& ref : opponents) {
+            AICarController* other = ref.Get();
+            if (other == nullptr || other == this || !CanLead(other) || other->car() == player) {
+                continue;
+            }
+            const float distance = (other->rigid->position() - ownPosition).magnitude();
+            if (distance < nearest) {
+                nearest = distance;
+                candidate = other;
+            }
+        }
+        if (candidate == nullptr) {
+            pursuit_.leaderChoice = false;
+        } else if (!pursuit_.leaderChoice) {
+            // One draw per candidate sighting: a lost draw is not retried until no one is near.
+            pursuit_.leaderChoice = true;
+            if (engine::Random::value() < 0.5f) {
+                SetPursuitLeader(candidate);
+                pursuit_.leaderUntil = now + engine::Random::Range(10.0f, 30.0f);
+            }
+        }
+    }
+
+    const AICarController* leader = PursuitLeader();
+    const engine::LevelGenerator* generator = road();
+    if (leader != nullptr && leader->rigid != nullptr && generator != nullptr) {
+        generator->Project(leader->rigid->position(), pursuit_.leaderSample);
+        const double a = roadSample_.percent;
+        const double b = pursuit_.leaderSample.percent;
+        const auto length = static_cast<float>(generator->CalculateLength(std::min(a, b), std::max(a, b)));
+        pursuit_.pursuitGap = a >= b ? length : -length;
+    } else {
+        pursuit_.pursuitGap = distanceFromPlayer;
+    }
+}
+
+void AICarController::CyclePursuitRole() {
+    const double now = GameNow();
+    if (std::fabs(pursuit_.pursuitGap) > kRoleRange) {
+        RestorenNavigationOffset();
+        pursuit_.role = 0;
+        pursuit_.nextRoleChange = now + kRoleFirstPause;
+        return;
+    }
+    if (pursuit_.extraBraking || (pursuit_.offsetActive && !pursuit_.beside)) {
+        return;  // a manoeuvre on its way is finished first
+    }
+    if (now >= pursuit_.nextRoleChange) {
+        RestorenNavigationOffset();
+        pursuit_.role = (pursuit_.role + 1) % 3;
+        pursuit_.nextRoleChange = now + RolePause(pursuit_.role);
+    }
+}
+
+// ==== Lateral manoeuvre =========================================================================
+
+float AICarController::GetPursuitOffset(bool& active) const {
+    // The navigator's per-step query is what moves the manoeuvre on.
+    return const_cast<AICarController*>(this)->UpdatePursuitOffset(active);
+}
+
+float AICarController::UpdatePursuitOffset(bool& active) {
+    active = pursuit_.offsetActive;
+    if (!cop) {
+        return pursuit_.offset;
+    }
+    const CarController* own = car();
+    float target = 0.0f;
+    float lateral = 0.0f;
+    if (menu || !projectedPlayer || own == nullptr || own->reverseGear || !PursuitLateral(target, lateral)) {
+        RestorenNavigationOffset();
+        active = false;
+        return pursuit_.offset;
+    }
+    const double now = GameNow();
+    const float gap = pursuit_.pursuitGap;
+    if (!pursuit_.offsetActive) {
+        if (now < pursuit_.nextOffsetTime || gap < kManoeuvreBehind || gap > kManoeuvreAhead) {
+            return pursuit_.offset;
+        }
+        pursuit_.offsetActive = true;
+        pursuit_.beside = false;
+        pursuit_.cutOff = pursuit_.role != 2 && gap >= kCutOffGap;
+        if (navigator_ != nullptr) {
+            navigator_->BeginLaneChange();
+        }
+        if (std::fabs(lateral - target) <= 0.5f) {
+            // Right behind the target: pass on the side with more road.
+            pursuit_.side = maxLaneOffset_ - target >= target - minLaneOffset_ ? 1 : -1;
+        } else {
+            pursuit_.side = lateral - target > 0.0f ? 1 : -1;
+        }
+    }
+    if (!pursuit_.cutOff && pursuit_.beside && pursuit_.role != 2 && gap >= kCutOffGap) {
+        pursuit_.beside = false;
+        pursuit_.cutOff = true;
+        if (navigator_ != nullptr) {
+            navigator_->BeginLaneChange();
+        }
+    }
+    if (pursuit_.cutOff && !pursuit_.cutOffAnnounced) {
+        pursuit_.cutOffAnnounced = true;
+        if (PursuitLeader() == nullptr) {
+            DataRouter::Publish(DataType::Race_Cop_CutOff, int32_t{0});
+        }
+    }
+    const float right = maxLaneOffset_ - target;
+    const float left = target - minLaneOffset_;
+    const float room = pursuit_.side > 0 ? right : left;
+    const float other = pursuit_.side > 0 ? left : right;
+    if (!pursuit_.cutOff && room < other && room < 2.5f) {
+        pursuit_.side = -pursuit_.side;
+    }
+    const float beside = pursuit_.cutOff ? 0.0f : kBesideOffset * static_cast<float>(pursuit_.side);
+    pursuit_.offset = engine::Mathf::Clamp(target + beside, minLaneOffset_, maxLaneOffset_);
+    if (!pursuit_.beside && std::fabs(lateral - pursuit_.offset) <= kBesideReached) {
+        pursuit_.beside = true;
+        pursuit_.nextRoleChange = now + RolePause(pursuit_.role);
+    }
+    active = true;
+    return pursuit_.offset;
+}
+
+void AICarController::RestorenNavigationOffset() {
+    if (!pursuit_.offsetActive) {
+        return;
+    }
+    pursuit_.offset = 0.0f;
+    pursuit_.offsetActive = false;
+    pursuit_.extraBraking = false;
+    pursuit_.extraBrakingEnd = 0.0;
+    pursuit_.cutOffAnnounced = false;
+    pursuit_.beside = false;
+    pursuit_.cutOff = false;
+    pursuit_.nextOffsetTime = GameNow() + engine::Mathf::Clamp(copPeriod * 0.5f, 0.5f, 1.2f);
+    if (navigator_ != nullptr) {
+        navigator_->EndLaneChange();
+    }
+}
+
+// ==== Speed =====================================================================================
+
+bool AICarController::PursuitBlocks(float gap, float lead, float lateralGap) {
+    return gap >= 4.0f && gap <= 26.0f && gap - lead >= 6.0f && lateralGap < 2.2f;
+}
+
+void AICarController::ApplyPursuitSpeed() {
+    CarController* own = car();
+    const CarController* target = GetPursuitTargetCar();
+    const engine::SplineSample* targetSample = GetPursuitTargetSample();
+    float targetLateral = 0.0f;
+    float ownLateral = 0.0f;
+    if (!cop || menu || own == nullptr || rigid == nullptr || target == nullptr || !target->Rigid ||
+        !projectedPlayer || targetSample == nullptr || own->reverseGear ||
+        !PursuitLateral(targetLateral, ownLateral)) {
+        pursuit_.copBrake = 0.0f;
+        pursuit_.extraBraking = false;
+        return;
+    }
+    const double now = GameNow();
+    const float gap = pursuit_.pursuitGap;
+    const float speed = std::max(engine::Vector3::Dot(rigid->velocity(), roadSample_.forward), 0.0f);
+    const float targetSpeed = std::max(engine::Vector3::Dot(target->Rigid->velocity(), targetSample->forward), 0.0f);
+    const float overtaking = std::max(targetSpeed - speed, 0.0f);
+    // The road the faster target gains while the cop reacts.
+    const float lead = 1.5f * overtaking + 0.25f * overtaking * overtaking;
+    const bool blocks = pursuit_.offsetActive && pursuit_.cutOff && pursuit_.beside &&
+                        PursuitBlocks(gap, lead, std::fabs(targetLateral - ownLateral));
+
+    if (pursuit_.extraBraking) {
+        if (!blocks || now >= pursuit_.extraBrakingEnd) {
+            RestorenNavigationOffset();
+        }
+    } else if (blocks && gap >= 6.0f) {
+        pursuit_.extraBraking = true;
+        pursuit_.extraBrakingEnd = now + kExtraBrakingSeconds;
+        CancelInvoke("RestorenNavigationOffset");
+        if (PursuitLeader() == nullptr) {
+            DataRouter::Publish(DataType::Race_Cop_AdditionalBraking, int32_t{0});
+        }
+    }
+
+    const float desiredGap = kRoleGap[static_cast<std::size_t>(std::clamp(pursuit_.role, 0, 2))];
+    const float goal =
+        pursuit_.extraBraking
+            ? std::max(targetSpeed - 7.0f, 0.0f)
+            : std::max(targetSpeed + engine::Mathf::Clamp(0.65f * (desiredGap - (gap - lead)), -8.0f, 12.0f), 0.0f);
+    const float brakeGoal = engine::Mathf::Clamp01((speed - goal - 0.5f) * 0.125f) * 0.6f;
+    pursuit_.copBrake = engine::Mathf::MoveTowards(pursuit_.copBrake, brakeGoal, 2.0f * engine::Time::fixedDeltaTime());
+    own->brakeInput = std::max(own->brakeInput, pursuit_.copBrake);
+    own->boostInput = 1.0f;
+    if (pursuit_.copBrake > 0.01f) {
+        own->gasInput = 0.0f;
+    } else {
+        own->gasInput = std::min(own->gasInput, engine::Mathf::Clamp01((goal - speed) / 3.0f));
+    }
+}
 
 }  // namespace zephrin

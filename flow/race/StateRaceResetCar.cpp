@@ -340,6 +340,8 @@ void StateRaceResetCar::RecoverWreckedOpponents(const std::vector<CarController*
             continue;
         }
         driver->TeleportTo(pose.position, pose.rotation);
+        // The teleport keeps the wreck's motion: it goes on straight, unspun, at part of its speed.
+        opponent->Rigid->SetAngularVelocity(Vector3::zero);
         SetBodyVelocity(*opponent, pose.rotation * Vector3::forward * (speed * kKeptSpeedFactor));
         PublishCarReset(pose);
     }

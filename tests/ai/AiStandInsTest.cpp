@@ -43,7 +43,7 @@ TEST_F(AiDriverTest, MakingACarAiDrivenAddsOneDriverAndKeepsIt) {
     EXPECT_EQ(car->gameObject().GetComponents<AICarController>().size(), 1u);
 }
 
-TEST_F(AiDriverTest, TeleportPutsTheCarAtRestOnThePose) {
+TEST_F(AiDriverTest, TeleportPutsTheCarOnThePoseWithoutSpeedingItUp) {
     AICarController& driver = car->gameObject().AddComponent<AICarController>();
     car->Rigid->SetVelocity({0, 0, 30});
     car->Rigid->SetAngularVelocity({0, 2, 0});
@@ -52,8 +52,9 @@ TEST_F(AiDriverTest, TeleportPutsTheCarAtRestOnThePose) {
     EXPECT_EQ(car->transform().position(), (Vector3{10, 1, -4}));
     EXPECT_EQ(car->Rigid->position(), (Vector3{10, 1, -4}));
     EXPECT_NEAR(Quaternion::Angle(car->Rigid->rotation(), turn), 0.0f, 0.01f);
-    EXPECT_EQ(car->Rigid->velocity(), Vector3::zero);
-    EXPECT_EQ(car->Rigid->angularVelocity(), Vector3::zero);
+    // The caller decides the motion after a teleport; the driver only caps the speed.
+    EXPECT_LE(car->Rigid->velocity().magnitude(), 30.0f + 1e-3f);
+    EXPECT_EQ(car->Rigid->angularVelocity(), (Vector3{0, 2, 0}));
 }
 
 TEST_F(AiDriverTest, TeleportKeepsTheJointedChassisInItsPoseRelativeToTheBody) {
