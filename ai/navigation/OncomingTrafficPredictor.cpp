@@ -6,6 +6,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsScene.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
@@ -16,9 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
-#include <utility>
 
 namespace zephrin {
 
@@ -28,6 +27,8 @@ using engine::Quaternion;
 using engine::Vector3;
 
 constexpr const char* kProxyName = "Oncoming meeting (query only)";
+// Every layer but "Ignore Raycast".
+constexpr int32_t kProxyQueryMask = -5;
 
 bool MeasuresAsSolid(const engine::Collider& collider) {
     if (dynamic_cast<const engine::BoxCollider*>(&collider) != nullptr ||
@@ -57,46 +58,6 @@ float HalfExtent(const engine::Rigidbody& body, std::span<const engine::Ref<engi
     return half;
 }
 
-// Where a ray in a box's own frame enters it (slab test), with the face normal there. A ray that
-// starts inside the box does not hit it, as in the normal physics.
-bool RayEntersBox(Vector3 from, Vector3 dir, Vector3 half, float& distance, Vector3& normal) {
-    float enter = -std::numeric_limits<float>::infinity();
-    float leave = std::numeric_limits<float>::infinity();
-    int enterAxis = -1;
-    float enterSign = 0.0f;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::fabs(dir[axis]) < 1e-8f) {
-            if (std::fabs(from[axis]) > half[axis]) {
-                return false;
-            }
-            continue;
-        }
-        float t1 = (-half[axis] - from[axis]) / dir[axis];
-        float t2 = (half[axis] - from[axis]) / dir[axis];
-        float sign = -1.0f;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            sign = 1.0f;
-        }
-        if (t1 > enter) {
-            enter = t1;
-            enterAxis = axis;
-            enterSign = sign;
-        }
-        leave = std::min(leave, t2);
-        if (enter > leave) {
-            return false;
-        }
-    }
-    if (enterAxis < 0 || enter < 0.0f) {
-        return false;
-    }
-    distance = enter;
-    normal = Vector3::zero;
-    normal[enterAxis] = enterSign;
-    return true;
-}
-
 // The runner's sample percent on the whole live road, or a negative value when its segment left it.
 double GlobalPercentOf(const engine::LevelGenerator& road, const engine::LevelSegment* segment,
                        double local) {
@@ -122,6 +83,11 @@ bool OncomingTrafficPredictor::RunnerLive(const Slot& slot) {
     return runner != nullptr && runner->isActiveAndEnabled() && runner->SpawnGeneration() == slot.generation;
 }
 
+bool OncomingTrafficPredictor::ProxyEnabled(const Slot& slot) {
+    const engine::BoxCollider* proxy = slot.proxy.Get();
+    return proxy != nullptr && proxy->enabled();
+}
+
 bool OncomingTrafficPredictor::IsTracked(const TrafficLaneRunner* runner) const {
     return std::any_of(slots_.begin(), slots_.end(),
                        [runner](const Slot& slot) { return slot.runner.Get() == runner; });
@@ -129,7 +95,9 @@ bool OncomingTrafficPredictor::IsTracked(const TrafficLaneRunner* runner) const 
 
 void OncomingTrafficPredictor::ReleaseSlot(Slot& slot) {
     slot.runner.Reset();
-    slot.proxyEnabled = false;
+    if (engine::BoxCollider* proxy = slot.proxy.Get()) {
+        proxy->SetEnabled(false);
+    }
 }
 
 void OncomingTrafficPredictor::Reset() {
@@ -152,6 +120,8 @@ void OncomingTrafficPredictor::Dispose() {
         engine::Destroy(*world);
     }
     world_.Reset();
+    // The proxies, disabled and going at the end of the frame, join no world when the scene goes.
+    scene_.reset();
 }
 
 void OncomingTrafficPredictor::ShiftOrigin(Vector3 offset) {
@@ -177,7 +147,7 @@ void OncomingTrafficPredictor::Step(const engine::LevelGenerator* road, const en
         return;  // the car is going away with the race: nothing to predict for
     }
     for (Slot& slot : slots_) {
-        if (slot.proxyEnabled && !RunnerLive(slot)) {
+        if (ProxyEnabled(slot) && !RunnerLive(slot)) {
             ReleaseSlot(slot);  // gone or recycled into another vehicle
         }
     }
@@ -186,7 +156,9 @@ void OncomingTrafficPredictor::Step(const engine::LevelGenerator* road, const en
         nextRefreshTime_ = now + kRefreshSeconds;
         Refresh(*road, *body, colliders, carSample);
     }
-    // The proxies' world reads their transforms at query time: nothing to hand over.
+    if (transformsDirty_ && scene_ != nullptr) {
+        scene_->SyncTransforms();
+    }
     transformsDirty_ = false;
 }
 
@@ -278,7 +250,7 @@ void OncomingTrafficPredictor::FillFreeSlots(const engine::LevelGenerator& road,
         slot.runner = best.runner;
         slot.generation = best.runner->SpawnGeneration();
         PlaceProxy(slot, best.meeting, best.measure);
-        slot.proxyEnabled = true;
+        slot.proxy->SetEnabled(true);
         transformsDirty_ = true;
     }
 }
@@ -389,20 +361,28 @@ bool OncomingTrafficPredictor::TryTravel(const engine::LevelGenerator& road, dou
     }
 }
 
-OncomingTrafficPredictor::Slot& OncomingTrafficPredictor::GetOrCreateSlot(int32_t index) {
-    if (world_.Get() == nullptr) {
-        // Under an inactive root the proxies' colliders never join the normal physics; only
-        // Raycast reads them.
-        engine::GameObject& world = engine::GameObject::Create(
-            "AI oncoming prediction " + std::to_string(std::hash<const void*>{}(this)));
-        world.SetActive(false);
-        world_ = &world;
+void OncomingTrafficPredictor::CreateScene() {
+    if (scene_ == nullptr) {
+        scene_ = std::make_unique<engine::PhysicsScene>();
     }
+    if (world_.Get() == nullptr) {
+        world_ = &engine::GameObject::Create("AI oncoming prediction " +
+                                             std::to_string(std::hash<const void*>{}(this)));
+    }
+}
+
+OncomingTrafficPredictor::Slot& OncomingTrafficPredictor::GetOrCreateSlot(int32_t index) {
+    CreateScene();
     Slot& slot = slots_[static_cast<std::size_t>(index)];
     if (slot.proxy.Get() == nullptr) {
+        // Handed to the private scene before it is ever live, so it never joins the normal physics.
         engine::GameObject& object = engine::GameObject::Create(kProxyName, world_->transform());
-        slot.proxy = &object.AddComponent<engine::BoxCollider>();
-        slot.proxyEnabled = false;
+        object.SetActive(false);
+        engine::BoxCollider& proxy = object.AddComponent<engine::BoxCollider>();
+        scene_->Add(proxy);
+        proxy.SetEnabled(false);
+        object.SetActive(true);
+        slot.proxy = &proxy;
     }
     return slot;
 }
@@ -431,32 +411,13 @@ void OncomingTrafficPredictor::PlaceProxy(Slot& slot, const engine::SplineSample
 bool OncomingTrafficPredictor::Raycast(Vector3 origin, Vector3 direction, engine::RaycastHit& hit,
                                        float maxDistance) const {
     hit = engine::RaycastHit{};
-    if (world_.Get() == nullptr || direction.sqrMagnitude() <= 0.0f) {
+    const bool tracking =
+        std::any_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.runner.Get() != nullptr; });
+    if (scene_ == nullptr || !tracking) {
         return false;
     }
-    const Vector3 along = Vector3::Normalize(direction);
-    float nearest = std::min(maxDistance, std::numeric_limits<float>::max());
-    for (const Slot& slot : slots_) {
-        engine::BoxCollider* proxy = slot.proxy.Get();
-        if (slot.runner.Get() == nullptr || !slot.proxyEnabled || proxy == nullptr) {
-            continue;
-        }
-        const engine::Transform& pose = proxy->transform();
-        const Quaternion toBox = Quaternion::Inverse(pose.rotation());
-        float distance = 0.0f;
-        Vector3 normal;
-        if (RayEntersBox(toBox * (origin - pose.position()) - proxy->center(), toBox * along,
-                         proxy->size() * 0.5f, distance, normal) &&
-            distance <= nearest) {
-            nearest = distance;
-            hit.point = origin + along * distance;
-            hit.normal = pose.rotation() * normal;
-            hit.distance = distance;
-            hit.triangleIndex = -1;
-            hit.collider = proxy;
-        }
-    }
-    return hit.collider != nullptr;
+    return scene_->Raycast(origin, direction, hit, maxDistance, kProxyQueryMask,
+                           engine::QueryTriggerInteraction::Ignore);
 }
 
 engine::Rigidbody* OncomingTrafficPredictor::GetRunnerBody(const engine::Collider* collider) const {
@@ -464,7 +425,7 @@ engine::Rigidbody* OncomingTrafficPredictor::GetRunnerBody(const engine::Collide
         return nullptr;
     }
     for (const Slot& slot : slots_) {
-        if (slot.proxy.Get() != collider || !slot.proxyEnabled || !RunnerLive(slot)) {
+        if (slot.proxy.Get() != collider || !ProxyEnabled(slot) || !RunnerLive(slot)) {
             continue;
         }
         const engine::BoxCollider* box = slot.runner->boxCollider.Get();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,7 @@ class Collider;
 class GameObject;
 class LevelGenerator;
 class LevelSegment;
+class PhysicsScene;
 class Rigidbody;
 }  // namespace engine
 
@@ -27,8 +29,8 @@ class TrafficLaneRunner;
 
 /// Places up to four meeting proxies where an AI car is predicted to meet the oncoming traffic that
 /// reaches it first, sized and turned like each vehicle, so that its avoidance rays see where a
-/// vehicle will be rather than where it is. The proxies live in a collision world of their own that
-/// only Raycast looks into: their colliders never join the normal physics.
+/// vehicle will be rather than where it is. The proxies live in a private physics scene that only
+/// Raycast looks into: their colliders never join the normal physics.
 class OncomingTrafficPredictor {
 public:
     static constexpr int32_t kSlotCount = 4;
@@ -46,12 +48,11 @@ public:
         engine::Quaternion rotation = engine::Quaternion::identity;
     };
 
+    /// Free (no runner, proxy disabled) or tracking (runner, its generation, proxy enabled).
     struct Slot {
         engine::Ref<TrafficLaneRunner> runner;
         int32_t generation = 0;
         engine::Ref<engine::BoxCollider> proxy;
-        /// Tracking: the proxy takes part in Raycast.
-        bool proxyEnabled = false;
     };
 
     OncomingTrafficPredictor();
@@ -77,8 +78,10 @@ public:
     engine::Rigidbody* GetRunnerBody(const engine::Collider* collider) const;
 
     const std::array<Slot, kSlotCount>& slots() const { return slots_; }
-    /// The inactive object that holds the proxies, once the first one was needed.
+    /// The object that holds the proxies, once the first one was needed.
     engine::GameObject* world() const { return world_.Get(); }
+    /// The private scene the proxies live in, once the first one was needed.
+    const engine::PhysicsScene* physicsScene() const { return scene_.get(); }
 
     static BoxMeasure MeasureBox(const engine::BoxCollider& box, const engine::SplineSample& runnerSample);
     /// Road metres from the car to put the proxy at: where the car will be half a second before the
@@ -123,15 +126,18 @@ private:
                  std::span<const engine::Ref<engine::Collider>> colliders, engine::SplineSample car);
     void ReleaseSlot(Slot& slot);
     Slot& GetOrCreateSlot(int32_t index);
+    void CreateScene();
     void PlaceProxy(Slot& slot, const engine::SplineSample& meeting, const BoxMeasure& box);
     bool IsTracked(const TrafficLaneRunner* runner) const;
     static bool RunnerLive(const Slot& slot);
+    static bool ProxyEnabled(const Slot& slot);
 
     std::array<Slot, kSlotCount> slots_;
     std::vector<engine::Ref<TrafficLaneRunner>> runners_;
     engine::SplineSample runnerSample_;
     engine::SplineSample meetingSample_;
     engine::Ref<engine::GameObject> world_;
+    std::unique_ptr<engine::PhysicsScene> scene_;
     double nextRefreshTime_ = 0.0;
     bool transformsDirty_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsScene.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -110,7 +111,8 @@ TEST_F(OncomingTrafficPredictorTest, RaysSeeTheProxyOnlyThroughThePredictorAndMa
 
     ASSERT_NE(predictor.world(), nullptr);
     EXPECT_EQ(predictor.world()->name().rfind("AI oncoming prediction ", 0), 0u);
-    EXPECT_FALSE(predictor.world()->activeInHierarchy());
+    ASSERT_NE(predictor.physicsScene(), nullptr);
+    EXPECT_TRUE(predictor.physicsScene()->Contains(*predictor.slots()[0].proxy));
 
     // A floating-origin shift carries the proxy along with the world.
     const float proxyZ = hit.point.z;
