@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include <cmath>
+
 
 namespace zephrin::app {
 namespace {
@@ -17,6 +19,12 @@ std::string AppUsage() {
            "  --frames N          run N frames of 1/60 s, then exit (default 600)\n"
            "  --data-dir DIR      keep preferences and saves in DIR instead of the default data folder\n"
            "  --assets DIR        load packaged resources from DIR\n"
+           "  --ai-sandbox        drive one AI car on a seeded free ride with traffic and measure it: a line\n"
+           "                      a second (speed, lane, threat, target), then distance, contacts with\n"
+           "                      traffic, resets and time off the road; with --seed N for the road\n"
+           "  --km K              kilometres the sandbox car drives (default 10)\n"
+           "  --traffic T         the sandbox's traffic: densest (default: the free ride with the busiest\n"
+           "                      traffic) or a free-ride level key\n"
            "  --help              print this text\n"
            "The data folder defaults to $ZEPHRIN_DATA_DIR, else $XDG_DATA_HOME/zephrin,\n"
            "else ~/.local/share/zephrin.\n";
@@ -31,7 +39,11 @@ AppOptions ParseAppOptions(const std::vector<std::string_view>& args) {
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
-        } else if ((arg == "--frames" || arg == "--data-dir" || arg == "--assets") && !hasValue) {
+        } else if (arg == "--ai-sandbox") {
+            options.aiSandbox = true;
+        } else if ((arg == "--frames" || arg == "--data-dir" || arg == "--assets" || arg == "--km" ||
+                    arg == "--traffic") &&
+                   !hasValue) {
             options.error = std::string(arg) + " needs a value";
         } else if (arg == "--frames") {
             auto count = ParseCount(args[++i]);
@@ -40,6 +52,15 @@ AppOptions ParseAppOptions(const std::vector<std::string_view>& args) {
             } else {
                 options.frames = *count;
             }
+        } else if (arg == "--km") {
+            const auto km = ParseWholeNumber<double>(args[++i]);
+            if (!km || !std::isfinite(*km) || *km <= 0.0) {
+                options.error = "--km needs a positive number of kilometres, not '" + std::string(args[i]) + "'";
+            } else {
+                options.sandboxKm = *km;
+            }
+        } else if (arg == "--traffic") {
+            options.sandboxTraffic = args[++i];
         } else if (arg == "--data-dir") {
             options.dataDir = args[++i];
         } else if (arg == "--assets") {

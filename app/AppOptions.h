@@ -16,6 +16,13 @@ struct AppOptions {
     int64_t frames = 600;
     std::string dataDir;    ///< empty: the default data folder
     std::string assetsDir;  ///< empty: the packaged assets found beside the build
+    /// The AI sandbox: one AI-driven car on a seeded free ride, measured for tuning.
+    bool aiSandbox = false;
+    /// Kilometres the sandbox car drives before the run ends.
+    double sandboxKm = 10.0;
+    /// The sandbox's traffic: "densest" (the free-ride level with the busiest traffic) or a free-ride
+    /// level key.
+    std::string sandboxTraffic = "densest";
     std::string error;      ///< set when the command line could not be read
 };
 

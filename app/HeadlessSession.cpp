@@ -2,8 +2,6 @@
 
 #include "ai/AICarController.h"
 #include "app/AppOptions.h"
-#include "app/RoadFollowingAid.h"
-#include "app/TrafficWeave.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
@@ -15,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
 #include "engine/random/Random.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
 #include "flow/menu/StateMenu.h"
@@ -39,7 +38,7 @@ namespace {
 
 using engine::Log;
 
-// The control scheme whose steering the aid sets: the steering wheel (Tilt 0, Analog 1, SteeringWheel 2).
+// The controls the player picks when the tutorial asks: the steering wheel (Tilt 0, Analog 1, SteeringWheel 2).
 constexpr int32_t kSteeringWheelScheme = 2;
 
 struct MenuKind {
@@ -116,11 +115,7 @@ std::string HeadlessSession::FirstLevelKey(RaceType type) {
 // ---- Running frames --------------------------------------------------------------------------------
 
 void HeadlessSession::Frame() {
-    if (driving_) {
-        Drive();
-    } else {
-        DriveMenuCar();
-    }
+    PressPlayerAiHotkey();
     engine::Engine::Frame();
     ++summary_.frames;
     AnswerScreens();
@@ -171,84 +166,22 @@ void HeadlessSession::AnswerScreens() {
     }
 }
 
-namespace {
-
-// The aid's controls for the car on show, from where the context's road projection already puts it
-// when it rides on that car, so that the road is not searched twice a frame.
-// Where the traffic and the police are: the aid weaves through them.
-std::vector<engine::Vector3> TrafficPositions() {
-    std::vector<engine::Ref<TrafficLaneRunner>> runners;
-    TrafficController::GetActiveRunners(runners);
-    std::vector<engine::Vector3> positions;
-    positions.reserve(runners.size() + CopsController::ActiveCops().size());
-    for (const auto& runner : runners) {
-        if (const TrafficLaneRunner* vehicle = runner.Get()) {
-            positions.push_back(vehicle->transform().position());
-        }
-    }
-    for (const auto& cop : CopsController::ActiveCops()) {
-        if (const AICarController* driver = cop.Get(); driver != nullptr && driver->gameObject().activeInHierarchy()) {
-            positions.push_back(driver->transform().position());
-        }
-    }
-    return positions;
-}
-
-std::optional<RoadFollowingAid::Controls> AidControls(const GameContext& context, const CarController& car,
-                                                      float cruiseKmh, TrafficWeave* weave) {
-    const RoadProjection* projection = context.ProjectedPlayer.Get();
-    const bool projected = projection != nullptr && projection->isActiveAndEnabled() &&
-                           projection->target() == &car.transform() && projection->currentSegment() != nullptr;
-    RoadFollowingAid::Line line;
-    if (weave != nullptr && projected) {
-        if (!weave->hasLanes()) {
-            *weave = TrafficWeave(TrafficWeave::RoadLanes(context.PassingLanesOffsets, context.OncomingLanesOffsets));
-        }
-        const std::vector<engine::Vector3> cars = TrafficPositions();
-        const TrafficWeave::Choice choice = weave->Choose(projection->sample(), car.transform().position(), cars);
-        line.offsetM = choice.offsetM;
-        if (choice.capped) {
-            line.speedCapKmh = choice.speedCapKmh;
-        }
-    }
-    return RoadFollowingAid::Compute(car, *context.LevelGenerator, cruiseKmh,
-                                     projected ? &projection->sample() : nullptr, line);
-}
-
-}  // namespace
-
-// The steering aid's controls, sent as the race HUD sends them.
-void HeadlessSession::Drive() {
-    GameContext* context = StateRace::Context();
-    if (context == nullptr || !context->PlayerCar || !context->LevelGenerator) {
+// The player's car goes to the AI driver as a developer would hand it over: F2 (the hotkey) while the
+// race is in play, held for one frame. The play state answers only while it runs, so the key is
+// pressed again until the car has its driver.
+void HeadlessSession::PressPlayerAiHotkey() {
+    if (hotkeyDown_) {
+        engine::Input::SimulateKeyUp(engine::KeyCode::F2);
+        hotkeyDown_ = false;
         return;
     }
-    const auto controls = AidControls(*context, *context->PlayerCar, options_.cruiseKmh, &weave_);
-    if (!controls) {
+    const GameContext* context = StateRace::Context();
+    if (!driving_ || context == nullptr || !context->PlayerCar ||
+        context->PlayerCar->GetComponent<AICarController>() != nullptr) {
         return;
     }
-    DataRouter::Publish(DataType::UI_RaceSteeringWheel, controls->steeringWheel);
-    DataRouter::Publish(DataType::UI_RaceAcceleration, controls->throttle);
-    DataRouter::Publish(DataType::UI_RaceBrake, controls->brake);
-}
-
-// The garage's car is an AI driver's; until that driver is built, the aid drives it through the car's
-// driver inputs, so that it rolls along the road and the garage's road keeps coming after a race.
-void HeadlessSession::DriveMenuCar() {
-    GameContext* context = StateRace::Context();
-    if (context == nullptr || !StateMenu::IsActive() || !context->PlayerCar || !context->LevelGenerator) {
-        return;
-    }
-    CarController& car = *context->PlayerCar;
-    if (!car.AIController) {
-        return;
-    }
-    const auto controls = AidControls(*context, car, options_.menuCruiseKmh, nullptr);
-    if (controls) {
-        car.steerInput = controls->steeringWheel;
-        car.gasInput = controls->throttle;
-        car.brakeInput = controls->brake;
-    }
+    engine::Input::SimulateKeyDown(engine::KeyCode::F2);
+    hotkeyDown_ = true;
 }
 
 // ---- The session -----------------------------------------------------------------------------------
@@ -278,8 +211,6 @@ bool HeadlessSession::Boot() {
     summary_.bootGameSeconds = engine::Time::time();
     summary_.bootRealSeconds = RealSeconds() - realStart;
     summary_.launchCount = Tutorial::LaunchCount();
-    // The player chooses the steering wheel in the settings: it is the control the aid drives.
-    DataRouter::Publish(DataType::UI_Settings_Controls, kSteeringWheelScheme);
     return booted;
 }
 
@@ -336,7 +267,8 @@ bool HeadlessSession::PlayRace(RaceType type) {
     if (kind == nullptr) {
         return Fail(engine::Format("{0} races are not offered by the garage's race list", RaceTypeName(type)));
     }
-    SessionRace race{type, FirstLevelKey(type)};
+    const bool ownLevel = !options_.freeRideLevel.empty() && type == RaceType::FreeRide;
+    SessionRace race{type, ownLevel ? options_.freeRideLevel : FirstLevelKey(type)};
     if (race.level.empty()) {
         return Fail(engine::Format("the catalogue has no {0} level", RaceTypeName(type)));
     }
@@ -382,14 +314,17 @@ bool HeadlessSession::PlayRace(RaceType type) {
 // other race until its own rule ends it (with a limit, after which it is ended from the pause).
 bool HeadlessSession::DriveRace(SessionRace& race) {
     const std::size_t from = trail_.Entries().size();
-    weave_ = TrafficWeave();  // each race's road has its own lanes; they are read when the car is on it
     const double playFor = EndsByRule(race.type) ? options_.raceLimitSeconds : options_.driveSeconds;
     const double limit = playFor + options_.stuckSeconds;
     const double start = engine::Time::unscaledTime();
     const auto ended = [&] {
         return Heard("StateRacePostFinish_Activated", from) || Heard("StateRaceExiting_Activated", from);
     };
-    while (race.playSeconds < playFor && !ended()) {
+    const auto farEnough = [&] {
+        return !EndsByRule(race.type) && options_.driveMetres > 0.0 &&
+               StateRace::PlayerDistance() >= options_.driveMetres;
+    };
+    while (race.playSeconds < playFor && !ended() && !farEnough()) {
         if (engine::Time::unscaledTime() - start > limit) {
             return Fail("the race's play state did not run");
         }
@@ -398,14 +333,21 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
         if (playing) {
             const double before = race.playSeconds;
             race.playSeconds += engine::Time::deltaTime();
+            if (options_.hooks != nullptr) {
+                options_.hooks->OnPlayFrame(race);
+            }
             if (options_.print && std::floor(race.playSeconds) > std::floor(before)) {
-                std::printf("%s\n", PlayLine(race).c_str());
+                const std::string own = options_.hooks != nullptr ? options_.hooks->PlayLine(race) : std::string();
+                std::printf("%s\n", own.empty() ? PlayLine(race).c_str() : own.c_str());
             }
         }
     }
     race.endedByRule = ended();
     race.distanceM = StateRace::PlayerDistance();
     CountTraffic(race);
+    if (options_.hooks != nullptr) {
+        options_.hooks->OnRaceDriven(race);
+    }
     if (EndsByRule(race.type) && !race.endedByRule) {
         Log::Warning(engine::Format("HeadlessSession: the {0} race did not end by its rule in {1} s of play; it is "
                                     "ended from the pause screen",
@@ -649,8 +591,8 @@ std::string SessionUsage() {
         kinds += RaceTypeName(kind.type);
     }
     return "Without --frames, zephrin plays a headless session: start-up, the garage, each race asked for\n"
-           "(driven by a steering aid to its end, a free ride ended from the pause screen), and back to the\n"
-           "garage.\n"
+           "(the car handed to the game's AI driver with the F2 hotkey, driven to the race's end, a free ride\n"
+           "ended from the pause screen), and back to the garage.\n"
            "  --race KIND[,KIND...]  the races to play (default FreeRide); 'all' for every kind, 'none' for\n"
            "                         none (boot to the garage only), 'list' lists them:\n"
            "                         " +

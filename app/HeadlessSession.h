@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/StateTrail.h"
-#include "app/TrafficWeave.h"
 #include "core/messages/RaceType.h"
 
 #include <cstdint>
@@ -26,15 +25,17 @@ struct SessionOptions {
     int32_t seed = 1801;
     /// Seconds between headless frames.
     double frameIntervalSec = 1.0 / 60.0;
-    /// Speed the steering aid holds on straights, km/h.
-    float cruiseKmh = 100.0f;
-    /// Speed at which the aid drives the garage's car along the road, km/h.
-    float menuCruiseKmh = 60.0f;
+    /// The free-ride level played; empty: the kind's first level.
+    std::string freeRideLevel;
+    /// When above 0, a free ride also ends once the player has driven this far along the road, m.
+    double driveMetres = 0.0;
     /// Game seconds any one step of the session (boot, a menu screen, a race past its drive) may take
     /// before the session gives up as stuck.
     double stuckSeconds = 120.0;
     /// Prints each state entered and the summary.
     bool print = true;
+    /// Told about each race in play; may be null.
+    class SessionHooks* hooks = nullptr;
 };
 
 /// What one race of the session did.
@@ -63,6 +64,18 @@ struct SessionRace {
     int32_t trafficAstray = 0;
 };
 
+/// What a tool built on the session (the AI sandbox) is told while a race is played.
+class SessionHooks {
+public:
+    virtual ~SessionHooks() = default;
+    /// After each frame of the play state.
+    virtual void OnPlayFrame(const SessionRace& race) = 0;
+    /// The once-a-second line; empty keeps the session's own.
+    virtual std::string PlayLine(const SessionRace& race) = 0;
+    /// When the race's driving is over, before it is left.
+    virtual void OnRaceDriven(const SessionRace& race) = 0;
+};
+
 /// What a whole session did.
 struct SessionSummary {
     bool ok = false;
@@ -86,10 +99,11 @@ struct SessionSummary {
 
 /// The game played headless by a scripted player: the start scene boots the game, the garage comes
 /// up (after the tutorial race on a first launch), and for each race asked for the player opens the
-/// race list, picks the kind's first level, continues from the loading screen, drives with the
-/// development steering aid through the race controls for the drive time, ends the race from the
-/// pause screen (or waits for its own finish), leaves the end screen and is back in the garage.
-/// Every screen action is a hub message, sent between frames as a touch on a panel would be.
+/// race list, picks the kind's first level, continues from the loading screen, hands the car to the
+/// game's AI driver with the developer hotkey as play starts, lets it drive for the drive time, ends
+/// the race from the pause screen (or waits for its own finish), leaves the end screen and is back in
+/// the garage, whose car the garage's own AI driver drives. Every screen action is a hub message or a
+/// key, sent between frames as a touch on a panel or a key press would be.
 class HeadlessSession {
 public:
     explicit HeadlessSession(SessionOptions options);
@@ -102,6 +116,8 @@ public:
     SessionSummary Run();
 
     const StateTrail& trail() const { return trail_; }
+    /// The options; a tool may change them between Boot and Play.
+    SessionOptions& options() { return options_; }
     const SessionSummary& summary() const { return summary_; }
     static std::string SummaryLine(const SessionSummary& summary);
 
@@ -128,8 +144,7 @@ private:
     static void CountTraffic(SessionRace& race);
     bool LeaveRace();
     void AnswerScreens();
-    void Drive();
-    void DriveMenuCar();
+    void PressPlayerAiHotkey();
     bool Heard(std::string_view name, std::size_t from) const;
     bool Fail(std::string why);
 
@@ -140,7 +155,7 @@ private:
     std::size_t errorsAtStart_ = 0;
     std::size_t warningsAtStart_ = 0;
     bool driving_ = false;
-    TrafficWeave weave_;
+    bool hotkeyDown_ = false;
     std::string levelKey_;
     RaceType raceType_ = RaceType::FreeRide;
 };

@@ -2,10 +2,12 @@
 
 #include "app/AppOptions.h"
 
+#include "ai/AICarController.h"
 #include "car/CarController.h"
 #include "car/templates/CarTemplate.h"
 #include "car/templates/CarTemplateBuilder.h"
 #include "car/wheels/MaterialsDetector.h"
+#include "core/context/GameContext.h"
 #include "core/services/GameLayers.h"
 #include "core/services/GeneratorSeeding.h"
 #include "engine/level/FloatingOrigin.h"
@@ -21,6 +23,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "data/settings_records/StatesSettings.h"
 #include "world/roads/NaturalRoadGenerator.h"
 #include "world/roads/RoadProjection.h"
 
@@ -85,9 +88,14 @@ std::optional<int32_t> ParseSeed(std::string_view text) { return ParseWholeNumbe
 
 // ---- The drive -------------------------------------------------------------------------------------
 
-TestDrive::TestDrive(TestDriveOptions options) : options_(std::move(options)) {}
+TestDrive::TestDrive(TestDriveOptions options)
+    : options_(std::move(options)), context_(std::make_unique<GameContext>()) {}
 
 TestDrive::~TestDrive() {
+    // The driver reads the context, which goes with the drive; the car stays in the scene.
+    if (driver_) {
+        driver_->context = nullptr;
+    }
     if (level_) {
         level_->onSegmentBuilt.Remove(segmentHandler_);
     }
@@ -97,6 +105,7 @@ TestDrive::~TestDrive() {
 }
 
 CarController* TestDrive::car() const { return car_.Get(); }
+AICarController* TestDrive::driver() const { return driver_.Get(); }
 RoadProjection* TestDrive::projection() const { return projection_.Get(); }
 engine::LevelGenerator* TestDrive::level() const { return level_.Get(); }
 engine::FloatingOrigin* TestDrive::floatingOrigin() const { return origin_.Get(); }
@@ -111,7 +120,11 @@ bool TestDrive::Start() {
         engine::Log::Error(engine::Format("TestDrive.Start: no car template \"{0}\".", options_.car));
         return false;
     }
+    context_->RaceSettings = StatesSettings::Load().RaceSettings;
+    context_->PassingLanesOffsets = {options_.laneOffsetM};
+    context_->OncomingLanesOffsets = {-options_.laneOffsetM};
     BuildLevel();
+    context_->LevelGenerator = level_;
     if (!WaitForRoad()) {
         engine::Log::Error(engine::Format("TestDrive.Start: the road was not ready after {0} frames.",
                                           options_.roadReadyFrames));
@@ -192,6 +205,10 @@ bool TestDrive::PlaceCar(engine::GameObject& carTemplate) {
     probe.car = handle;
     car_ = handle;
     projection_ = engine::Ref<RoadProjection>(projection);
+    context_->PlayerCar = handle;
+    context_->ProjectedPlayer = projection_;
+    // As the developer hotkey hands the player's car over: not speed-limited, not a menu car, not announced.
+    driver_ = AICarController::MakeAiOpponent(car, *context_, false, false, context_->PassingLanesOffsets, false);
     probe_ = engine::Ref<TestDriveProbe>(probe);
     startTime_ = engine::Time::time();
     nextPrint_ = startTime_ + 1.0;
@@ -199,11 +216,6 @@ bool TestDrive::PlaceCar(engine::GameObject& carTemplate) {
 }
 
 void TestDrive::Frame() {
-    if (car_ && level_ && level_->ready()) {
-        const RoadProjection* projection = projection_.Get();
-        const bool projected = projection != nullptr && projection->currentSegment() != nullptr;
-        RoadFollowingAid::Drive(*car_, *level_, options_.cruiseKmh, projected ? &projection->sample() : nullptr);
-    }
     engine::Engine::Frame();
     PrintProgress();
 }
@@ -215,8 +227,11 @@ void TestDrive::PrintProgress() {
     nextPrint_ += 1.0;
     const TestDriveSummary now = Summary();
     const float speedKmh = car_ && car_->Rigid ? car_->Rigid->velocity().magnitude() * 3.6f : 0.0f;
-    std::printf("test drive: %5.1f s  %8.1f m  %5.1f km/h  gear %d  segments %d (%d live)\n", now.gameSeconds,
-                now.distanceM, static_cast<double>(speedKmh), car_ ? car_->currentGear : 0, now.segmentsBuilt,
+    const AICarController* driver = driver_.Get();
+    std::printf("test drive: %5.1f s  %8.1f m  %5.1f km/h  gear %d  steer %+5.2f  threat %4.2f  segments %d (%d live)\n",
+                now.gameSeconds, now.distanceM, static_cast<double>(speedKmh), car_ ? car_->currentGear : 0,
+                driver ? static_cast<double>(driver->steerTarget()) : 0.0,
+                driver ? static_cast<double>(driver->threat()) : 0.0, now.segmentsBuilt,
                 level_ ? level_->segmentCount() : 0);
 }
 
@@ -309,7 +324,7 @@ bool TakeTestDriveOptions(std::vector<std::string_view>& args, TestDriveOptions&
 
 std::string TestDriveUsage() {
     return "Without --frames, zephrin runs the headless test drive: the first car of the catalogue on a\n"
-           "seeded road, kept on it by a steering aid, with a progress line each game second.\n"
+           "seeded road, driven by the game's AI driver, with a progress line each game second.\n"
            "  --drive-seconds S   game seconds to drive (default 60)\n"
            "  --seed N            seed of the road (default 1801)\n";
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/RoadFollowingAid.h"
 #include "data/gamedata/GameDataDictionaries.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +18,9 @@ class LevelSegment;
 }  // namespace engine
 
 namespace zephrin {
+class AICarController;
 class CarController;
+class GameContext;
 class RoadProjection;
 }  // namespace zephrin
 
@@ -43,8 +45,8 @@ struct TestDriveOptions {
     int32_t maxSegments = 10;
     /// Distance from the world origin, m, beyond which the world is shifted back.
     float originThresholdM = 1000.0f;
-    /// Speed the steering aid holds on straights, km/h.
-    float cruiseKmh = 100.0f;
+    /// Lane the AI driver keeps, m right of the road's middle.
+    float laneOffsetM = 1.75f;
     /// Frames the first segments may take to be built.
     int32_t roadReadyFrames = 600;
     /// Prints a progress line once a game second.
@@ -68,8 +70,9 @@ struct TestDriveSummary {
 };
 
 /// The development test drive: a seeded endless road streamed by the level generator, a car from its
-/// template put on it and driven by RoadFollowingAid through the player's controls, with the floating
-/// origin following the car. Each segment's road gets a MaterialsDetector (all asphalt).
+/// template put on it and driven by the game's AI driver as the player's car on the developer hotkey
+/// is (the race settings' shared driving values, its own car as the player), with the floating origin
+/// following the car. Each segment's road gets a MaterialsDetector (all asphalt).
 class TestDrive {
 public:
     explicit TestDrive(TestDriveOptions options);
@@ -80,7 +83,7 @@ public:
     /// Builds the level, waits for its first segments and puts the car at the road's start, facing
     /// along it. False (logged) when the car template or the road cannot be had.
     bool Start();
-    /// One frame: the aid's controls, the engine frame, the progress line when a game second passed.
+    /// One frame: the engine frame, then the progress line when a game second passed.
     void Frame();
     /// Frames until `driveSeconds` of game time have passed since Start; prints the summary line.
     TestDriveSummary Drive();
@@ -89,6 +92,7 @@ public:
     static std::string SummaryLine(const TestDriveSummary& summary);
 
     CarController* car() const;
+    AICarController* driver() const;
     RoadProjection* projection() const;
     engine::LevelGenerator* level() const;
     engine::FloatingOrigin* floatingOrigin() const;
@@ -102,9 +106,12 @@ private:
     void PrintProgress();
 
     TestDriveOptions options_;
+    /// What the driver reads of the road and the race settings; outlives the car.
+    std::unique_ptr<GameContext> context_;
     engine::Ref<engine::LevelGenerator> level_;
     engine::Ref<engine::FloatingOrigin> origin_;
     engine::Ref<CarController> car_;
+    engine::Ref<AICarController> driver_;
     engine::Ref<RoadProjection> projection_;
     engine::Ref<TestDriveProbe> probe_;
     int32_t segmentHandler_ = 0;

@@ -1,3 +1,4 @@
+#include "app/AiSandbox.h"
 #include "app/AppOptions.h"
 #include "app/HeadlessSession.h"
 #include "app/TestDrive.h"
@@ -143,6 +144,12 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (testDrive) {
         ok = RunTestDrive(drive);
+    } else if (options.aiSandbox) {
+        zephrin::app::AiSandbox::Options sandbox;
+        sandbox.km = options.sandboxKm;
+        sandbox.seed = session.seed;
+        sandbox.traffic = options.sandboxTraffic;
+        ok = zephrin::app::AiSandbox(sandbox).Run().ok;
     } else if (bootOnly) {
         ok = RunFrames(options.frames);
     } else {

@@ -32,5 +32,32 @@ TEST(AppOptions, ReadsTheCommandLine) {
     }
 }
 
+TEST(AppOptions, ReadsTheAiSandbox) {
+    struct Case {
+        std::vector<std::string_view> args;
+        bool sandbox;
+        double km;
+        std::string traffic;
+        bool failed;
+    };
+    const Case cases[] = {
+        {{}, false, 10.0, "densest", false},
+        {{"--ai-sandbox"}, true, 10.0, "densest", false},
+        {{"--ai-sandbox", "--km", "1.5", "--traffic", "FreeRideCoast"}, true, 1.5, "FreeRideCoast", false},
+        {{"--ai-sandbox", "--km"}, true, 10.0, "densest", true},
+        {{"--ai-sandbox", "--km", "0"}, true, 10.0, "densest", true},
+        {{"--ai-sandbox", "--km", "-2"}, true, 10.0, "densest", true},
+        {{"--ai-sandbox", "--km", "inf"}, true, 10.0, "densest", true},
+        {{"--ai-sandbox", "--traffic"}, true, 10.0, "densest", true},
+    };
+    for (const Case& c : cases) {
+        AppOptions options = ParseAppOptions(c.args);
+        EXPECT_EQ(c.sandbox, options.aiSandbox) << c.args.size();
+        EXPECT_DOUBLE_EQ(c.km, options.sandboxKm);
+        EXPECT_EQ(c.traffic, options.sandboxTraffic);
+        EXPECT_EQ(c.failed, !options.error.empty()) << options.error;
+    }
+}
+
 }  // namespace
 }  // namespace zephrin::app

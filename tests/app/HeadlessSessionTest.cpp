@@ -156,7 +156,7 @@ TEST_P(HeadlessSessionRace, GoesFromTheGarageToTheRaceAndItsEndAndBack) {
     EXPECT_EQ(race.silver, summary.silverAtStart + race.rewardSilver);
     EXPECT_EQ(race.gold, summary.goldAtStart + race.rewardGold);
     if (race.type == RaceType::TimeRace) {
-        // Driven at a steady 100 km/h: well inside the slowest rank's time.
+        // Driven by the AI driver at a racing pace: well inside the slowest rank's time.
         EXPECT_EQ(race.result, "Ok");
         EXPECT_FALSE(race.rank.empty());
         EXPECT_GT(race.rewardSilver, 0);

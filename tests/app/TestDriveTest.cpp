@@ -20,53 +20,6 @@
 namespace zephrin::app {
 namespace {
 
-using engine::Vector3;
-
-// ---- The steering aid's formulas -------------------------------------------------------------------
-
-struct SteerCase {
-    Vector3 target;
-    float lockDeg;
-    float expected;
-};
-
-// Car at the origin facing +Z: the pursuit angle for a target 10 m ahead and 1 m aside is
-// atan(2 x 2.5 x sin(5.71 deg) / 10.05) = 2.834 deg, asked for with the aid's gain over the lock.
-TEST(RoadFollowingAid, SteersTheFrontWheelsOntoACircleThroughTheTarget) {
-    constexpr float kGain = RoadFollowingAid::kSteeringGain;
-    const SteerCase cases[] = {
-        {{0.0f, 0.0f, 10.0f}, 30.0f, 0.0f},                   // straight ahead
-        {{1.0f, 0.0f, 10.0f}, 30.0f, kGain * 2.834f / 30.0f},  // a little right
-        {{-1.0f, 0.0f, 10.0f}, 10.0f, -kGain * 2.834f / 10.0f},
-        {{10.0f, 0.0f, 1.0f}, 5.0f, 1.0f},     // beyond the lock: clamped
-        {{-3.0f, 0.0f, -10.0f}, 30.0f, -1.0f},  // behind to the left: full lock left
-        {{0.0f, 0.0f, 10.0f}, 0.0f, 0.0f},      // no lock known does not divide by zero
-    };
-    for (const SteerCase& c : cases) {
-        const float steer = RoadFollowingAid::Steering(Vector3::zero, Vector3::forward, Vector3::up, c.target, c.lockDeg);
-        EXPECT_NEAR(steer, c.expected, 2e-3f) << c.target.x << ", " << c.target.z;
-    }
-}
-
-TEST(RoadFollowingAid, SlowsForBendsInTime) {
-    // 90 degrees over 47.1 m is a 30 m radius: sqrt(3.5 x 30) = 10.25 m/s = 36.9 km/h.
-    EXPECT_NEAR(RoadFollowingAid::BendSpeedKmh(90.0f, 47.12389f, 200.0f), 36.89f, 0.05f);
-    EXPECT_NEAR(RoadFollowingAid::BendSpeedKmh(-90.0f, 47.12389f, 200.0f), 36.89f, 0.05f);
-    EXPECT_FLOAT_EQ(RoadFollowingAid::BendSpeedKmh(0.0f, 30.0f, 100.0f), 100.0f);
-    EXPECT_FLOAT_EQ(RoadFollowingAid::BendSpeedKmh(1.0f, 30.0f, 100.0f), 100.0f);  // cruise caps it
-    // From 20 m/s, braking at 4 m/s^2 takes 50 m to 0.
-    EXPECT_NEAR(RoadFollowingAid::ApproachSpeedKmh(0.0f, 50.0f), 72.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(RoadFollowingAid::ApproachSpeedKmh(60.0f, 0.0f), 60.0f);
-
-    const auto below = RoadFollowingAid::HoldSpeed(80.0f, 100.0f);
-    EXPECT_FLOAT_EQ(below.throttle, 1.0f);
-    EXPECT_FLOAT_EQ(below.brake, 0.0f);
-    const auto near = RoadFollowingAid::HoldSpeed(101.0f, 100.0f);
-    EXPECT_FLOAT_EQ(near.throttle + near.brake, 0.0f);
-    const auto above = RoadFollowingAid::HoldSpeed(130.0f, 100.0f);
-    EXPECT_FLOAT_EQ(above.throttle, 0.0f);
-    EXPECT_FLOAT_EQ(above.brake, 1.0f);
-}
 
 // ---- Options and catalogue -------------------------------------------------------------------------
 

@@ -1,0 +1,268 @@
+#include "app/AiSandbox.h"
+
+#include "ai/AICarController.h"
+#include "ai/navigation/IOpponentNavigator.h"
+#include "car/CarController.h"
+#include "core/context/GameContext.h"
+#include "core/services/GameLayers.h"
+#include "data/gamedata/LevelRecords.h"
+#include "engine/log/Format.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "flow/race/StateRace.h"
+#include "flow/race/StateRacePlay.h"
+#include "world/roads/RoadProjection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace zephrin::app {
+namespace {
+
+int TrafficLayer() {
+    static const int layer = engine::LayerMask::NameToLayer("Traffic");
+    return layer;
+}
+
+bool OnTrafficLayer(const engine::Collision& collision) {
+    const int traffic = TrafficLayer();
+    if (traffic < 0) {
+        return false;
+    }
+    const bool collider = collision.collider != nullptr && collision.collider->gameObject().layer() == traffic;
+    const bool body = collision.rigidbody != nullptr && collision.rigidbody->gameObject().layer() == traffic;
+    return collider || body;
+}
+
+// The lane of the road's lane list nearest to an offset; -1 without lanes.
+int NearestLane(const std::vector<float>& lanes, float offset) {
+    int nearest = -1;
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        if (nearest < 0 || std::fabs(lanes[i] - offset) < std::fabs(lanes[static_cast<std::size_t>(nearest)] - offset)) {
+            nearest = static_cast<int>(i);
+        }
+    }
+    return nearest;
+}
+
+// Half a lane beyond the outermost lane either way.
+float RoadEdge(const std::vector<float>& passing, const std::vector<float>& oncoming) {
+    float outer = 0.0f;
+    for (float offset : passing) {
+        outer = std::max(outer, std::fabs(offset));
+    }
+    for (float offset : oncoming) {
+        outer = std::max(outer, std::fabs(offset));
+    }
+    return outer > 0.0f ? outer + 1.8f : 5.0f;
+}
+
+}  // namespace
+
+// ---- The probe -------------------------------------------------------------------------------------
+
+void AiSandboxProbe::FixedUpdate() {
+    if (!car || !car->Rigid || !projection) {
+        return;
+    }
+    const double distance = projection->distance();
+    if (!StateRacePlay::IsActive()) {
+        lastDistance_ = -1.0;  // a car reset is counted by the race's own state; its move is no jump
+        return;
+    }
+    const double dt = engine::Time::fixedDeltaTime();
+    const double speed = car->Rigid->velocity().magnitude();
+    if (lastDistance_ >= 0.0 && std::fabs((distance - lastDistance_) - speed * dt) > jumpM) {
+        ++jumps;
+    }
+    lastDistance_ = distance;
+    speedIntegralM += speed * dt;
+    ++steps;
+    if (OffRoad()) {
+        ++stepsOffRoad;
+    }
+}
+
+bool AiSandboxProbe::OffRoad() const {
+    for (int index = 0; index < 4; ++index) {
+        const engine::WheelCollider* wheel = car->WheelAt(index);
+        engine::WheelHit hit;
+        if (wheel != nullptr && wheel->GetGroundHit(hit) && hit.collider != nullptr &&
+            hit.collider->gameObject().layer() != GameLayers::Road()) {
+            return true;
+        }
+    }
+    if (projection->currentSegment() == nullptr) {
+        return false;
+    }
+    const engine::SplineSample& sample = projection->sample();
+    const float lateral = engine::Vector3::Dot(car->transform().position() - sample.position, sample.right());
+    return std::fabs(lateral) > roadEdgeM;
+}
+
+void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
+    if (!OnTrafficLayer(collision)) {
+        return;
+    }
+    const double now = engine::Time::fixedTimeAsDouble();
+    const engine::Rigidbody* other = collision.rigidbody;
+    const auto last = lastContact_.find(other);
+    if (last == lastContact_.end() || now - last->second > contactMergeSec) {
+        ++trafficContacts;
+    }
+    lastContact_[other] = now;
+}
+
+// ---- The run ---------------------------------------------------------------------------------------
+
+namespace {
+
+SessionOptions SandboxSession(const AiSandbox::Options& options, SessionHooks& hooks) {
+    SessionOptions session;
+    session.races = {RaceType::FreeRide};
+    session.seed = options.seed;
+    session.driveMetres = options.km * 1000.0;
+    // Ends the run even if the car stops: four minutes a kilometre.
+    session.driveSeconds = std::max(60.0, options.km * 240.0);
+    session.print = options.print;
+    session.hooks = &hooks;
+    return session;
+}
+
+}  // namespace
+
+AiSandbox::AiSandbox(Options options) : options_(std::move(options)), session_(SandboxSession(options_, *this)) {}
+
+std::string AiSandbox::DensestFreeRideLevel(const GameDataMap<FreeRideData>& levels) {
+    const FreeRideData* densest = nullptr;
+    std::string key;
+    for (const auto& [levelKey, level] : levels) {  // keys ascend: the first of equals wins
+        if (level && (densest == nullptr || level->TrafficRandomMax > densest->TrafficRandomMax ||
+                      (level->TrafficRandomMax == densest->TrafficRandomMax &&
+                       level->TrafficRandomMin > densest->TrafficRandomMin))) {
+            densest = level.get();
+            key = levelKey;
+        }
+    }
+    return key;
+}
+
+SandboxSummary AiSandbox::Run() {
+    if (!session_.Boot()) {
+        summary_.errorsLogged = session_.summary().errorsLogged;
+        return summary_;
+    }
+    const GameDataMap<FreeRideData> levels = GameDataDictionaries::Load().freeRides;
+    std::string level = options_.traffic == "densest" ? DensestFreeRideLevel(levels) : options_.traffic;
+    if (level.empty() || levels.find(level) == levels.end()) {
+        engine::Log::Error(engine::Format("AiSandbox: no free-ride level \"{0}\"", level));
+        return summary_;
+    }
+    summary_.level = level;
+    session_.options().freeRideLevel = level;
+    const SessionSummary session = session_.Play();
+    summary_.ok = session.ok && measured_;
+    summary_.errorsLogged = session.errorsLogged;
+    if (options_.print) {
+        std::printf("%s\n", SummaryLine(summary_).c_str());
+    }
+    return summary_;
+}
+
+void AiSandbox::AttachProbe() {
+    GameContext* context = StateRace::Context();
+    if (probe_ || context == nullptr || !context->PlayerCar || !context->ProjectedPlayer) {
+        return;
+    }
+    CarController& car = *context->PlayerCar;
+    auto& probe = car.gameObject().AddComponent<AiSandboxProbe>();
+    probe.car = context->PlayerCar;
+    probe.projection = context->ProjectedPlayer;
+    probe.roadEdgeM = RoadEdge(StateRace::LaneOffsets(false), StateRace::LaneOffsets(true));
+    probe_ = engine::Ref<AiSandboxProbe>(probe);
+    trailFrom_ = session_.trail().Entries().size();
+}
+
+int32_t AiSandbox::CarResets() const {
+    const auto& entries = session_.trail().Entries();
+    int32_t resets = 0;
+    for (std::size_t i = std::min(trailFrom_, entries.size()); i < entries.size(); ++i) {
+        resets += entries[i].name == "StateRaceResetCar_Activated" ? 1 : 0;
+    }
+    return resets;
+}
+
+void AiSandbox::OnPlayFrame(const SessionRace& race) {
+    if (race.type == RaceType::FreeRide) {
+        AttachProbe();
+    }
+}
+
+std::string AiSandbox::PlayLine(const SessionRace& race) {
+    const GameContext* context = StateRace::Context();
+    const AiSandboxProbe* probe = probe_.Get();
+    if (race.type != RaceType::FreeRide || context == nullptr || !context->PlayerCar || probe == nullptr) {
+        return {};
+    }
+    const CarController& car = *context->PlayerCar;
+    const float speedKmh = car.Rigid ? car.Rigid->velocity().magnitude() * 3.6f : 0.0f;
+    const AICarController* driver = car.GetComponent<AICarController>();
+    const IOpponentNavigator* navigator = driver != nullptr ? driver->navigator() : nullptr;
+    char lane[48] = "lane -";
+    char target[64] = "target -";
+    if (navigator != nullptr) {
+        const float offset = navigator->CurrentLaneOffset();
+        std::snprintf(lane, sizeof lane, "lane %d (%+5.1f m)", NearestLane(StateRace::LaneOffsets(false), offset),
+                      static_cast<double>(offset));
+        const engine::Vector3 toTarget = navigator->TargetPoint() - car.transform().position();
+        std::snprintf(target, sizeof target, "target %+5.1f m right %5.1f m ahead",
+                      static_cast<double>(engine::Vector3::Dot(toTarget, car.transform().right())),
+                      static_cast<double>(engine::Vector3::Dot(toTarget, car.transform().forward())));
+    }
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "sandbox %5.0f s  %7.0f m  %5.1f km/h  %s  threat %4.2f  %s  steer %+5.2f  contacts %d  resets %d  "
+                  "off road %.1f s",
+                  std::floor(race.playSeconds), probe->projection ? probe->projection->distance() : 0.0,
+                  static_cast<double>(speedKmh), lane, driver != nullptr ? static_cast<double>(driver->threat()) : 0.0,
+                  target, driver != nullptr ? static_cast<double>(driver->steerTarget()) : 0.0, probe->trafficContacts,
+                  probe->jumps + CarResets(),
+                  static_cast<double>(probe->stepsOffRoad) * engine::Time::fixedDeltaTime());
+    return line;
+}
+
+void AiSandbox::OnRaceDriven(const SessionRace& race) {
+    const AiSandboxProbe* probe = probe_.Get();
+    if (race.type != RaceType::FreeRide || probe == nullptr) {
+        return;
+    }
+    measured_ = true;
+    summary_.distanceM = probe->projection ? probe->projection->distance() : race.distanceM;
+    summary_.playSeconds = race.playSeconds;
+    summary_.trafficContacts = probe->trafficContacts;
+    summary_.resets = probe->jumps + CarResets();
+    summary_.offRoadSeconds = static_cast<double>(probe->stepsOffRoad) * engine::Time::fixedDeltaTime();
+}
+
+std::string AiSandbox::SummaryLine(const SandboxSummary& summary) {
+    const double meanKmh = summary.playSeconds > 0.0 ? summary.distanceM / summary.playSeconds * 3.6 : 0.0;
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "sandbox %s: %s, %.0f m in %.1f s (mean %.1f km/h), %d contact(s) with traffic, %d reset(s), "
+                  "%.1f s off the road, %zu error(s) logged",
+                  summary.ok ? "done" : "stopped", summary.level.empty() ? "no level" : summary.level.c_str(),
+                  summary.distanceM, summary.playSeconds, meanKmh, summary.trafficContacts, summary.resets,
+                  summary.offRoadSeconds, summary.errorsLogged);
+    return line;
+}
+
+}  // namespace zephrin::app
