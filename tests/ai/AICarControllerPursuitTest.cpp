@@ -1,0 +1,265 @@
+// Police pursuit: roles, the flank and cut-off manoeuvres, the chase of another opponent and the
+// messages the police sounds hear, on real cars on the straight test road.
+#include "ai/AICarController.h"
+
+#include "ai/IOpponentProximity.h"
+#include "tests/ai/AiDriverFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zephrin {
+namespace {
+
+using engine::Vector3;
+using testing::AiDriverFixture;
+
+TEST(PursuitBlocksTest, ACopBlocksOnlyFarEnoughAheadForTheTargetsSpeedAndInItsLane) {
+    struct Case {
+        float gap, lead, lateral;
+        bool blocks;
+    };
+    for (const Case c : {Case{10.0f, 0.0f, 0.0f, true}, Case{4.0f, -2.0f, 0.0f, true}, Case{26.0f, 0.0f, 2.1f, true},
+                         Case{3.9f, -5.0f, 0.0f, false}, Case{26.1f, 0.0f, 0.0f, false},
+                         Case{10.0f, 4.1f, 0.0f, false}, Case{10.0f, 4.0f, 0.0f, true},
+                         Case{10.0f, 0.0f, 2.2f, false}}) {
+        EXPECT_EQ(AICarController::PursuitBlocks(c.gap, c.lead, c.lateral), c.blocks)
+            << "gap " << c.gap << " lead " << c.lead << " lateral " << c.lateral;
+    }
+}
+
+/// Lists the given drivers as the race's AI cars.
+class ListedOpponents final : public IOpponentProximity {
+public:
+    std::vector<engine::Ref<AICarController>> list;
+    const std::vector<engine::Ref<AICarController>>& Opponents() const override { return list; }
+    bool TryGetClosing(const engine::Transform&, const engine::Transform&, float& distance, float& factor) const override {
+        distance = 0.0f;
+        factor = 0.0f;
+        return false;
+    }
+};
+
+/// Counts the messages of one hub key while it lives.
+class MessageCounter {
+public:
+    explicit MessageCounter(DataType key) : key_(key) {
+        DataRouter::Subscribe(key_, ObserverCallback::Bind<&MessageCounter::Count>(this));
+    }
+    ~MessageCounter() { DataRouter::Unsubscribe(key_, ObserverCallback::Bind<&MessageCounter::Count>(this)); }
+    MessageCounter(const MessageCounter&) = delete;
+    MessageCounter& operator=(const MessageCounter&) = delete;
+    int count = 0;
+
+private:
+    void Count() { ++count; }
+    DataType key_;
+};
+
+/// A police car and the player, both held still: the test places the cop by teleport (which runs
+/// the road update: gap, leader choice, role cycle) and asks for its offset as the navigator does.
+class PursuitTest : public AiDriverFixture {
+protected:
+    void SetUpCop(std::vector<float> copLanes = {1.8f, 5.4f}, float playerMetres = 100.0f, float playerLateral = 1.8f) {
+        SpawnPlayer(playerMetres, playerLateral);
+        player->canControl = false;
+        cop = &SpawnAiCar(playerMetres - 30.0f, 1.8f, 0);
+        cop->cop = true;
+        AiDriverSetup setup = AiDriverSetup::Shared(context, copLanes);
+        setup.proximity = &opponents;
+        cop->Configure(setup);
+        aiCar->canControl = false;
+        copCar = aiCar;
+        playerAt = playerMetres;
+    }
+
+    /// The cop `gap` road metres ahead of the player (behind when negative), `lateral` m right of
+    /// the road centre.
+    void PlaceCop(float gap, float lateral) {
+        const engine::SplineSample at = RoadAt(playerAt + gap, lateral);
+        cop->TeleportTo(at.position + Vector3::up * 0.2f, at.rotation());
+    }
+
+    float Offset(bool& active) { return cop->GetPursuitOffset(active); }
+    float Offset() {
+        bool active = false;
+        return Offset(active);
+    }
+
+    /// Lets the role cycle run (the cop out of manoeuvre range) until it reaches that role.
+    void CycleToRole(int32_t role) {
+        for (int i = 0; i < 40 && cop->pursuitState().role != role; ++i) {
+            Seconds(0.5f);
+            PlaceCop(-20.0f, 1.8f);
+        }
+        ASSERT_EQ(cop->pursuitState().role, role);
+    }
+
+    ListedOpponents opponents;
+    AICarController* cop = nullptr;
+    CarController* copCar = nullptr;
+    float playerAt = 0.0f;
+};
+
+TEST_F(PursuitTest, ACop41MetresFromItsTargetDropsTheManoeuvreAndGoesBackToRoleZero) {
+    SetUpCop();
+    for (const float far : {41.0f, -41.0f}) {
+        SCOPED_TRACE(far);
+        CycleToRole(1);
+        Seconds(1.3f);  // past the pause after the last manoeuvre
+        PlaceCop(10.0f, 1.8f);
+        bool active = false;
+        Offset(active);
+        ASSERT_TRUE(active);
+        ASSERT_TRUE(cop->pursuitState().cutOff);
+        PlaceCop(far, 1.8f);
+        EXPECT_FALSE(cop->pursuitState().offsetActive);
+        EXPECT_FALSE(cop->pursuitState().cutOff);
+        EXPECT_EQ(cop->pursuitState().role, 0);
+        EXPECT_NEAR(cop->pursuitState().pursuitGap, far, 0.5f);
+    }
+}
+
+TEST_F(PursuitTest, RightBehindATargetLeftOfCentreTheCopFirstPassesOnTheWiderRight) {
+    SetUpCop({-3.5f, 3.5f}, 100.0f, -0.3f);
+    Seconds(0.6f);
+    PlaceCop(-10.0f, -0.3f);
+    bool active = false;
+    const float offset = Offset(active);
+    EXPECT_TRUE(active);
+    EXPECT_EQ(cop->pursuitState().side, 1);
+    EXPECT_FALSE(cop->pursuitState().cutOff) << "behind the target: flank, no cut-off";
+    EXPECT_NEAR(offset, 2.7f, 0.1f) << "3 m to the target's right";
+}
+
+TEST_F(PursuitTest, AFlankWithNoRoomOnItsSideSwitchesToTheOtherSide) {
+    SetUpCop({-3.5f, 3.5f}, 100.0f, 2.0f);
+    Seconds(0.6f);
+    PlaceCop(-10.0f, 2.0f);  // right behind: the wider side is the left
+    EXPECT_NEAR(Offset(), -1.0f, 0.1f);
+    EXPECT_EQ(cop->pursuitState().side, -1);
+    Seconds(1.3f);
+    PlaceCop(-45.0f, 1.8f);  // out of range: the manoeuvre ends
+    Seconds(1.3f);
+    PlaceCop(-10.0f, 3.2f);  // to the target's right, but only 1.5 m of road there
+    EXPECT_NEAR(Offset(), -1.0f, 0.1f);
+    EXPECT_EQ(cop->pursuitState().side, -1);
+}
+
+TEST_F(PursuitTest, RoleTwoNeverCutsOffRolesZeroAndOneDoAtFiveMetresAhead) {
+    SetUpCop();
+    struct Case {
+        int32_t role;
+        float gap;
+        bool cutOff;
+    };
+    for (const Case c : {Case{1, 5.3f, true}, Case{2, 5.3f, false}, Case{2, 20.0f, false}, Case{0, 5.3f, true},
+                         Case{0, 4.7f, false}}) {
+        SCOPED_TRACE(::testing::Message() << "role " << c.role << " gap " << c.gap);
+        CycleToRole(c.role);
+        Seconds(1.3f);
+        PlaceCop(c.gap, 5.4f);
+        bool active = false;
+        const float offset = Offset(active);
+        ASSERT_TRUE(active);
+        EXPECT_EQ(cop->pursuitState().cutOff, c.cutOff);
+        if (c.cutOff) {
+            EXPECT_NEAR(offset, 1.8f, 0.1f) << "straight in front of the target";
+        }
+        // Beside the target now: only roles 0 and 1 go on to cut in.
+        PlaceCop(c.gap, offset);
+        Offset();
+        Offset();
+        EXPECT_EQ(cop->pursuitState().cutOff, c.cutOff);
+        PlaceCop(-20.0f, 1.8f);
+        PlaceCop(-41.0f, 1.8f);  // ends the manoeuvre for the next case
+    }
+}
+
+TEST_F(PursuitTest, TheCutOffIsAnnouncedOncePerManoeuvre) {
+    SetUpCop();
+    MessageCounter cutOffs(DataType::Race_Cop_CutOff);
+    Seconds(0.6f);
+    PlaceCop(10.0f, 1.8f);
+    for (int i = 0; i < 5; ++i) {
+        Offset();
+        Frames(1);
+    }
+    EXPECT_EQ(cutOffs.count, 1);
+
+    PlaceCop(45.0f, 1.8f);  // too far: the manoeuvre ends
+    Seconds(1.3f);
+    PlaceCop(10.0f, 1.8f);
+    Offset();
+    Offset();
+    EXPECT_EQ(cutOffs.count, 2) << "the next manoeuvre is announced again";
+
+    // A flank that is no cut-off says nothing.
+    PlaceCop(45.0f, 1.8f);
+    Seconds(1.3f);
+    PlaceCop(-10.0f, 1.8f);
+    Offset();
+    EXPECT_TRUE(cop->pursuitState().offsetActive);
+    EXPECT_EQ(cutOffs.count, 2);
+}
+
+TEST_F(PursuitTest, ACopInFrontOfThePlayerBrakesHardAndSaysSo) {
+    SetUpCop();
+    MessageCounter braking(DataType::Race_Cop_AdditionalBraking);
+    Seconds(0.6f);
+    PlaceCop(10.0f, 1.8f);
+    Offset();
+    ASSERT_TRUE(cop->pursuitState().beside);
+    copCar->canControl = true;
+    Frames(1);
+    EXPECT_TRUE(cop->pursuitState().extraBraking);
+    EXPECT_EQ(braking.count, 1);
+}
+
+TEST_F(PursuitTest, FollowingAnotherOpponentTheCopNeitherBrakesNorCutsOffAloud) {
+    SetUpCop();
+    AICarController& other = SpawnAiCar(playerAt - 40.0f, 5.4f, 0);  // it drives: only a live car leads
+    opponents.list = {engine::Ref<AICarController>(other), engine::Ref<AICarController>(*cop)};
+    MessageCounter cutOffs(DataType::Race_Cop_CutOff);
+    MessageCounter braking(DataType::Race_Cop_AdditionalBraking);
+    // The cop meets the opponent nearer than the player until the coin falls its way.
+    for (int i = 0; i < 50 && cop->pursuitState().leaderRef.Get() != &other; ++i) {
+        PlaceCop(-45.0f, 5.4f);
+        if (cop->pursuitState().leaderRef.Get() != &other) {
+            PlaceCop(20.0f, 1.8f);  // the player is nearer: the next meeting draws again
+        }
+    }
+    ASSERT_EQ(cop->pursuitState().leaderRef.Get(), &other);
+    EXPECT_GT(cop->pursuitState().leaderUntil, engine::Time::time() + 9.9);
+
+    // 10 m ahead of the opponent it follows, in its lane: a cut-off that ends in hard braking.
+    const engine::SplineSample at = RoadAt(MetresAt(other.car()->Rigid->position()) + 10.0f, 5.4f);
+    cop->TeleportTo(at.position + Vector3::up * 0.2f, at.rotation());
+    EXPECT_NEAR(cop->pursuitState().pursuitGap, 10.0f, 0.5f);
+    Offset();
+    EXPECT_TRUE(cop->pursuitState().cutOff);
+    EXPECT_TRUE(cop->pursuitState().beside);
+    copCar->canControl = true;
+    Frames(1);
+    EXPECT_TRUE(cop->pursuitState().extraBraking);
+    EXPECT_EQ(cutOffs.count, 0);
+    EXPECT_EQ(braking.count, 0);
+}
+
+TEST_F(PursuitTest, WithoutAPlayerCarTheCopHasNoManoeuvre) {
+    SetUpCop();
+    Seconds(0.6f);
+    PlaceCop(10.0f, 1.8f);
+    engine::Destroy(player->gameObject());
+    Frames(1);
+    bool active = true;
+    Offset(active);
+    EXPECT_FALSE(active);
+    copCar->canControl = true;
+    Frames(3);
+    EXPECT_FLOAT_EQ(cop->pursuitState().copBrake, 0.0f);
+}
+
+}  // namespace
+}  // namespace zephrin
