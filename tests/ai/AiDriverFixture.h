@@ -9,6 +9,7 @@
 #include "core/messages/DataRouter.h"
 #include "core/services/GameLayers.h"
 #include "data/settings_records/DesignerSettings.h"
+#include "data/settings_records/StatesSettings.h"
 #include "engine/level/ArcPathGenerator.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
@@ -51,9 +52,9 @@ struct AiDriverHubReset {
 
 /// A straight generated road of 100 m segments along +Z from the origin, on a flat asphalt ground:
 /// one oncoming lane (-1.8 m) and two passing lanes (1.8 m, 5.4 m). The context carries the road
-/// and default race settings. Cars are packaged cars (Kestrel unless told), placed by road metres
-/// and lane offset; the AI car's driver is configured with the shared set-up on the passing lanes.
-/// Frames are 0.02 s with one physics step each.
+/// and the packaged race settings (assets/Settings/StatesSettings.json). Cars are packaged cars
+/// (Kestrel unless told), placed by road metres and lane offset; the AI car's driver is configured
+/// with the shared set-up on the passing lanes. Frames are 0.02 s with one physics step each.
 class AiDriverWorld {
 public:
     static constexpr float kSegmentLength = 100.0f;
@@ -65,7 +66,11 @@ public:
         ground.length = 6000.0f;
         FlatTestGround::Create(ground);
         GameLayers::Init();
-        context.RaceSettings = std::make_shared<RaceSettings>();
+        context.RaceSettings = StatesSettings::Load().RaceSettings;
+        if (!context.RaceSettings) {
+            ADD_FAILURE() << "no packaged race settings";
+            context.RaceSettings = std::make_shared<RaceSettings>();
+        }
         context.PassingLanesOffsets = lanes;
         BuildRoad();
         BuildTrafficTemplate();
