@@ -369,6 +369,13 @@ private:
     void ResetAvoidance();
     void ResetForEnableOrDisable(bool disabling);
     void Step();
+    /// navinput, steerpower and smoothedSteerint live in navSteering_ (the navigator switches them);
+    /// the public fields mirror it. Push: fields -> struct; Pull: struct -> fields; Sync: the side
+    /// that changed since the last sync wins.
+    void PushSteeringFields();
+    void PullSteeringFields();
+    void SyncSteeringFields();
+    NavigatorSteering steeringSeen_;
 
     // ==== Steering (AICarControllerSteering.cpp) ================================================
     void ComputePathSteer();

@@ -1,26 +1,266 @@
-// Skeleton: bodies are filled in part by part.
 #include "ai/AICarController.h"
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "ai/IOpponentProximity.h"
+#include "ai/navigation/IOpponentNavigator.h"
+#include "car/CarController.h"
+#include "data/settings_records/DesignerSettings.h"
+#include "engine/math/MathUtil.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zephrin {
 
-float AICarController::DampHeadingError(SteeringState& state, bool& primed, float error, float dt, double now) { return 0.0f; }
+namespace {
 
-void AICarController::ComputePathSteer() {}
+/// Degrees: only small errors are damped, and only while they shrink no faster than this per second.
+constexpr float kDampMaxError = 12.0f;
+constexpr float kDampMaxRate = 120.0f;
+constexpr float kDampRateTimeConstant = 0.08f;
 
-void AICarController::UpdateSteeringAndBoost() {}
+float WrapDegrees(float angle) {
+    float wrapped = std::fmod(angle, 360.0f);
+    if (wrapped <= -180.0f) {
+        wrapped += 360.0f;
+    } else if (wrapped > 180.0f) {
+        wrapped -= 360.0f;
+    }
+    return wrapped;
+}
 
-void AICarController::ApplyObstacleAvoidance() {}
+}  // namespace
 
-void AICarController::ApplyEscapeSteer() {}
+float AICarController::DampHeadingError(SteeringState& state, bool& primed, float error, float dt, double now) {
+    if (!primed || now <= state.lastHeadingTime || dt <= 0.0f) {
+        state.lastHeadingError = error;
+        state.lastHeadingTime = now;
+        primed = true;
+        state.smoothedErrorRate = 0.0f;
+        return error;
+    }
+    const float previous = state.lastHeadingError;
+    const double previousTime = state.lastHeadingTime;
+    state.lastHeadingError = error;
+    state.lastHeadingTime = now;
+    const bool sameSign = error * previous > 0.0f;
+    const bool fresh = now - previousTime <= 1.5 * static_cast<double>(dt) + 1e-9;
+    if (sameSign && fresh && std::abs(error) < kDampMaxError && std::abs(previous) < kDampMaxError) {
+        const float rate = WrapDegrees(error - previous) / dt;
+        // Only a shrinking error is damped: the car is already turning toward the target.
+        if (rate * error < 0.0f && std::abs(rate) <= kDampMaxRate) {
+            state.smoothedErrorRate +=
+                engine::Mathf::Clamp01(1.0f - std::exp(-dt / kDampRateTimeConstant)) * (rate - state.smoothedErrorRate);
+            const float reduction = std::min(std::abs(state.smoothedErrorRate) * 0.035f, std::abs(error) * 0.15f) *
+                                    (1.0f - std::abs(error) / kDampMaxError);
+            return engine::Mathf::MoveTowards(error, 0.0f, reduction);
+        }
+    }
+    state.smoothedErrorRate = 0.0f;
+    return error;
+}
 
-void AICarController::ApplySidePush() {}
+void AICarController::ComputePathSteer() {
+    CarController* owner = car();
+    if (owner == nullptr || navigator_ == nullptr) {
+        return;
+    }
+    const engine::Transform& own = transform();
+    const engine::Vector3 position = own.position();
+    const engine::Vector3 target = navigator_->TargetPoint();
+    engine::Vector3 heading = target + engine::Vector3::up * 0.5f - position;
+    const engine::Vector3 right = own.right();
+    if (right.magnitude() > engine::Mathf::Epsilon) {
+        heading = engine::Vector3::ProjectOnPlane(heading, right);
+    }
+    heading = engine::Vector3::Normalize(heading);
+    const engine::WheelCollider* frontLeft = owner->FrontLeftWheelCollider.Get();
+    const float wheelAngle = frontLeft != nullptr ? frontLeft->steerAngle : 0.0f;
+    const engine::Vector3 wheelDirection = engine::Quaternion::AngleAxis(wheelAngle, own.up()) * heading;
+    const engine::Vector3 roadUp = engine::Vector3::Normalize(roadSample_.up);
+    const engine::Vector3 from = engine::Vector3::ProjectOnPlane(wheelDirection, roadUp);
+    const engine::Vector3 to = engine::Vector3::ProjectOnPlane(target - position, roadUp);
+    float error = engine::Vector3::SignedAngle(from, to, roadUp);
+    if (std::abs(error) > 179.9f) {
+        // Straight behind: turn toward the side the road lies on.
+        const float side =
+            engine::Vector3::Dot(roadUp, engine::Vector3::Cross(own.forward(), roadSample_.position - position));
+        error = side < 0.0f ? -180.0f : 180.0f;
+    }
+    if (owner->reverseGear) {
+        navSteering_.steeringFilterPrimed = false;
+    } else {
+        error = DampHeadingError(steer_, navSteering_.steeringFilterPrimed, error, engine::Time::fixedDeltaTime(),
+                                 engine::Time::fixedTimeAsDouble());
+    }
+    steer_.pathSteer = engine::Mathf::Clamp(error / 180.0f, -1.0f, 1.0f);
+}
 
-void AICarController::WriteSteering() {}
+void AICarController::UpdateSteeringAndBoost() {
+    UpdateDistanceFromPlayer();
+    UpdateRoadPosition();
+    CarController* owner = car();
+    if (owner == nullptr) {
+        return;
+    }
+    ComputePathSteer();
+    ignoreWaypointNow =
+        std::abs(steer_.pathSteer) <= 0.05f && std::abs(steer_.avoidanceSteer) <= 0.35f && owner->speed >= 30.0f;
+    if (owner->reverseGear) {
+        steer_.steerTarget = engine::Mathf::Clamp(steer_.avoidanceSteer - steer_.pathSteer, -1.0f, 1.0f) / 3.0f;
+    } else {
+        const float wanted =
+            ignoreWaypointNow ? steer_.avoidanceSteer : steer_.avoidanceSteer * 0.5f + steer_.pathSteer * navinput;
+        steer_.steerTarget = engine::Mathf::Clamp(wanted, -1.0f, 1.0f) + (band_.rubberBanding ? steer_.collisionSwerve : 0.0f);
+    }
+    UpdateSpeedPart();
+    UpdateBoost();
+}
 
-void AICarController::StartHeadingRecovery() {}
+void AICarController::ApplyObstacleAvoidance() {
+    CarController* owner = car();
+    if (!IsDriving() || owner == nullptr || owner->reverseGear || navSteering_.sideRaysOnly || currentSpeed_ < 1.0f ||
+        rigid == nullptr || navigator_ == nullptr) {
+        return;
+    }
+    std::span<const engine::Ref<AICarController>> opponents;
+    if (proximity_ != nullptr) {
+        opponents = proximity_->Opponents();
+    }
+    int32_t side = 0;
+    float strength = 0.0f;
+    if (!obstacleAvoidance_.TryGetAvoidance(*rigid, GetColliders(), obstacleLayersMask, playerCC.Get(), opponents, side,
+                                            strength, roadSample_.forward, roadSample_.right(), roadSample_.up,
+                                            roadSample_.position, navigator_->TargetPoint(), minLaneOffset_,
+                                            maxLaneOffset_)) {
+        return;
+    }
+    const float blended = steer_.avoidanceSteer + strength * steerpower;
+    if (blended * static_cast<float>(side) <= 0.0f) {
+        return;
+    }
+    steer_.avoidanceSteer = blended;
+    float path = steer_.pathSteer * navinput;
+    if (path * static_cast<float>(side) < 0.0f) {
+        path = 0.0f;
+    }
+    steer_.steerTarget = engine::Mathf::Clamp(blended * 0.5f + path, -1.0f, 1.0f) +
+                         (band_.rubberBanding ? steer_.collisionSwerve : 0.0f);
+}
 
-engine::Task AICarController::HeadingRecovery() { co_return; }
+void AICarController::ApplyEscapeSteer() {
+    const int32_t requests = avoid_.steerRequests;
+    const bool wantsRight = (requests & 1) != 0;
+    const bool wantsLeft = (requests & 2) != 0;
+    if ((steer_.escapeSide == -1 && wantsRight) || (steer_.escapeSide == 1 && wantsLeft)) {
+        steer_.escapeSide = 0;
+        steer_.escapeSteer = 0.0f;
+    }
+    const float threat = std::max(avoid_.leftwardThreat, avoid_.rightwardThreat);
+    if (!(wantsRight && wantsLeft) && threat > 0.0f && steer_.escapeSide == 0) {
+        if (wantsRight) {
+            steer_.escapeSide = 1;
+        } else if (wantsLeft) {
+            steer_.escapeSide = -1;
+        } else {
+            const float threatBalance = avoid_.rightwardThreat - avoid_.leftwardThreat;
+            float base = -1.0f;
+            if (std::abs(steer_.avoidanceSteer) > 0.05f) {
+                base = steer_.avoidanceSteer;
+            } else if (std::abs(threatBalance) >= 0.01f) {
+                base = threatBalance;
+            } else if (std::abs(steer_.pathSteer) > 0.05f) {
+                base = steer_.pathSteer;
+            }
+            steer_.escapeSide = base >= 0.0f ? 1 : -1;
+        }
+    }
+    const float rate = threat > 0.0f ? std::min(threat * threat, 1.0f) * 2.8f + 1.2f : 1.5f;
+    steer_.escapeSteer =
+        engine::Mathf::MoveTowards(steer_.escapeSteer, threat * static_cast<float>(steer_.escapeSide) * 0.65f,
+                                   rate * engine::Time::fixedDeltaTime());
+    if (threat == 0.0f && steer_.escapeSteer == 0.0f) {
+        steer_.escapeSide = 0;
+    }
+    if (steer_.escapeSteer != 0.0f) {
+        steer_.steerTarget = engine::Mathf::Clamp(steer_.steerTarget + steer_.escapeSteer, -1.0f, 1.0f);
+    }
+}
+
+void AICarController::ApplySidePush() {
+    const float dt = engine::Time::fixedDeltaTime();
+    const float contactRange = 0.08f - 0.045f * engine::Mathf::Clamp01(currentSpeed_ / 40.0f);
+    steer_.leftPushRatio = engine::Mathf::MoveTowards(
+        steer_.leftPushRatio, engine::Mathf::Clamp01(avoid_.leftPush / contactRange), 4.0f * dt);
+    steer_.rightPushRatio = engine::Mathf::MoveTowards(
+        steer_.rightPushRatio, engine::Mathf::Clamp01(avoid_.rightPush / contactRange), 4.0f * dt);
+    if (avoid_.closeSide) {
+        return;
+    }
+    const float steer = steer_.steerTarget;
+    const float ratio = steer < 0.0f ? steer_.leftPushRatio : steer_.rightPushRatio;
+    float pushed = engine::Mathf::Clamp(steer_.smoothedNetPush + steer * (1.0f - ratio), -1.0f, 1.0f);
+    if (pushed == steer || navigator_ == nullptr) {
+        return;
+    }
+    const engine::Vector3 roadUp = engine::Vector3::Normalize(roadSample_.up);
+    const engine::Transform& own = transform();
+    const engine::Vector3 forward = engine::Vector3::ProjectOnPlane(own.forward(), roadUp);
+    const engine::Vector3 toTarget = engine::Vector3::ProjectOnPlane(navigator_->TargetPoint() - own.position(), roadUp);
+    if (forward.sqrMagnitude() < 1e-4f || toTarget.sqrMagnitude() < 1e-4f) {
+        return;
+    }
+    const float angle = engine::Vector3::SignedAngle(forward, toTarget, roadUp);
+    if (angle * (pushed - steer) < 0.0f) {
+        // A push away from the target fades out while the car is already well off its heading.
+        pushed = steer + (pushed - steer) * engine::Mathf::Clamp01((20.0f - std::abs(angle)) / 10.0f);
+    }
+    steer_.steerTarget = pushed;
+}
+
+void AICarController::WriteSteering() {
+    CarController* owner = car();
+    if (owner == nullptr) {
+        return;
+    }
+    if (!smoothedSteer) {
+        owner->steerInput = steer_.steerTarget;
+        return;
+    }
+    if (navigation_ == nullptr) {
+        return;
+    }
+    float delta = (steer_.steerTarget - owner->steerInput) *
+                  engine::Mathf::Clamp01(engine::Time::fixedDeltaTime() * smoothedSteerint);
+    const float bound = navigation_->smoothClampAnim.Evaluate(owner->speed);
+    const engine::Vector2 clamp = navigation_->smoothClamp;
+    delta = engine::Mathf::Clamp(delta, bound * clamp.x, bound * clamp.y);
+    owner->steerInput += delta;
+}
+
+void AICarController::StartHeadingRecovery() {
+    if (!configured_ || !isActiveAndEnabled() || steer_.headingRecoveryTask.IsRunning()) {
+        return;
+    }
+    steer_.headingRecoveryTask = StartTask(HeadingRecovery(), "HeadingRecovery");
+}
+
+engine::Task AICarController::HeadingRecovery() {
+    for (;;) {
+        co_await engine::WaitForSeconds{5.0f};
+        while (currentSpeed_ < 1.0f) {
+            co_await engine::WaitForFixedUpdate{};
+            if (!IsWrecked() && rigid != nullptr) {
+                const engine::Quaternion along = engine::Quaternion::LookRotation(roadSample_.forward);
+                rigid->MoveRotation(engine::Quaternion::Slerp(rigid->rotation(), along, steer_.headingRecoveryBlend));
+            }
+            co_await engine::WaitForSeconds{0.2f};
+        }
+    }
+}
 
 }  // namespace zephrin

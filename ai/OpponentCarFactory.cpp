@@ -2,8 +2,10 @@
 
 #include "ai/AICarController.h"
 #include "car/CarController.h"
+#include "car/CarUtils.h"
 #include "car/templates/CarTemplateBuilder.h"
 #include "core/context/GameContext.h"
+#include "data/settings_records/DesignerSettings.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -42,8 +44,7 @@ engine::Task OpponentCarFactory::SpawnOpponent(OpponentSpawnRequest request) {
     }
     engine::Ref<AICarController> driver;
     if (context_ != nullptr) {
-        driver = AICarController::MakeAiOpponent(*car, *context_, request.speedLimit > 0.0f, false,
-                                                 request.laneOffsets, false);
+        driver = PrepareDriver(*car, request);
     } else if (AICarController* existing = car->GetComponent<AICarController>()) {
         driver = engine::Ref<AICarController>(existing);
     } else {
@@ -67,6 +68,32 @@ engine::Task OpponentCarFactory::SpawnOpponent(OpponentSpawnRequest request) {
     if (request.onSpawned) {
         request.onSpawned(*driver, *car);
     }
+}
+
+engine::Ref<AICarController> OpponentCarFactory::PrepareDriver(CarController& car, const OpponentSpawnRequest& request) {
+    const float helper =
+        context_->RaceSettings ? context_->RaceSettings->AISteeringHelper : RaceSettings{}.AISteeringHelper;
+    CarUtils::PrepareForAiDriver(car, helper);
+    AICarController* driver = car.GetComponent<AICarController>();
+    if (driver == nullptr) {
+        driver = &car.gameObject().AddComponent<AICarController>();
+    }
+    driver->limitSpeed = request.speedLimit > 0.0f;
+    driver->context = context_;
+    // Opponents drive against the player's car, not their own.
+    driver->playerCC = context_->PlayerCar;
+    driver->projectedPlayer = context_->ProjectedPlayer;
+    CarController* player = context_->PlayerCar.Get();
+    driver->playerRigidbody = player != nullptr ? player->Rigid : engine::Ref<engine::Rigidbody>();
+    std::vector<float> lanes = request.laneOffsets;
+    if (lanes.empty()) {
+        lanes = context_->PassingLanesOffsets;
+    }
+    if (lanes.empty()) {
+        lanes.push_back(0.0f);
+    }
+    driver->Configure(AiDriverSetup::Shared(*context_, lanes));
+    return engine::Ref<AICarController>(driver);
 }
 
 void OpponentCarFactory::Launch(CarController& car, const OpponentSpawnRequest& request) {

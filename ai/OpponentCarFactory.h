@@ -47,6 +47,8 @@ public:
 
 private:
     static void Launch(CarController& car, const OpponentSpawnRequest& request);
+    /// The car's driver, AI-marked and configured with the shared set-up against the player's car.
+    static engine::Ref<AICarController> PrepareDriver(CarController& car, const OpponentSpawnRequest& request);
 
     static inline GameContext* context_ = nullptr;
     static inline int32_t lastSpawnId_ = 0;

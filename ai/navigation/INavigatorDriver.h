@@ -17,7 +17,7 @@ namespace zephrin {
 struct NavigatorSteering {
     float navinput = 0.0f;
     float steerpower = 0.0f;
-    int32_t smoothedSteerint = 0;
+    float smoothedSteerint = 0.0f;
     /// Only the side rays look for threats (a lane change is running).
     bool sideRaysOnly = false;
     /// Cleared when the steering values change, so that the driver's steering filter starts afresh.

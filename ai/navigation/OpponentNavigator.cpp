@@ -381,7 +381,7 @@ void OpponentNavigator::StartLaneChangeSteering(float duration) {
         steering.sideRaysOnly = settings_->onlySideRacast;
         steering.navinput = settings_->changeLineNavInput;
         steering.steerpower = settings_->changeLineSteerpower;
-        steering.smoothedSteerint = settings_->changeLineSmooth;
+        steering.smoothedSteerint = static_cast<float>(settings_->changeLineSmooth);
     }
     laneChangeActive_ = true;
 }
@@ -393,7 +393,7 @@ void OpponentNavigator::AfterChangeLineDuration() {
         steering.sideRaysOnly = false;
         steering.navinput = settings_->navInput;
         steering.steerpower = settings_->steerpower;
-        steering.smoothedSteerint = settings_->smooth;
+        steering.smoothedSteerint = static_cast<float>(settings_->smooth);
     }
     laneChangeActive_ = false;
     SetTriggerEnabled(true);
