@@ -1,5 +1,6 @@
 #include "ai/navigation/ObstacleAvoidance.h"
 
+#include "car/CarController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -265,6 +266,34 @@ TEST_F(ObstacleAvoidanceTest, OncomingTrafficBeyondTheQueryBoxBlocksThePassThrou
     VoteSplit(*obstacle);
     EXPECT_TRUE(Ask(3.0f)) << "without the traffic list nothing in the box is in the way";
     EXPECT_EQ(side, 1);
+}
+
+TEST_F(ObstacleAvoidanceTest, ThePlayerCarComingFromBehindBlocksThePassThroughItsColliders) {
+    // The player closes at 20 m/s on the passing line from 20 m behind, outside the query box; its
+    // driver object is never woken, only its collider list is read.
+    engine::Rigidbody& player = Vehicle("Player body", {2.7f, 0.5f, 0.0f}, {0.0f, 0.0f, 40.0f});
+    engine::GameObject& driver = engine::GameObject::Create("Player");
+    driver.SetActive(false);
+    auto& playerCar = driver.AddComponent<CarController>();
+    playerCar.allColliders = {engine::Ref<engine::Collider>(ColliderOf(player))};
+    minLane = -1.0f;
+    const auto ask = [this](const CarController* car) {
+        planner.Reset();
+        VoteSplit(*obstacle);
+        const Vector3 target{3.0f, 0.5f, 50.0f};
+        return planner.TryGetAvoidance(*body, colliders, kVehicles, car, {}, side, strength, Vector3::forward,
+                                       Vector3::right, Vector3::up, roadPosition, target, minLane, maxLane);
+    };
+    EXPECT_FALSE(ask(&playerCar));
+    ASSERT_EQ(planner.extraColliders().size(), 1u);
+    EXPECT_EQ(planner.extraColliders()[0], ColliderOf(player));
+    EXPECT_TRUE(ask(nullptr));
+    EXPECT_TRUE(planner.extraColliders().empty());
+
+    // A collider of the list on a layer outside the mask is not gathered.
+    player.gameObject().SetLayer(GameLayers::LightBlock());
+    EXPECT_TRUE(ask(&playerCar));
+    EXPECT_TRUE(planner.extraColliders().empty());
 }
 
 TEST(ObstacleAvoidanceSlabTest, OverlapsWhenBothAxesOverlapAtOneTime) {
