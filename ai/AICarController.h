@@ -403,6 +403,8 @@ private:
     void OnLaneChangeFailed();
     engine::Task FailedLaneChangeGasCut();
     engine::Task NumberGen();
+    /// The start speed match is armed or counting down: turn-in lift and dense traffic stand aside.
+    bool StartMatchRunning() const;
 
     // ==== Rubber-banding and start speed match (AICarControllerRubberBand.cpp) ==================
     void UpdateBoost();
