@@ -135,6 +135,9 @@ Rigidbody* Collider::attachedRigidbody() const {
     if (state_) {
         return state_->owner ? state_->owner->body : nullptr;
     }
+    if (privateScene_) {
+        return nullptr;  // static in its scene, enabled or not
+    }
     Rigidbody* found = nullptr;
     gameObject().ForEachInParents(true, [&found](GameObject& object) {
         Rigidbody* body = object.GetComponent<Rigidbody>();

@@ -89,6 +89,8 @@ TEST_F(PhysicsSceneTest, QueriesFollowTheBoxAndItsEnabledFlag) {
     EXPECT_EQ(carried.attachedRigidbody(), nullptr);
     ASSERT_TRUE(Physics::Raycast({0, 0, -30}, Vector3::forward, hit, 20.0f));
     EXPECT_NE(hit.collider, &carried);
+    carried.SetEnabled(false);
+    EXPECT_EQ(carried.attachedRigidbody(), nullptr);
 }
 
 TEST_F(PhysicsSceneTest, BoxesLeaveTheSceneSafely) {
