@@ -2,8 +2,12 @@
 // slow or fast car and obstacles ahead and beside it on the straight test road.
 #include "ai/AICarController.h"
 
+#include "tests/ai/AiDriverFixture.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 
 namespace zephrin {
@@ -101,6 +105,215 @@ INSTANTIATE_TEST_SUITE_P(
         WallCase{0.6f, 3.0f, 0.0f, false, 0.6f}, WallCase{0.6f, 4.5f, 0.0f, false, 0.3f},
         WallCase{0.6f, 4.5f, 30.0f, false, 0.3f}, WallCase{0.6f, 6.0f, 30.0f, false, 0.0f},
         WallCase{0.6f, 3.75f, 0.0f, false, 0.6f * 0.84375f}));
+
+// ==== On the road ==============================================================================
+
+using engine::Vector3;
+
+/// The AI car in its lane, and boxes put around it where its rays look.
+class AiRaysTest : public testing::AiDriverFixture {
+protected:
+    static constexpr float kCarMetres = 60.0f;
+    static constexpr float kLane = 1.8f;
+
+    void SetUp() override {
+        SpawnAiCar(kCarMetres, kLane);
+        driver->obstacleLayersMask |= engine::LayerMask::GetMask("Traffic");
+    }
+
+    /// Puts the AI car back at its place, straight along the road, with its wheels straight.
+    void Place(float speedKmh) {
+        PlaceCar(*aiCar, kCarMetres, kLane, speedKmh);
+        for (engine::WheelCollider* wheel : {aiCar->FrontLeftWheelCollider.Get(), aiCar->FrontRightWheelCollider.Get()}) {
+            if (wheel != nullptr) {
+                wheel->steerAngle = 0.0f;
+            }
+        }
+        aiCar->steerInput = 0.0f;
+    }
+
+    /// A box `ahead` m in front of the car's position and `side` m to its right (road frame), its
+    /// near face toward the car; on `layer`, moving along the road at `speedKmh` when it has a body.
+    engine::GameObject& Box(const char* layer, float ahead, float side, Vector3 size, bool body = false,
+                            float speedKmh = 0.0f) {
+        const engine::SplineSample at = RoadAt(kCarMetres + ahead + size.z * 0.5f, kLane + side);
+        engine::GameObject& box = engine::GameObject::Create(layer);
+        box.SetLayer(engine::LayerMask::NameToLayer(layer));
+        box.transform().SetPositionAndRotation(at.position, at.rotation());
+        auto& collider = box.AddComponent<engine::BoxCollider>();
+        collider.SetSize(size);
+        collider.SetCenter({0.0f, size.y * 0.5f, 0.0f});
+        if (body) {
+            auto& rigidbody = box.AddComponent<engine::Rigidbody>();
+            rigidbody.SetUseGravity(false);
+            rigidbody.SetNeverSleep(true);
+            rigidbody.SetMass(1200.0f);
+            rigidbody.SetPosition(at.position);
+            rigidbody.SetRotation(at.rotation());
+            rigidbody.SetVelocity(at.forward * (speedKmh * kKmh));
+        }
+        return box;
+    }
+
+    const AICarController::AvoidanceState& rays() const { return driver->avoidanceState(); }
+
+    float SlotSum(bool even, bool odd) const {
+        float sum = 0.0f;
+        for (int32_t slot = 0; slot < AICarController::AvoidanceState::kSlots; ++slot) {
+            if (slot % 2 == 0 ? even : odd) {
+                sum += rays().slotSteer[static_cast<std::size_t>(slot)];
+            }
+        }
+        return sum;
+    }
+};
+
+constexpr Vector3 kCarBox{1.8f, 1.4f, 4.2f};
+// The left-pointing rays (odd slots) of a car 12 m ahead, 1 m to the left, all hit it; the
+// right-pointing ones pass it.
+constexpr float kCarAhead = 12.0f;
+constexpr float kCarSide = -1.0f;
+constexpr uint32_t kLeftRays = (1u << 1) | (1u << 3) | (1u << 5) | (1u << 7);
+
+TEST_F(AiRaysTest, ASlowAiCarAheadRaisesTheThreatInsteadOfSteering) {
+    Place(72.0f);
+    Box("AiVehicle", kCarAhead, kCarSide, kCarBox, true, 72.0f - 8.0f / kKmh);  // closing at 8 m/s
+    Frames(1);
+    EXPECT_NE(rays().carHitMask & kLeftRays, 0u);
+    EXPECT_EQ(rays().carHitMask & ~kLeftRays, 0u);
+    EXPECT_GT(rays().rightwardThreat, 0.1f);
+    EXPECT_FLOAT_EQ(driver->threat(), rays().rightwardThreat);
+    EXPECT_FLOAT_EQ(driver->avoidanceSteer(), 0.0f);
+    EXPECT_EQ(rays().steerRequests, 0);
+}
+
+TEST_F(AiRaysTest, TheSameCarClosingAtTenMetresPerSecondSteersTheCarAway) {
+    Place(72.0f);
+    Box("AiVehicle", kCarAhead, kCarSide, kCarBox, true, 72.0f - 10.0f / kKmh);
+    Frames(1);
+    EXPECT_EQ(rays().carHitMask, 0u);
+    EXPECT_GT(rays().slotSteer[5], 0.0f);
+    EXPECT_FLOAT_EQ(driver->threat(), 0.0f);
+    // Away from it, to the right.
+    EXPECT_GT(driver->avoidanceSteer(), 0.1f);
+    EXPECT_EQ(rays().steerRequests & 1, 1);
+}
+
+TEST_F(AiRaysTest, InTheNewerLayoutAnObstacleTenMetresAheadStopsHitsBeyondFifteenMetresCounting) {
+    Place(36.0f);
+    Box("Traffic", 10.0f, kCarSide, kCarBox);
+    Box("Traffic", 20.0f, 2.2f, {4.0f, 1.4f, 4.0f});
+    Frames(1);
+    EXPECT_NEAR(rays().nearestObstacle, 10.0f, 0.5f);
+    for (int32_t slot = 0; slot < AICarController::AvoidanceState::kSlots; ++slot) {
+        const auto index = static_cast<std::size_t>(slot);
+        SCOPED_TRACE(slot);
+        EXPECT_NE(rays().slotSteer[index], 0.0f);
+        EXPECT_GT(rays().slotDistance[index], slot % 2 == 0 ? 15.0f : 9.5f);
+        EXPECT_LT(rays().slotDistance[index], slot % 2 == 0 ? 21.0f : 15.0f);
+    }
+    EXPECT_LT(SlotSum(true, false), -0.1f);
+    // Only the near obstacle's rays steer.
+    EXPECT_NEAR(driver->avoidanceSteer(), SlotSum(false, true) * driver->steerpower, 1e-4f);
+}
+
+TEST_F(AiRaysTest, TheClassicLayoutCountsEveryRayThatHits) {
+    driver->newRaycasts = false;
+    Place(36.0f);
+    Box("Traffic", 10.0f, kCarSide, kCarBox);
+    Box("Traffic", 20.0f, 2.2f, {4.0f, 1.4f, 4.0f});
+    Frames(1);
+    EXPECT_LT(SlotSum(true, false), -0.1f);
+    EXPECT_GT(SlotSum(false, true), 0.1f);
+    EXPECT_NEAR(driver->avoidanceSteer(), SlotSum(true, true) * driver->steerpower, 1e-4f);
+}
+
+TEST_F(AiRaysTest, AHitFadesToNothingAtTheRaysFarEnd) {
+    // The +10 degree ray (slot 0, 33 m): a box on it at half its length, just inside its end and
+    // just beyond it.
+    struct Case {
+        float along;
+        bool hit;
+    };
+    for (const Case& c : {Case{16.5f, true}, Case{32.9f, true}, Case{34.0f, false}}) {
+        SCOPED_TRACE(c.along);
+        Place(0.0f);
+        const Vector3 origin = aiCar->transform().position();
+        const Vector3 forward = aiCar->transform().forward();
+        const Vector3 up = aiCar->transform().up();
+        const Vector3 ray = engine::Quaternion::AngleAxis(10.0f, up) * forward;
+        const Vector3 centre = origin + ray * (c.along + 1.0f);
+        const float ahead = Vector3::Dot(centre - origin, forward) - 1.0f;
+        const float side = Vector3::Dot(centre - origin, aiCar->transform().right());
+        engine::GameObject& box = Box("Traffic", ahead, side, {2.0f, 3.0f, 2.0f});
+        Frames(1);
+        const float distance = rays().slotDistance[0];
+        if (!c.hit) {
+            EXPECT_FLOAT_EQ(rays().slotSteer[0], 0.0f);
+        } else {
+            EXPECT_NEAR(distance, c.along, 0.3f);
+            EXPECT_NEAR(rays().slotSteer[0], -0.4f + 0.4f * std::min(distance / 33.0f, 1.0f), 1e-5f);
+        }
+        engine::DestroyImmediate(box);
+    }
+    EXPECT_NEAR(AICarController::ScaleWallSteer(-0.4f + 0.4f * 1.0f, 33.0f, 0.0f, true), 0.0f, 1e-6f);
+}
+
+/// The car's reach to its right from its centre of mass, over its solid colliders.
+float RightReach(const CarController& car) {
+    const engine::Rigidbody& body = *car.Rigid.Get();
+    const Vector3 com = body.worldCenterOfMass();
+    const Vector3 right = car.transform().right();
+    float reach = 0.0f;
+    for (const engine::Ref<engine::Collider>& ref : car.allColliders) {
+        const engine::Collider* collider = ref.Get();
+        if (collider == nullptr || collider->isTrigger() || collider->attachedRigidbody() != &body ||
+            collider->shape().kind == engine::ColliderShape::Kind::None) {
+            continue;
+        }
+        reach = std::max(reach, Vector3::Dot(right, collider->ClosestPoint(com + right * 100.0f) - com));
+    }
+    return reach;
+}
+
+TEST_F(AiRaysTest, ANeighbourPushesOnlyWhenCloserThanHalfAMetreAndFullyWhenTouching) {
+    struct Case {
+        float gap;
+        bool right;
+        bool push;
+    };
+    for (const Case& c : {Case{0.6f, true, false}, Case{0.6f, false, false}, Case{-0.05f, true, true},
+                          Case{-0.05f, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.gap << (c.right ? " m right" : " m left"));
+        Place(0.0f);
+        const float reach = RightReach(*aiCar);
+        ASSERT_GT(reach, 0.5f);
+        const Vector3 com = aiCar->Rigid->worldCenterOfMass();
+        const float offset = (reach + c.gap + 0.9f) * (c.right ? 1.0f : -1.0f);
+        const float centreSide = Vector3::Dot(com - aiCar->transform().position(), aiCar->transform().right());
+        engine::GameObject& neighbour = Box("AiVehicle", -2.5f, centreSide + offset, {1.8f, 1.6f, 5.0f}, true);
+        neighbour.GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        Frames(1);
+        const float push = c.right ? rays().rightPush : rays().leftPush;
+        const float other = c.right ? rays().leftPush : rays().rightPush;
+        const engine::Rigidbody* seen = c.right ? rays().rightNeighbour : rays().leftNeighbour;
+        EXPECT_EQ(seen, neighbour.GetComponent<engine::Rigidbody>());
+        const float full = 0.08f - 0.045f * std::clamp(driver->currentSpeed() / 40.0f, 0.0f, 1.0f);
+        EXPECT_NEAR(push, c.push ? full : 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(other, 0.0f);
+        EXPECT_NEAR(rays().netPush, c.right ? -push : push, 1e-6f);
+        engine::DestroyImmediate(neighbour);
+    }
+}
+
+TEST_F(AiRaysTest, EachStepAddsTheCarAndWallLayersToWhatTheRaysTest) {
+    driver->obstacleLayersMask = 0;
+    Place(36.0f);
+    Frames(1);
+    const int32_t wanted = GameLayers::AiVehicleMask() | GameLayers::PlayercarMask() |
+                           GameLayers::AiWallColliderMask() | GameLayers::VehiclesMask();
+    EXPECT_EQ(driver->obstacleLayersMask & wanted, wanted);
+}
 
 }  // namespace
 }  // namespace zephrin
