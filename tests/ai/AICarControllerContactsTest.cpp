@@ -45,6 +45,9 @@ protected:
     void SpawnPair(float metresA, float laneA, float metresB, float laneB) {
         a = &SpawnAiCar(metresA, laneA, 0);
         b = &SpawnAiCar(metresB, laneB, 0);
+        for (AICarController* d : {a, b}) {
+            d->car()->Rigid->gameObject().SetLayer(GameLayers::AiVehicle());  // as the race puts its AI cars
+        }
         WaitOutGhost({a, b});
     }
 
@@ -73,9 +76,10 @@ protected:
         return collision;
     }
 
-    /// Both cars feel their side-by-side contact, every step for `seconds`.
+    /// Both cars feel their side-by-side contact at every step for `seconds` (from the first step
+    /// that sees it to the last).
     void Grind(float seconds, const std::function<void()>& beforeContact = {}) {
-        const int steps = static_cast<int>(seconds * 50.0f + 0.5f);
+        const int steps = static_cast<int>(seconds * 50.0f + 0.5f) + 1;
         for (int i = 0; i < steps; ++i) {
             Frames(1);
             if (beforeContact) {
@@ -151,7 +155,7 @@ TEST_F(AiContactsTest, AShortTouchOrACarInGhostMakesNoOneYield) {
 
 TEST_F(AiContactsTest, PushingAnOpponentFromBehindCutsTheGasFor0Point2Seconds) {
     SpawnPair(48.0f, 1.8f, 40.0f, 2.3f);  // b behind a, half a metre to its side
-    const int steps = 25;
+    const int steps = 26;  // half a second from the first touch to the last
     for (int i = 0; i < steps; ++i) {
         Frames(1);
         const Vector3 back = -(b->car()->Rigid->rotation() * Vector3::forward);
@@ -186,8 +190,7 @@ TEST_F(AiContactsTest, ACarFarAheadOfThePlayerDrivesThroughVehiclesUntilItIsClos
     CarController& player = SpawnPlayer(10.0f, 1.8f);
     player.canControl = false;
     AICarController& ai = SpawnAiCar(175.0f, 1.8f, 0);
-    aiCar->canControl = false;
-    Seconds(4.2f);  // past the start-up ghost period
+    Seconds(4.2f);  // past the start-up ghost period; it drives on, away from the player
     EXPECT_TRUE(ai.InGhost()) << "165 m ahead";
     ASSERT_FALSE(aiCar->allColliders.empty());
     const int32_t ghostLayers = engine::LayerMask::GetMask("Traffic", "AiVehicle");
@@ -293,7 +296,9 @@ TEST_F(AiContactsTest, ATeleportPutsTheCarOnThePoseInGhostWithItsRoadPositionAnd
     EXPECT_NEAR((aiCar->Rigid->position() - (at.position + Vector3::up * 0.2f)).magnitude(), 0.0f, 1e-3f);
     EXPECT_NEAR((aiCar->transform().position() - aiCar->Rigid->position()).magnitude(), 0.0f, 1e-3f);
     EXPECT_TRUE(ai.InGhost()) << "a moved car passes through others for a while";
-    EXPECT_NEAR(ai.RoadPercent(), at.percent, 1e-3) << "the road position follows at once";
+    engine::SplineSample expected;
+    ASSERT_TRUE(generator->Project(at.position, expected));
+    EXPECT_NEAR(ai.RoadPercent(), expected.percent, 1e-4) << "the road position follows at once";
     EXPECT_LE(aiCar->Rigid->velocity().magnitude(), 10.0f + 1e-3f);
     Seconds(4.1f);
     EXPECT_FALSE(ai.InGhost());
