@@ -72,11 +72,14 @@ protected:
         aiCar->canControl = false;
         copCar = aiCar;
         playerAt = playerMetres;
+        playerLateral_ = playerLateral;
     }
 
     /// The cop `gap` road metres ahead of the player (behind when negative), `lateral` m right of
-    /// the road centre.
+    /// the road centre. The player is put back on its spot first (a parked car creeps).
     void PlaceCop(float gap, float lateral) {
+        PlaceCar(*player, playerAt, playerLateral_);
+        playerProjection->ForceProject();
         const engine::SplineSample at = RoadAt(playerAt + gap, lateral);
         cop->TeleportTo(at.position + Vector3::up * 0.2f, at.rotation());
     }
@@ -100,6 +103,9 @@ protected:
     AICarController* cop = nullptr;
     CarController* copCar = nullptr;
     float playerAt = 0.0f;
+
+private:
+    float playerLateral_ = 0.0f;
 };
 
 TEST_F(PursuitTest, ACop41MetresFromItsTargetDropsTheManoeuvreAndGoesBackToRoleZero) {
@@ -233,9 +239,16 @@ TEST_F(PursuitTest, FollowingAnotherOpponentTheCopNeitherBrakesNorCutsOffAloud) 
     ASSERT_EQ(cop->pursuitState().leaderRef.Get(), &other);
     EXPECT_GT(cop->pursuitState().leaderUntil, engine::Time::time() + 9.9);
 
-    // 10 m ahead of the opponent it follows, in its lane: a cut-off that ends in hard braking.
-    const engine::SplineSample at = RoadAt(MetresAt(other.car()->Rigid->position()) + 10.0f, 5.4f);
-    cop->TeleportTo(at.position + Vector3::up * 0.2f, at.rotation());
+    // Far ahead first (the flank begun on meeting it ends), then 10 m ahead of the opponent it
+    // follows, in its lane: a cut-off that ends in hard braking.
+    const auto aheadOfLeader = [&](float metres) {
+        const engine::SplineSample at = RoadAt(MetresAt(other.car()->Rigid->position()) + metres, 5.4f);
+        cop->TeleportTo(at.position + Vector3::up * 0.2f, at.rotation());
+    };
+    aheadOfLeader(45.0f);
+    EXPECT_FALSE(cop->pursuitState().offsetActive);
+    Seconds(1.1f);
+    aheadOfLeader(10.0f);
     EXPECT_NEAR(cop->pursuitState().pursuitGap, 10.0f, 0.5f);
     Offset();
     EXPECT_TRUE(cop->pursuitState().cutOff);
