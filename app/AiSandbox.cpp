@@ -202,9 +202,16 @@ int32_t AiSandbox::CarResets() const {
 }
 
 void AiSandbox::OnPlayFrame(const SessionRace& race) {
-    if (race.type == RaceType::FreeRide) {
-        AttachProbe();
+    if (race.type != RaceType::FreeRide) {
+        return;
     }
+    AttachProbe();
+    // The race's reset puts the car back between two steps; that move is the reset, not a jump.
+    const int32_t resets = CarResets();
+    if (resets != carResetsSeen_ && probe_) {
+        probe_->ForgetPosition();
+    }
+    carResetsSeen_ = resets;
 }
 
 std::string AiSandbox::PlayLine(const SessionRace& race) {
@@ -228,13 +235,20 @@ std::string AiSandbox::PlayLine(const SessionRace& race) {
                       static_cast<double>(engine::Vector3::Dot(toTarget, car.transform().right())),
                       static_cast<double>(engine::Vector3::Dot(toTarget, car.transform().forward())));
     }
-    char line[320];
+    char rays[48] = "rays -";
+    if (driver != nullptr) {
+        const AICarController::AvoidanceState& avoid = driver->avoidanceState();
+        std::snprintf(rays, sizeof rays, "rays %s %5.1f m mask %x", avoid.anyHit ? "hit" : "clear",
+                      static_cast<double>(avoid.nearestObstacle), static_cast<unsigned>(driver->obstacleLayers()));
+    }
+    char line[400];
     std::snprintf(line, sizeof line,
-                  "sandbox %5.0f s  %7.0f m  %5.1f km/h  %s  threat %4.2f  %s  steer %+5.2f  contacts %d  resets %d  "
-                  "off road %.1f s",
+                  "sandbox %5.0f s  %7.0f m  %5.1f km/h  %s  threat %4.2f  %s  %s  steer %+5.2f (input %+5.2f)  contacts %d  "
+                  "resets %d  off road %.1f s",
                   std::floor(race.playSeconds), probe->projection ? probe->projection->distance() : 0.0,
                   static_cast<double>(speedKmh), lane, driver != nullptr ? static_cast<double>(driver->threat()) : 0.0,
-                  target, driver != nullptr ? static_cast<double>(driver->steerTarget()) : 0.0, probe->trafficContacts,
+                  rays, target, driver != nullptr ? static_cast<double>(driver->steerTarget()) : 0.0,
+                  static_cast<double>(car.steerInput), probe->trafficContacts,
                   probe->jumps + CarResets(),
                   static_cast<double>(probe->stepsOffRoad) * engine::Time::fixedDeltaTime());
     return line;

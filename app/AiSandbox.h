@@ -43,6 +43,8 @@ public:
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
+    /// The next step's move along the road is not measured (the car was put back by the race).
+    void ForgetPosition() { lastDistance_ = -1.0; }
     /// True when a wheel stands on ground that is not the road, or the car is beyond the road's edge.
     bool OffRoad() const;
 
@@ -102,6 +104,7 @@ private:
     SandboxSummary summary_;
     std::size_t trailFrom_ = 0;
     bool measured_ = false;
+    int32_t carResetsSeen_ = 0;
 };
 
 }  // namespace zephrin::app

@@ -152,7 +152,9 @@ void BM_AiDriverStep(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.car->steerInput);
     }
     state.counters["traffic"] = static_cast<double>(scene.runners.size());
+    state.counters["driving"] = scene.driver->IsDriving() ? 1.0 : 0.0;
     state.counters["steer"] = scene.car->steerInput;
+    state.counters["gas"] = scene.car->gasInput;
 }
 BENCHMARK(BM_AiDriverStep)->Unit(benchmark::kMicrosecond);
 
