@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <ostream>
 
 namespace zephrin {
@@ -257,6 +258,35 @@ TEST_F(AiRaysTest, AHitFadesToNothingAtTheRaysFarEnd) {
         engine::DestroyImmediate(box);
     }
     EXPECT_NEAR(AICarController::ScaleWallSteer(-0.4f + 0.4f * 1.0f, 33.0f, 0.0f, true), 0.0f, 1e-6f);
+}
+
+TEST_F(AiRaysTest, ACarCloseAheadAtSpeedHoldsTheThrottleOnlyWhileARayStillSeesIt) {
+    Place(120.0f);
+    engine::GameObject& ahead = Box("AiVehicle", kCarAhead, kCarSide, kCarBox, true, 120.0f - 8.0f / kKmh);
+    Frames(2);
+    ASSERT_GT(aiCar->speed, 100.0f);
+    EXPECT_TRUE(driver->speedState().tightObstacle);
+    engine::DestroyImmediate(ahead);
+    Frames(1);
+    EXPECT_FALSE(driver->speedState().tightObstacle);
+}
+
+TEST_F(AiRaysTest, AWallBesideTheCarIsSeenBeyondTheSideRaysReachAndSteersAwayGently) {
+    Place(0.0f);
+    // 1.6 m to the right of the rays' origin: 4.7 m along the 20 degree side ray, beyond its 4 m.
+    const float side = 1.6f + Vector3::Dot(aiCar->transform().position() - RoadAt(kCarMetres, kLane).position,
+                                          RoadAt(kCarMetres).right());
+    Box("Ai wall collider", -30.0f, side + 0.1f, {0.2f, 3.0f, 60.0f});
+    Frames(1);
+    const float along = 1.6f / std::sin(20.0f * engine::Mathf::Deg2Rad);
+    const float raw = -0.6f + 0.6f * along / 12.0f;
+    EXPECT_NEAR(rays().rightSideSteer, AICarController::ScaleWallSteer(raw, along, 0.0f, false) / 1.6f, 0.01f);
+    EXPECT_LT(rays().rightSideSteer, -0.05f);
+    EXPECT_FLOAT_EQ(rays().leftSideSteer, 0.0f);
+    // A wall asks for a side, but is never "close" the way a car alongside is.
+    EXPECT_EQ(rays().steerRequests, 2);
+    EXPECT_FALSE(rays().closeSide);
+    EXPECT_NEAR(driver->avoidanceSteer(), rays().rightSideSteer * driver->steerpower, 1e-4f);
 }
 
 /// The car's reach to its right from its centre of mass, over its solid colliders.
