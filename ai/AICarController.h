@@ -476,6 +476,12 @@ private:
     void PauseInterpolation();
     void OnOriginShift(engine::Vector3 shift);
     bool IsRearEndContact(const engine::ContactPoint& contact, const engine::Rigidbody& other) const;
+    /// Whether the body is one this car deals with (the player's, or a driving AI car's not in
+    /// ghost); `partner` gets that AI car's driver, null for the player.
+    bool FindContactPartner(engine::Rigidbody& other, AICarController*& partner) const;
+    void MarkSideContacts(const engine::Collision& collision, const engine::Rigidbody& other, double now);
+    void TrackSideBySide(const engine::Collision& collision, engine::Rigidbody& other, AICarController* partner,
+                         double now);
     /// The player's body when the player's car is there, live and controllable; else null.
     engine::Rigidbody* TouchablePlayerBody() const;
     engine::Task RestoreInterpolationAfterStep();
@@ -507,6 +513,9 @@ private:
     AICarController* PursuitLeader() const { return pursuit_.leaderRef.Get(); }
     /// m; the target's and the cop's lateral positions on their road samples.
     bool PursuitLateral(float& target, float& own) const;
+    void StartPursuitManoeuvre(float target, float own, float gap);
+    /// Hard braking in front of the target while the cop blocks it, for at most 1.25 s.
+    void UpdateExtraBraking(bool blocks, float gap);
 
     // ==== Owned parts ===========================================================================
     engine::Ref<CarController> car_;

@@ -2,7 +2,6 @@
 #include "ai/AICarController.h"
 
 #include "ai/navigation/IOpponentNavigator.h"
-#include "world/roads/RoadProjection.h"
 #include "car/CarController.h"
 #include "car/CarCrashDamage.h"
 #include "core/context/GameContext.h"
@@ -10,7 +9,6 @@
 #include "engine/level/FloatingOrigin.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
-#include "engine/math/MathUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -19,6 +17,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "flow/race/StateRace.h"
+#include "world/roads/RoadProjection.h"
 #include "world/traffic/CopFastForward.h"
 
 #include <algorithm>
@@ -39,16 +38,28 @@ constexpr double kNoGasSeconds = 0.2;
 /// Contact times build up from physics steps; this keeps 0.5 s of steps from reading as 0.4999.
 constexpr double kTimeSlack = 1e-6;
 
-double PhysicsNow() { return engine::Time::fixedTimeAsDouble(); }
+double PhysicsNow() {
+    return engine::Time::fixedTimeAsDouble();
+}
 
 /// How long a contact may go unseen and still count as the same one.
-double ContactWindow() { return std::max(2.0 * engine::Time::fixedDeltaTime(), 0.01); }
+double ContactWindow() {
+    return std::max(2.0 * engine::Time::fixedDeltaTime(), 0.01);
+}
 
-double PushWindow() { return std::max(2.0 * engine::Time::fixedDeltaTime(), 0.08); }
+double PushWindow() {
+    return std::max(2.0 * engine::Time::fixedDeltaTime(), 0.08);
+}
 
-engine::Vector3 Forward(const engine::Rigidbody& body) { return body.rotation() * engine::Vector3::forward; }
-engine::Vector3 Right(const engine::Rigidbody& body) { return body.rotation() * engine::Vector3::right; }
-engine::Vector3 Up(const engine::Rigidbody& body) { return body.rotation() * engine::Vector3::up; }
+engine::Vector3 Forward(const engine::Rigidbody& body) {
+    return body.rotation() * engine::Vector3::forward;
+}
+engine::Vector3 Right(const engine::Rigidbody& body) {
+    return body.rotation() * engine::Vector3::right;
+}
+engine::Vector3 Up(const engine::Rigidbody& body) {
+    return body.rotation() * engine::Vector3::up;
+}
 
 /// The body's speed brought down to the driver's cap, its direction kept.
 void CapSpeed(engine::Rigidbody& body, float cap) {
@@ -73,38 +84,54 @@ engine::Rigidbody* AICarController::TouchablePlayerBody() const {
 
 void AICarController::OnCollisionStay(const engine::Collision& collision) {
     engine::Rigidbody* other = collision.rigidbody;
-    CarController* own = car();
-    if (other == nullptr || rigid == nullptr || other == rigid || own == nullptr || !IsDriving() || InGhost()) {
+    if (other == nullptr || rigid == nullptr || other == rigid || car() == nullptr || !IsDriving() ||
+        InGhost()) {
+        return;
+    }
+    AICarController* partner = nullptr;
+    if (!FindContactPartner(*other, partner)) {
         return;
     }
     const double now = PhysicsNow();
-    const double window = ContactWindow();
-
-    AICarController* partner = nullptr;
-    if (other != TouchablePlayerBody()) {
-        if (other->gameObject().layer() != aiVehicleLayer_) {
-            return;
-        }
-        AICarController* recorded = contact_.partnerRef.Get();
-        partner = recorded != nullptr && recorded->rigid == other ? recorded : other->GetComponent<AICarController>();
-        if (partner == nullptr || partner == this || !partner->IsDriving() || partner->InGhost()) {
-            return;
-        }
-    }
     // One partner at a time: another car rubbing at the same moment waits its turn.
     if (contact_.partnerBody != nullptr && contact_.partnerBody != other && contact_.contactLastSeen >= 0.0 &&
-        now - contact_.contactLastSeen <= window) {
+        now - contact_.contactLastSeen <= ContactWindow()) {
         return;
     }
-    const engine::Vector3 forward = Forward(*rigid);
-    if (engine::Vector3::Dot(forward, Forward(*other)) < 0.7f || collision.relativeVelocity.magnitude() > 3.0f) {
+    if (engine::Vector3::Dot(Forward(*rigid), Forward(*other)) < 0.7f ||
+        collision.relativeVelocity.magnitude() > 3.0f) {
         return;
     }
+    MarkSideContacts(collision, *other, now);
+    for (const engine::ContactPoint& contact : collision.contacts) {
+        if (IsRearEndContact(contact, *other)) {
+            TrackPush(*other, now);
+            return;
+        }
+    }
+    TrackSideBySide(collision, *other, partner, now);
+}
 
+bool AICarController::FindContactPartner(engine::Rigidbody& other, AICarController*& partner) const {
+    partner = nullptr;
+    if (&other == TouchablePlayerBody()) {
+        return true;
+    }
+    if (other.gameObject().layer() != aiVehicleLayer_) {
+        return false;
+    }
+    AICarController* recorded = contact_.partnerRef.Get();
+    partner =
+        recorded != nullptr && recorded->rigid == &other ? recorded : other.GetComponent<AICarController>();
+    return partner != nullptr && partner != this && partner->IsDriving() && !partner->InGhost();
+}
+
+void AICarController::MarkSideContacts(const engine::Collision& collision, const engine::Rigidbody& other,
+                                       double now) {
     const engine::Vector3 right = Right(*rigid);
     const engine::Vector3 up = Up(*rigid);
     const engine::Vector3 ownCentre = rigid->worldCenterOfMass();
-    const float side = engine::Vector3::Dot(right, other->worldCenterOfMass() - ownCentre);
+    const float side = engine::Vector3::Dot(right, other.worldCenterOfMass() - ownCentre);
     for (const engine::ContactPoint& contact : collision.contacts) {
         if (std::fabs(engine::Vector3::Dot(contact.normal, up)) > 0.5f) {
             continue;  // floor or roof contact: says nothing about the sides
@@ -116,26 +143,24 @@ void AICarController::OnCollisionStay(const engine::Collision& collision) {
             avoid_.leftContactUntil = now + kContactMark;
         }
     }
+}
 
-    for (const engine::ContactPoint& contact : collision.contacts) {
-        if (IsRearEndContact(contact, *other)) {
-            TrackPush(*other, now);
-            return;
-        }
-    }
-
-    const engine::Vector3 otherRight = Right(*other);
+void AICarController::TrackSideBySide(const engine::Collision& collision, engine::Rigidbody& other,
+                                      AICarController* partner, double now) {
+    const engine::Vector3 right = Right(*rigid);
+    const engine::Vector3 otherRight = Right(other);
     for (const engine::ContactPoint& contact : collision.contacts) {
         if (std::fabs(engine::Vector3::Dot(contact.normal, right)) < 0.65f ||
             std::fabs(engine::Vector3::Dot(contact.normal, otherRight)) < 0.65f) {
             continue;
         }
-        if (contact_.partnerBody != other || contact_.contactLastSeen < 0.0 || now - contact_.contactLastSeen > window) {
+        if (contact_.partnerBody != &other || contact_.contactLastSeen < 0.0 ||
+            now - contact_.contactLastSeen > ContactWindow()) {
             contact_.resolved = false;
             contact_.sideContactUntil = -1.0;
             contact_.partner = partner;
             contact_.partnerRef = engine::Ref<AICarController>(partner);
-            contact_.partnerBody = other;
+            contact_.partnerBody = &other;
             contact_.contactStart = now;
         }
         contact_.contactLastSeen = now;
@@ -149,7 +174,8 @@ void AICarController::OnCollisionStay(const engine::Collision& collision) {
     }
 }
 
-bool AICarController::IsRearEndContact(const engine::ContactPoint& contact, const engine::Rigidbody& other) const {
+bool AICarController::IsRearEndContact(const engine::ContactPoint& contact,
+                                       const engine::Rigidbody& other) const {
     const engine::Vector3 sum = Forward(*rigid) + Forward(other);
     if (sum.magnitude() < 1e-4f) {
         return false;
@@ -170,7 +196,8 @@ void AICarController::TrackPush(engine::Rigidbody& body, double now) {
     if (&body == playerRigidbody.Get() || (player != nullptr && &body == player->Rigid.Get())) {
         return;  // the player is never spared a shove
     }
-    if (contact_.pushBody != &body || contact_.pushLastSeen < 0.0 || now - contact_.pushLastSeen > PushWindow()) {
+    if (contact_.pushBody != &body || contact_.pushLastSeen < 0.0 ||
+        now - contact_.pushLastSeen > PushWindow()) {
         contact_.pushBody = &body;
         contact_.pushStart = now;
     }
@@ -235,8 +262,9 @@ void AICarController::UpdateContactState() {
     } else {
         valid = contact_.partnerBody == TouchablePlayerBody();
     }
-    const bool recent = (contact_.contactLastSeen >= 0.0 && now - contact_.contactLastSeen <= ContactWindow()) ||
-                        now < contact_.sideContactUntil;
+    const bool recent =
+        (contact_.contactLastSeen >= 0.0 && now - contact_.contactLastSeen <= ContactWindow()) ||
+        now < contact_.sideContactUntil;
     if (!valid || !recent) {
         contact_.partner = nullptr;
         contact_.partnerRef.Reset();
@@ -263,7 +291,8 @@ void AICarController::ResetContacts(bool notDriving) {
 // ==== Ghost mode ================================================================================
 
 void AICarController::SaveColliderLayers() {
-    ghost_.mask = engine::LayerMask::GetMask("Traffic", "AiVehicle", "Characters", "PlayerVehicle", "WheelCollider");
+    ghost_.mask =
+        engine::LayerMask::GetMask("Traffic", "AiVehicle", "Characters", "PlayerVehicle", "WheelCollider");
     ghost_.savedExcludeLayers.clear();
     const CarController* owner = car() != nullptr ? car() : GetComponent<CarController>();
     if (owner == nullptr) {
@@ -332,7 +361,8 @@ void AICarController::UpdateGhost() {
     const RoadProjection* projection = projectedPlayer.Get();
     if (isActiveAndEnabled() && player != nullptr && projection != nullptr && rigid != nullptr &&
         roadSample_.percent > projection->sample().percent) {
-        const engine::Vector3 playerPosition = player->Rigid ? player->Rigid->position() : player->transform().position();
+        const engine::Vector3 playerPosition =
+            player->Rigid ? player->Rigid->position() : player->transform().position();
         farAhead = (rigid->position() - playerPosition).magnitude() >= kFarAheadDistance;
     }
     if (ghost_.requested || farAhead) {
@@ -352,7 +382,8 @@ void AICarController::UpdateDistanceFromPlayer() {
     }
     const double player = projection->sample().percent;
     const double own = roadSample_.percent;
-    const auto length = static_cast<float>(generator->CalculateLength(std::min(own, player), std::max(own, player)));
+    const auto length =
+        static_cast<float>(generator->CalculateLength(std::min(own, player), std::max(own, player)));
     distanceFromPlayer = own >= player ? length : -length;
 }
 
@@ -371,7 +402,8 @@ void AICarController::UpdateRoadPosition() {
         int32_t index = 0;
         double local = 0.0;
         generator->GlobalToLocalPercent(roadSample_.percent, index, local);
-        if (engine::LevelSegment* last = generator->GetSegment(index); last != nullptr && last->next() == nullptr) {
+        if (engine::LevelSegment* last = generator->GetSegment(index);
+            last != nullptr && last->next() == nullptr) {
             if (!cop) {
                 RespawnAtSegmentStart(*last, respawnHeight_);
             }
@@ -409,7 +441,8 @@ void AICarController::RespawnAtSegmentStart(engine::LevelSegment& segment, float
         roadSample_ = point;
     }
     const float lane = navigator_ != nullptr ? navigator_->CurrentLaneOffset() : 0.0f;
-    const engine::Vector3 position = point.position + roadSample_.right() * lane + engine::Vector3::up * height;
+    const engine::Vector3 position =
+        point.position + roadSample_.right() * lane + engine::Vector3::up * height;
     MoveCar(position, roadSample_.rotation());
     generator->Project(rigid->position(), roadSample_, roadHint_);
     if (navigator_ != nullptr) {
@@ -438,13 +471,16 @@ void AICarController::FastForward() {
         roadSample_ = point;
     }
     const float lane = navigator_ != nullptr ? navigator_->CurrentLaneOffset() : 0.0f;
-    const engine::Vector3 position = point.position + roadSample_.right() * lane + engine::Vector3::up * respawnHeight_;
+    const engine::Vector3 position =
+        point.position + roadSample_.right() * lane + engine::Vector3::up * respawnHeight_;
     MoveCar(position, roadSample_.rotation());
     if (navigator_ != nullptr) {
         navigator_->UpdateTarget(position);
     }
-    const engine::Rigidbody* playerBody = playerRigidbody.Get() != nullptr ? playerRigidbody.Get() : player->Rigid.Get();
-    const float playerSpeed = playerBody != nullptr ? playerBody->velocity().magnitude() : player->speed / 3.6f;
+    const engine::Rigidbody* playerBody =
+        playerRigidbody.Get() != nullptr ? playerRigidbody.Get() : player->Rigid.Get();
+    const float playerSpeed =
+        playerBody != nullptr ? playerBody->velocity().magnitude() : player->speed / 3.6f;
     rigid->AddForce(roadSample_.forward * ClampSpeed(playerSpeed * fastForwardSpeedFactor_),
                     engine::ForceMode::VelocityChange);
     ++fastForwardCount;
@@ -482,8 +518,10 @@ void AICarController::MoveCar(engine::Vector3 position, engine::Quaternion rotat
         joint = nullptr;
     }
     const engine::Quaternion inverse = engine::Quaternion::Inverse(oldRotation);
-    const engine::Vector3 jointOffset = joint != nullptr ? inverse * (joint->position() - oldPosition) : engine::Vector3::zero;
-    const engine::Quaternion jointTurn = joint != nullptr ? inverse * joint->rotation() : engine::Quaternion::identity;
+    const engine::Vector3 jointOffset =
+        joint != nullptr ? inverse * (joint->position() - oldPosition) : engine::Vector3::zero;
+    const engine::Quaternion jointTurn =
+        joint != nullptr ? inverse * joint->rotation() : engine::Quaternion::identity;
 
     root.SetPositionAndRotation(position, rotation);
     if (body != nullptr) {
@@ -571,7 +609,8 @@ void AICarController::SubscribeOriginShift() {
 }
 
 void AICarController::UnsubscribeOriginShift() {
-    if (engine::FloatingOrigin* origin = originShiftSource_.Get(); origin != nullptr && originShiftSubscription_ >= 0) {
+    if (engine::FloatingOrigin* origin = originShiftSource_.Get();
+        origin != nullptr && originShiftSubscription_ >= 0) {
         origin->RemoveHandler(originShiftSubscription_);
     }
     originShiftSubscription_ = -1;

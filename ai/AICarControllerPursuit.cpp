@@ -37,7 +37,9 @@ constexpr float kBesideOffset = 3.0f;
 constexpr float kBesideReached = 0.75f;
 constexpr float kExtraBrakingSeconds = 1.25f;
 
-double GameNow() { return engine::Time::time(); }
+double GameNow() {
+    return engine::Time::time();
+}
 
 /// The pause before the next role change once the new role is taken.
 float RolePause(int32_t role) {
@@ -136,13 +138,14 @@ void AICarController::ChoosePursuitLeader() {
         pursuit_.pursuitGap = distanceFromPlayer;
         return;
     }
-    const std::vector<engine::Ref<AICarController>>& opponents = proximity_ ? proximity_->Opponents() : NoOpponents();
+    const std::vector<engine::Ref<AICarController>>& opponents =
+        proximity_ ? proximity_->Opponents() : NoOpponents();
 
     if (pursuit_.leaderUntil > 0.0) {
         AICarController* leader = PursuitLeader();
-        const bool listed = leader != nullptr && std::any_of(opponents.begin(), opponents.end(), [leader](const auto& ref) {
-                                return ref.Get() == leader;
-                            });
+        const bool listed =
+            leader != nullptr && std::any_of(opponents.begin(), opponents.end(),
+                                             [leader](const auto& ref) { return ref.Get() == leader; });
         if (!listed || now >= pursuit_.leaderUntil || !CanLead(leader)) {
             SetPursuitLeader(nullptr);
         }
@@ -231,18 +234,7 @@ float AICarController::UpdatePursuitOffset(bool& active) {
         if (now < pursuit_.nextOffsetTime || gap < kManoeuvreBehind || gap > kManoeuvreAhead) {
             return pursuit_.offset;
         }
-        pursuit_.offsetActive = true;
-        pursuit_.beside = false;
-        pursuit_.cutOff = pursuit_.role != 2 && gap >= kCutOffGap;
-        if (navigator_ != nullptr) {
-            navigator_->BeginLaneChange();
-        }
-        if (std::fabs(lateral - target) <= 0.5f) {
-            // Right behind the target: pass on the side with more road.
-            pursuit_.side = maxLaneOffset_ - target >= target - minLaneOffset_ ? 1 : -1;
-        } else {
-            pursuit_.side = lateral - target > 0.0f ? 1 : -1;
-        }
+        StartPursuitManoeuvre(target, lateral, gap);
     }
     if (!pursuit_.cutOff && pursuit_.beside && pursuit_.role != 2 && gap >= kCutOffGap) {
         pursuit_.beside = false;
@@ -251,6 +243,7 @@ float AICarController::UpdatePursuitOffset(bool& active) {
             navigator_->BeginLaneChange();
         }
     }
+    // Said once per manoeuvre, when the cut-off begins; a flank is never announced.
     if (pursuit_.cutOff && !pursuit_.cutOffAnnounced) {
         pursuit_.cutOffAnnounced = true;
         if (PursuitLeader() == nullptr) {
@@ -272,6 +265,21 @@ float AICarController::UpdatePursuitOffset(bool& active) {
     }
     active = true;
     return pursuit_.offset;
+}
+
+void AICarController::StartPursuitManoeuvre(float target, float own, float gap) {
+    pursuit_.offsetActive = true;
+    pursuit_.beside = false;
+    pursuit_.cutOff = pursuit_.role != 2 && gap >= kCutOffGap;
+    if (navigator_ != nullptr) {
+        navigator_->BeginLaneChange();
+    }
+    if (std::fabs(own - target) <= 0.5f) {
+        // Right behind the target: pass on the side with more road.
+        pursuit_.side = maxLaneOffset_ - target >= target - minLaneOffset_ ? 1 : -1;
+    } else {
+        pursuit_.side = own - target > 0.0f ? 1 : -1;
+    }
 }
 
 void AICarController::RestorenNavigationOffset() {
@@ -297,6 +305,22 @@ bool AICarController::PursuitBlocks(float gap, float lead, float lateralGap) {
     return gap >= 4.0f && gap <= 26.0f && gap - lead >= 6.0f && lateralGap < 2.2f;
 }
 
+void AICarController::UpdateExtraBraking(bool blocks, float gap) {
+    const double now = GameNow();
+    if (pursuit_.extraBraking) {
+        if (!blocks || now >= pursuit_.extraBrakingEnd) {
+            RestorenNavigationOffset();
+        }
+    } else if (blocks && gap >= 6.0f) {
+        pursuit_.extraBraking = true;
+        pursuit_.extraBrakingEnd = now + kExtraBrakingSeconds;
+        CancelInvoke("RestorenNavigationOffset");
+        if (PursuitLeader() == nullptr) {
+            DataRouter::Publish(DataType::Race_Cop_AdditionalBraking, int32_t{0});
+        }
+    }
+}
+
 void AICarController::ApplyPursuitSpeed() {
     CarController* own = car();
     const CarController* target = GetPursuitTargetCar();
@@ -310,36 +334,27 @@ void AICarController::ApplyPursuitSpeed() {
         pursuit_.extraBraking = false;
         return;
     }
-    const double now = GameNow();
     const float gap = pursuit_.pursuitGap;
     const float speed = std::max(engine::Vector3::Dot(rigid->velocity(), roadSample_.forward), 0.0f);
-    const float targetSpeed = std::max(engine::Vector3::Dot(target->Rigid->velocity(), targetSample->forward), 0.0f);
+    const float targetSpeed =
+        std::max(engine::Vector3::Dot(target->Rigid->velocity(), targetSample->forward), 0.0f);
     const float overtaking = std::max(targetSpeed - speed, 0.0f);
     // The road the faster target gains while the cop reacts.
     const float lead = 1.5f * overtaking + 0.25f * overtaking * overtaking;
     const bool blocks = pursuit_.offsetActive && pursuit_.cutOff && pursuit_.beside &&
                         PursuitBlocks(gap, lead, std::fabs(targetLateral - ownLateral));
 
-    if (pursuit_.extraBraking) {
-        if (!blocks || now >= pursuit_.extraBrakingEnd) {
-            RestorenNavigationOffset();
-        }
-    } else if (blocks && gap >= 6.0f) {
-        pursuit_.extraBraking = true;
-        pursuit_.extraBrakingEnd = now + kExtraBrakingSeconds;
-        CancelInvoke("RestorenNavigationOffset");
-        if (PursuitLeader() == nullptr) {
-            DataRouter::Publish(DataType::Race_Cop_AdditionalBraking, int32_t{0});
-        }
-    }
+    UpdateExtraBraking(blocks, gap);
 
     const float desiredGap = kRoleGap[static_cast<std::size_t>(std::clamp(pursuit_.role, 0, 2))];
     const float goal =
         pursuit_.extraBraking
             ? std::max(targetSpeed - 7.0f, 0.0f)
-            : std::max(targetSpeed + engine::Mathf::Clamp(0.65f * (desiredGap - (gap - lead)), -8.0f, 12.0f), 0.0f);
+            : std::max(targetSpeed + engine::Mathf::Clamp(0.65f * (desiredGap - (gap - lead)), -8.0f, 12.0f),
+                       0.0f);
     const float brakeGoal = engine::Mathf::Clamp01((speed - goal - 0.5f) * 0.125f) * 0.6f;
-    pursuit_.copBrake = engine::Mathf::MoveTowards(pursuit_.copBrake, brakeGoal, 2.0f * engine::Time::fixedDeltaTime());
+    pursuit_.copBrake =
+        engine::Mathf::MoveTowards(pursuit_.copBrake, brakeGoal, 2.0f * engine::Time::fixedDeltaTime());
     own->brakeInput = std::max(own->brakeInput, pursuit_.copBrake);
     own->boostInput = 1.0f;
     if (pursuit_.copBrake > 0.01f) {

@@ -65,7 +65,8 @@ protected:
 
     /// The contact `self` feels from `other`: one point between their centres, the normal pointing
     /// from the other car to this one.
-    static engine::Collision ContactBetween(const CarController& self, const CarController& other, Vector3 normal) {
+    static engine::Collision ContactBetween(const CarController& self, const CarController& other,
+                                            Vector3 normal) {
         engine::Collision collision;
         collision.rigidbody = other.Rigid.Get();
         engine::ContactPoint point;
@@ -86,7 +87,8 @@ protected:
                 beforeContact();
             }
             const Vector3 right = a->car()->Rigid->rotation() * Vector3::right;
-            const bool bOnTheRight = Vector3::Dot(b->car()->Rigid->position() - a->car()->Rigid->position(), right) > 0.0f;
+            const bool bOnTheRight =
+                Vector3::Dot(b->car()->Rigid->position() - a->car()->Rigid->position(), right) > 0.0f;
             const Vector3 towardA = bOnTheRight ? -right : right;
             a->OnCollisionStay(ContactBetween(*a->car(), *b->car(), towardA));
             b->OnCollisionStay(ContactBetween(*b->car(), *a->car(), -towardA));
@@ -155,7 +157,7 @@ TEST_F(AiContactsTest, AShortTouchOrACarInGhostMakesNoOneYield) {
 
 TEST_F(AiContactsTest, PushingAnOpponentFromBehindCutsTheGasFor0Point2Seconds) {
     SpawnPair(48.0f, 1.8f, 40.0f, 2.3f);  // b behind a, half a metre to its side
-    const int steps = 26;  // half a second from the first touch to the last
+    const int steps = 26;                 // half a second from the first touch to the last
     for (int i = 0; i < steps; ++i) {
         Frames(1);
         const Vector3 back = -(b->car()->Rigid->rotation() * Vector3::forward);
@@ -239,7 +241,8 @@ TEST_F(AiContactsTest, ACopBehindTheRoadStartAsksThePoliceOnlyWhenItIsBehindTheP
         float playerMetres;
         bool asks;
     };
-    for (const Case c : {Case{"player on the road", 60.0f, true}, Case{"player further back", -60.0f, false}}) {
+    for (const Case c :
+         {Case{"player on the road", 60.0f, true}, Case{"player further back", -60.0f, false}}) {
         SCOPED_TRACE(c.name);
         if (player == nullptr) {
             SpawnPlayer(60.0f, 1.8f);
@@ -253,7 +256,8 @@ TEST_F(AiContactsTest, ACopBehindTheRoadStartAsksThePoliceOnlyWhenItIsBehindTheP
         const Vector3 behindStart = start.position - start.forward * 20.0f;
         driver->TeleportTo(behindStart, start.rotation());
         EXPECT_EQ(asked.count, c.asks ? 1 : 0);
-        EXPECT_NEAR(MetresAt(aiCar->Rigid->position()), -20.0f, 0.5f) << "a cop is never fast-forwarded by itself";
+        EXPECT_NEAR(MetresAt(aiCar->Rigid->position()), -20.0f, 0.5f)
+            << "a cop is never fast-forwarded by itself";
         if (c.asks) {
             EXPECT_EQ(asked.lastRequest.ai.Get(), driver);
             ASSERT_TRUE(asked.lastRequest.respawnAhead);

@@ -20,10 +20,10 @@ TEST(PursuitBlocksTest, ACopBlocksOnlyFarEnoughAheadForTheTargetsSpeedAndInItsLa
         float gap, lead, lateral;
         bool blocks;
     };
-    for (const Case c : {Case{10.0f, 0.0f, 0.0f, true}, Case{4.0f, -2.0f, 0.0f, true}, Case{26.0f, 0.0f, 2.1f, true},
-                         Case{3.9f, -5.0f, 0.0f, false}, Case{26.1f, 0.0f, 0.0f, false},
-                         Case{10.0f, 4.1f, 0.0f, false}, Case{10.0f, 4.0f, 0.0f, true},
-                         Case{10.0f, 0.0f, 2.2f, false}}) {
+    for (const Case c :
+         {Case{10.0f, 0.0f, 0.0f, true}, Case{4.0f, -2.0f, 0.0f, true}, Case{26.0f, 0.0f, 2.1f, true},
+          Case{3.9f, -5.0f, 0.0f, false}, Case{26.1f, 0.0f, 0.0f, false}, Case{10.0f, 4.1f, 0.0f, false},
+          Case{10.0f, 4.0f, 0.0f, true}, Case{10.0f, 0.0f, 2.2f, false}}) {
         EXPECT_EQ(AICarController::PursuitBlocks(c.gap, c.lead, c.lateral), c.blocks)
             << "gap " << c.gap << " lead " << c.lead << " lateral " << c.lateral;
     }
@@ -34,7 +34,8 @@ class ListedOpponents final : public IOpponentProximity {
 public:
     std::vector<engine::Ref<AICarController>> list;
     const std::vector<engine::Ref<AICarController>>& Opponents() const override { return list; }
-    bool TryGetClosing(const engine::Transform&, const engine::Transform&, float& distance, float& factor) const override {
+    bool TryGetClosing(const engine::Transform&, const engine::Transform&, float& distance,
+                       float& factor) const override {
         distance = 0.0f;
         factor = 0.0f;
         return false;
@@ -61,7 +62,8 @@ private:
 /// the road update: gap, leader choice, role cycle) and asks for its offset as the navigator does.
 class PursuitTest : public AiDriverFixture {
 protected:
-    void SetUpCop(std::vector<float> copLanes = {1.8f, 5.4f}, float playerMetres = 100.0f, float playerLateral = 1.8f) {
+    void SetUpCop(std::vector<float> copLanes = {1.8f, 5.4f}, float playerMetres = 100.0f,
+                  float playerLateral = 1.8f) {
         SpawnPlayer(playerMetres, playerLateral);
         player->canControl = false;
         cop = &SpawnAiCar(playerMetres - 30.0f, 1.8f, 0);
@@ -160,8 +162,8 @@ TEST_F(PursuitTest, RoleTwoNeverCutsOffRolesZeroAndOneDoAtFiveMetresAhead) {
         float gap;
         bool cutOff;
     };
-    for (const Case c : {Case{1, 5.3f, true}, Case{2, 5.3f, false}, Case{2, 20.0f, false}, Case{0, 5.3f, true},
-                         Case{0, 4.7f, false}}) {
+    for (const Case c : {Case{1, 5.3f, true}, Case{2, 5.3f, false}, Case{2, 20.0f, false},
+                         Case{0, 5.3f, true}, Case{0, 4.7f, false}}) {
         SCOPED_TRACE(::testing::Message() << "role " << c.role << " gap " << c.gap);
         CycleToRole(c.role);
         Seconds(1.3f);
