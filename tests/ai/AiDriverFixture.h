@@ -60,10 +60,15 @@ public:
     static constexpr float kSegmentLength = 100.0f;
     static constexpr float kKmh = 1.0f / 3.6f;
 
-    AiDriverWorld() {
+    /// One asphalt strip, 400 m wide, 6 km long, centred on the origin.
+    static FlatTestGroundSpec DefaultGround() {
         FlatTestGroundSpec ground;
         ground.stripWidth = 400.0f;
         ground.length = 6000.0f;
+        return ground;
+    }
+
+    explicit AiDriverWorld(const FlatTestGroundSpec& ground = DefaultGround()) {
         FlatTestGround::Create(ground);
         GameLayers::Init();
         context.RaceSettings = StatesSettings::Load().RaceSettings;
