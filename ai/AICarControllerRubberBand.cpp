@@ -179,8 +179,18 @@ void AICarController::SubscribeRacePlay() {
         return;
     }
     band_.startMatchSubscribed = true;
+    // The hub keeps no track of its subscribers' lives: a driver destroyed before it was ever
+    // enabled never unsubscribes, so the callback asks whether the driver is still there.
+    const engine::Ref<AICarController> self(this);
     DataRouter::Subscribe(DataType::StateRacePlay_Activated,
-                          ObserverCallback::Bind<&AICarController::OnRacePlayActivatedMessage>(this));
+                          ObserverCallback::FromFunction(
+                              &band_,
+                              [self] {
+                                  if (AICarController* driver = self.Get()) {
+                                      driver->OnRacePlayActivatedMessage();
+                                  }
+                              },
+                              "AICarController::OnRacePlayActivated"));
 }
 
 void AICarController::UnsubscribeRacePlay() {
@@ -188,8 +198,7 @@ void AICarController::UnsubscribeRacePlay() {
         return;
     }
     band_.startMatchSubscribed = false;
-    DataRouter::Unsubscribe(DataType::StateRacePlay_Activated,
-                            ObserverCallback::Bind<&AICarController::OnRacePlayActivatedMessage>(this));
+    DataRouter::Unsubscribe(DataType::StateRacePlay_Activated, ObserverCallback::FromFunction(&band_, {}, {}));
 }
 
 void AICarController::ApplyStartSpeedMatch() {

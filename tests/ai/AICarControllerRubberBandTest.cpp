@@ -252,5 +252,17 @@ TEST_F(AiRubberBandTest, DisablingTheDriverGivesTheGripBackAndEndsTheMatch) {
     EXPECT_FALSE(band().gripTask.IsRunning());
 }
 
+TEST_F(AiRubberBandTest, ADriverDestroyedBeforeItWasEverEnabledIsNotCalledByTheHub) {
+    engine::GameObject& object = engine::GameObject::Create("Never driven");
+    object.SetActive(false);
+    auto& idle = object.AddComponent<AICarController>();
+    idle.ArmStartSpeedMatch();
+    ASSERT_TRUE(idle.rubberBandState().startMatchSubscribed);
+    engine::DestroyImmediate(object);
+    // Calling into the destroyed driver would be a use after free (the sanitizer build stops there).
+    DataRouter::Publish(DataType::StateRacePlay_Activated, true);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
 }  // namespace
 }  // namespace zephrin
