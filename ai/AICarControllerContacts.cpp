@@ -415,7 +415,7 @@ void AICarController::UpdateRoadPosition() {
         // left behind the player asks the police controller, which may rather take it off the road.
         if (!cop) {
             FastForward();
-        } else if (distanceFromPlayer < 0.0f) {
+        } else if (playerCC && projectedPlayer && distanceFromPlayer < 0.0f) {
             const engine::Ref<AICarController> self(*this);
             DataRouter::Publish(DataType::Race_Cop_FastForward,
                                 CopFastForwardRequest{self, [self] {

@@ -112,6 +112,11 @@ TEST_F(AiContactsTest, GrindingSideBySideMakesTheCarBehindLiftFor2Point5Seconds)
     EXPECT_LT(a->contactState().yieldUntil, 0.0) << "the car ahead keeps its gas";
     EXPECT_TRUE(a->contactState().resolved);
     EXPECT_TRUE(b->contactState().resolved);
+    // Each side marks where the other car rubs: b is on a's right.
+    EXPECT_NEAR(a->avoidanceState().rightContactUntil, yieldStart + 0.2, 1e-4);
+    EXPECT_LT(a->avoidanceState().leftContactUntil, yieldStart);
+    EXPECT_NEAR(b->avoidanceState().leftContactUntil, yieldStart + 0.2, 1e-4);
+    EXPECT_LT(b->avoidanceState().rightContactUntil, yieldStart);
 
     // Apart again: the cap holds for its 2.5 s and is lifted after.
     Frames(1);
