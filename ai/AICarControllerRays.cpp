@@ -53,7 +53,9 @@ constexpr float kNeighbourReach = 3.0f;
 constexpr int32_t kFarDroppedLayerBit = 1 << 13;
 constexpr float kFarFromPlayer = 150.0f;
 
-int32_t LayerOf(const Collider* collider) { return collider ? collider->gameObject().layer() : -1; }
+int32_t LayerOf(const Collider* collider) {
+    return collider ? collider->gameObject().layer() : -1;
+}
 
 /// Full weight at the ray's origin, none at its end; `left` rays give the negative value.
 float RayValue(float hitDistance, float rayLength, float weight, bool left) {
@@ -62,7 +64,8 @@ float RayValue(float hitDistance, float rayLength, float weight, bool left) {
 }
 
 /// Every hit along the ray into `buffer`, which doubles while a cast fills it.
-int32_t CastAll(Vector3 origin, Vector3 direction, float length, int32_t mask, std::vector<RaycastHit>& buffer) {
+int32_t CastAll(Vector3 origin, Vector3 direction, float length, int32_t mask,
+                std::vector<RaycastHit>& buffer) {
     if (buffer.empty()) {
         buffer.resize(16);
     }
@@ -80,7 +83,9 @@ int32_t CastAll(Vector3 origin, Vector3 direction, float length, int32_t mask, s
 
 // ==== Laws =====================================================================================
 
-float AICarController::threat() const { return std::max(avoid_.leftwardThreat, avoid_.rightwardThreat); }
+float AICarController::threat() const {
+    return std::max(avoid_.leftwardThreat, avoid_.rightwardThreat);
+}
 
 float AICarController::ThreatFromGap(float gap, float closing) {
     const float v = std::max(closing, 0.0f);
@@ -95,7 +100,8 @@ float AICarController::SidePushAmount(float gap, float closing, float speed) {
     if (gap >= 0.55f) {
         return 0.0f;
     }
-    return Mathf::Clamp01((0.4f - gap) / 0.4f + closing * 0.15f) * (0.08f - 0.045f * Mathf::Clamp01(speed / 40.0f));
+    return Mathf::Clamp01((0.4f - gap) / 0.4f + closing * 0.15f) *
+           (0.08f - 0.045f * Mathf::Clamp01(speed / 40.0f));
 }
 
 float AICarController::ScaleWallSteer(float value, float hitDistance, float currentSpeed, bool front) {
@@ -169,7 +175,8 @@ void AICarController::MeasureNeighbour(const RaycastHit& hit, bool right) {
         return;
     }
     const bool player = body == playerRigidbody.Get();
-    const bool aiCar = body->gameObject().layer() == aiVehicleLayer_ || LayerOf(hit.collider) == aiVehicleLayer_;
+    const bool aiCar =
+        body->gameObject().layer() == aiVehicleLayer_ || LayerOf(hit.collider) == aiVehicleLayer_;
     if (!player && !aiCar) {
         return;
     }
@@ -188,7 +195,8 @@ void AICarController::MeasureNeighbour(const RaycastHit& hit, bool right) {
         return;
     }
     const Vector3 side = right ? transform().right() : -transform().right();
-    const float closing = Vector3::Dot(side, rigid->GetPointVelocity(hit.point) - body->GetPointVelocity(hit.point));
+    const float closing =
+        Vector3::Dot(side, rigid->GetPointVelocity(hit.point) - body->GetPointVelocity(hit.point));
     float& push = right ? avoid_.rightPush : avoid_.leftPush;
     push = std::max(SidePushAmount(gap, closing, currentSpeed_), push);
 }
@@ -258,8 +266,8 @@ void AICarController::CastFrontRays() {
         const Vector3 origin = RayOrigin();
         const Vector3 base = RayBaseDirection();
         const Vector3 up = transform().up();
-        const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2), static_cast<float>(wideRayLength),
-                                              LongRayLength()};
+        const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2),
+                                              static_cast<float>(wideRayLength), LongRayLength()};
         for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
             const FrontRaySlot& ray = kFrontRays[static_cast<std::size_t>(slot)];
             CastFrontRay(slot, origin, Quaternion::AngleAxis(ray.newerAngle, up) * base,
@@ -294,8 +302,8 @@ void AICarController::CastFrontRaysClassic() {
         const Vector3 origin = RayOrigin();
         const Vector3 base = RayBaseDirection();
         const Vector3 up = transform().up();
-        const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2), static_cast<float>(wideRayLength),
-                                              LongRayLength()};
+        const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2),
+                                              static_cast<float>(wideRayLength), LongRayLength()};
         for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
             const FrontRaySlot& ray = kFrontRays[static_cast<std::size_t>(slot)];
             CastFrontRay(slot, origin, Quaternion::AngleAxis(ray.classicAngle, up) * base,
@@ -330,7 +338,8 @@ void AICarController::CastFrontRay(int32_t slot, Vector3 origin, Vector3 directi
         }
         const CarController* own = car();
         if (slot >= 4 && speed_.tightRaycastCheck && raycastSettings_ != nullptr && own != nullptr &&
-            hit.distance < raycastSettings_->tightDistanceM && own->speed > raycastSettings_->tightVelocityKMH) {
+            hit.distance < raycastSettings_->tightDistanceM &&
+            own->speed > raycastSettings_->tightVelocityKMH) {
             speed_.tightObstacle = true;
         }
     }
@@ -368,11 +377,13 @@ void AICarController::CastSideRay(bool right) {
     const Vector3 origin = GetSideRayOrigin();
     const Vector3 direction = GetSideRayDirection(right);
     RaycastHit hit;
-    bool found = CastAvoidanceRay(origin, direction, static_cast<float>(sideRayLength), obstacleLayersMask, false, hit);
+    bool found = CastAvoidanceRay(origin, direction, static_cast<float>(sideRayLength), obstacleLayersMask,
+                                  false, hit);
     // Walls are looked for farther than the side ray reaches.
     RaycastHit wall;
     const float wallReach = found ? std::min(hit.distance, kSideWallReach) : kSideWallReach;
-    if (Physics::Raycast(origin, direction, wall, wallReach, obstacleLayersMask & aiWallMask_, Physics::QTI::Ignore) &&
+    if (Physics::Raycast(origin, direction, wall, wallReach, obstacleLayersMask & aiWallMask_,
+                         Physics::QTI::Ignore) &&
         (!found || wall.distance < hit.distance)) {
         hit = wall;
         found = true;
@@ -387,13 +398,14 @@ void AICarController::CastSideRay(bool right) {
     }
 }
 
-bool AICarController::CastAvoidanceRay(Vector3 origin, Vector3 direction, float length, int32_t mask, bool carFilter,
-                                       RaycastHit& hit) {
+bool AICarController::CastAvoidanceRay(Vector3 origin, Vector3 direction, float length, int32_t mask,
+                                       bool carFilter, RaycastHit& hit) {
     bool found = false;
     RaycastHit first;
     if (Physics::Raycast(origin, direction, first, length, mask, Physics::QTI::Ignore)) {
         const bool own = first.collider == nullptr || IsOwnRoot(*first.collider);
-        const bool harmlessCar = carFilter && LayerOf(first.collider) == aiVehicleLayer_ && GetThreat(first) <= 0.0f;
+        const bool harmlessCar =
+            carFilter && LayerOf(first.collider) == aiVehicleLayer_ && GetThreat(first) <= 0.0f;
         if (!own && !harmlessCar) {
             hit = first;
             found = true;

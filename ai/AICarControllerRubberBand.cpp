@@ -60,8 +60,8 @@ void AICarController::UpdateBoost() {
     const float p = player->speed;
     const double now = engine::Time::time();
     if (!cop) {
-        if (band_.farDistance > band_.nearDistance && d > band_.nearDistance && d <= band_.farDistance && v < p &&
-            !band_.farTask.IsRunning()) {
+        if (band_.farDistance > band_.nearDistance && d > band_.nearDistance && d <= band_.farDistance &&
+            v < p && !band_.farTask.IsRunning()) {
             band_.farTask = StartTask(FarFight());
         }
         if (band_.farActive) {
@@ -73,8 +73,8 @@ void AICarController::UpdateBoost() {
             band_.nearTask = StartTask(NearFight());
         }
         if (band_.nearActive) {
-            own->boostInput =
-                std::max(own->boostInput, FightBoost(band_.nearBoost, band_.nearStart, band_.nearDuration, now));
+            own->boostInput = std::max(own->boostInput,
+                                       FightBoost(band_.nearBoost, band_.nearStart, band_.nearDuration, now));
         }
     }
     if (band_.rubberBanding && !cop) {
@@ -198,7 +198,8 @@ void AICarController::UnsubscribeRacePlay() {
         return;
     }
     band_.startMatchSubscribed = false;
-    DataRouter::Unsubscribe(DataType::StateRacePlay_Activated, ObserverCallback::FromFunction(&band_, {}, {}));
+    DataRouter::Unsubscribe(DataType::StateRacePlay_Activated,
+                            ObserverCallback::FromFunction(&band_, {}, {}));
 }
 
 void AICarController::ApplyStartSpeedMatch() {
@@ -213,7 +214,8 @@ void AICarController::ApplyStartSpeedMatch() {
         band_.startMatchTimer = std::max(band_.startMatchTimer - engine::Time::fixedDeltaTime(), 0.0f);
     }
     const Vector3 roadForward = roadSample_.forward;
-    const Vector3 along = roadForward.sqrMagnitude() > 0.01f ? Vector3::Normalize(roadForward) : transform().forward();
+    const Vector3 along =
+        roadForward.sqrMagnitude() > 0.01f ? Vector3::Normalize(roadForward) : transform().forward();
     const CarController* player = playerCC.Get();
     const Vector3 playerForward = player != nullptr ? player->transform().forward() : along;
     const Vector3 velocity = rigid->velocity();

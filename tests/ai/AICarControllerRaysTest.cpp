@@ -61,17 +61,18 @@ TEST_P(SidePushAmountTest, GrowsAsTheNeighbourComesCloserOrFaster) {
                 GetParam().push, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gaps, SidePushAmountTest,
-    ::testing::Values(
-        // 0.6 m and 0.55 m away: no push however fast it closes.
-        PushCase{0.6f, 0.0f, 0.0f, 0.0f}, PushCase{0.6f, 5.0f, 0.0f, 0.0f}, PushCase{0.55f, 5.0f, 0.0f, 0.0f},
-        // Touching: the full amount for the speed, smaller the faster the car goes.
-        PushCase{0.0f, 0.0f, 0.0f, 0.08f}, PushCase{0.0f, 0.0f, 20.0f, 0.0575f}, PushCase{0.0f, 0.0f, 40.0f, 0.035f},
-        PushCase{0.0f, 0.0f, 80.0f, 0.035f},
-        // Between, and a closing neighbour pushes harder; one moving away less.
-        PushCase{0.2f, 0.0f, 0.0f, 0.04f}, PushCase{0.2f, 2.0f, 0.0f, 0.064f}, PushCase{0.2f, -2.0f, 0.0f, 0.016f},
-        PushCase{0.5f, 0.0f, 0.0f, 0.0f}, PushCase{0.5f, 5.0f, 0.0f, 0.04f}, PushCase{0.0f, 10.0f, 0.0f, 0.08f}));
+INSTANTIATE_TEST_SUITE_P(Gaps, SidePushAmountTest,
+                         ::testing::Values(
+                             // 0.6 m and 0.55 m away: no push however fast it closes.
+                             PushCase{0.6f, 0.0f, 0.0f, 0.0f}, PushCase{0.6f, 5.0f, 0.0f, 0.0f},
+                             PushCase{0.55f, 5.0f, 0.0f, 0.0f},
+                             // Touching: the full amount for the speed, smaller the faster the car goes.
+                             PushCase{0.0f, 0.0f, 0.0f, 0.08f}, PushCase{0.0f, 0.0f, 20.0f, 0.0575f},
+                             PushCase{0.0f, 0.0f, 40.0f, 0.035f}, PushCase{0.0f, 0.0f, 80.0f, 0.035f},
+                             // Between, and a closing neighbour pushes harder; one moving away less.
+                             PushCase{0.2f, 0.0f, 0.0f, 0.04f}, PushCase{0.2f, 2.0f, 0.0f, 0.064f},
+                             PushCase{0.2f, -2.0f, 0.0f, 0.016f}, PushCase{0.5f, 0.0f, 0.0f, 0.0f},
+                             PushCase{0.5f, 5.0f, 0.0f, 0.04f}, PushCase{0.0f, 10.0f, 0.0f, 0.08f}));
 
 // ==== Wall steer ===============================================================================
 
@@ -84,7 +85,8 @@ struct WallCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const WallCase& c) {
-    return out << (c.front ? "front" : "side") << " ray, wall at " << c.distance << " m, " << c.speed << " m/s";
+    return out << (c.front ? "front" : "side") << " ray, wall at " << c.distance << " m, " << c.speed
+               << " m/s";
 }
 
 class ScaleWallSteerTest : public ::testing::TestWithParam<WallCase> {};
@@ -94,18 +96,18 @@ TEST_P(ScaleWallSteerTest, FadesOutWithTheWallsDistance) {
     EXPECT_NEAR(AICarController::ScaleWallSteer(c.value, c.distance, c.speed, c.front), c.steer, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Distances, ScaleWallSteerTest,
-    ::testing::Values(
-        // Front rays: full from 2 m, none from max(speed / 2, 6) m.
-        WallCase{0.4f, 1.0f, 0.0f, true, 0.4f}, WallCase{0.4f, 2.0f, 0.0f, true, 0.4f},
-        WallCase{0.4f, 4.0f, 0.0f, true, 0.2f}, WallCase{-0.4f, 4.0f, 0.0f, true, -0.2f},
-        WallCase{0.4f, 6.0f, 0.0f, true, 0.0f}, WallCase{0.4f, 8.5f, 30.0f, true, 0.2f},
-        WallCase{0.4f, 15.0f, 30.0f, true, 0.0f},
-        // Side rays: full from 3 m, none from 6 m, whatever the speed.
-        WallCase{0.6f, 3.0f, 0.0f, false, 0.6f}, WallCase{0.6f, 4.5f, 0.0f, false, 0.3f},
-        WallCase{0.6f, 4.5f, 30.0f, false, 0.3f}, WallCase{0.6f, 6.0f, 30.0f, false, 0.0f},
-        WallCase{0.6f, 3.75f, 0.0f, false, 0.6f * 0.84375f}));
+INSTANTIATE_TEST_SUITE_P(Distances, ScaleWallSteerTest,
+                         ::testing::Values(
+                             // Front rays: full from 2 m, none from max(speed / 2, 6) m.
+                             WallCase{0.4f, 1.0f, 0.0f, true, 0.4f}, WallCase{0.4f, 2.0f, 0.0f, true, 0.4f},
+                             WallCase{0.4f, 4.0f, 0.0f, true, 0.2f}, WallCase{-0.4f, 4.0f, 0.0f, true, -0.2f},
+                             WallCase{0.4f, 6.0f, 0.0f, true, 0.0f}, WallCase{0.4f, 8.5f, 30.0f, true, 0.2f},
+                             WallCase{0.4f, 15.0f, 30.0f, true, 0.0f},
+                             // Side rays: full from 3 m, none from 6 m, whatever the speed.
+                             WallCase{0.6f, 3.0f, 0.0f, false, 0.6f}, WallCase{0.6f, 4.5f, 0.0f, false, 0.3f},
+                             WallCase{0.6f, 4.5f, 30.0f, false, 0.3f},
+                             WallCase{0.6f, 6.0f, 30.0f, false, 0.0f},
+                             WallCase{0.6f, 3.75f, 0.0f, false, 0.6f * 0.84375f}));
 
 // ==== On the road ==============================================================================
 
@@ -125,7 +127,8 @@ protected:
     /// Puts the AI car back at its place, straight along the road, with its wheels straight.
     void Place(float speedKmh) {
         PlaceCar(*aiCar, kCarMetres, kLane, speedKmh);
-        for (engine::WheelCollider* wheel : {aiCar->FrontLeftWheelCollider.Get(), aiCar->FrontRightWheelCollider.Get()}) {
+        for (engine::WheelCollider* wheel :
+             {aiCar->FrontLeftWheelCollider.Get(), aiCar->FrontRightWheelCollider.Get()}) {
             if (wheel != nullptr) {
                 wheel->steerAngle = 0.0f;
             }
@@ -275,12 +278,13 @@ TEST_F(AiRaysTest, AWallBesideTheCarIsSeenBeyondTheSideRaysReachAndSteersAwayGen
     Place(0.0f);
     // 1.6 m to the right of the rays' origin: 4.7 m along the 20 degree side ray, beyond its 4 m.
     const float side = 1.6f + Vector3::Dot(aiCar->transform().position() - RoadAt(kCarMetres, kLane).position,
-                                          RoadAt(kCarMetres).right());
+                                           RoadAt(kCarMetres).right());
     Box("Ai wall collider", -30.0f, side + 0.1f, {0.2f, 3.0f, 60.0f});
     Frames(1);
     const float along = 1.6f / std::sin(20.0f * engine::Mathf::Deg2Rad);
     const float raw = -0.6f + 0.6f * along / 12.0f;
-    EXPECT_NEAR(rays().rightSideSteer, AICarController::ScaleWallSteer(raw, along, 0.0f, false) / 1.6f, 0.01f);
+    EXPECT_NEAR(rays().rightSideSteer, AICarController::ScaleWallSteer(raw, along, 0.0f, false) / 1.6f,
+                0.01f);
     EXPECT_LT(rays().rightSideSteer, -0.05f);
     EXPECT_FLOAT_EQ(rays().leftSideSteer, 0.0f);
     // A wall asks for a side, but is never "close" the way a car alongside is.
@@ -320,8 +324,10 @@ TEST_F(AiRaysTest, ANeighbourPushesOnlyWhenCloserThanHalfAMetreAndFullyWhenTouch
         ASSERT_GT(reach, 0.5f);
         const Vector3 com = aiCar->Rigid->worldCenterOfMass();
         const float offset = (reach + c.gap + 0.9f) * (c.right ? 1.0f : -1.0f);
-        const float centreSide = Vector3::Dot(com - aiCar->transform().position(), aiCar->transform().right());
-        engine::GameObject& neighbour = Box("AiVehicle", -2.5f, centreSide + offset, {1.8f, 1.6f, 5.0f}, true);
+        const float centreSide =
+            Vector3::Dot(com - aiCar->transform().position(), aiCar->transform().right());
+        engine::GameObject& neighbour =
+            Box("AiVehicle", -2.5f, centreSide + offset, {1.8f, 1.6f, 5.0f}, true);
         neighbour.GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
         Frames(1);
         const float push = c.right ? rays().rightPush : rays().leftPush;

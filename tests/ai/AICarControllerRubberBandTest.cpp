@@ -24,8 +24,8 @@ struct FightCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const FightCase& c) {
-    return out << "boost " << c.boost << " started " << c.start << " s for " << c.duration << " s, at " << c.now
-               << " s";
+    return out << "boost " << c.boost << " started " << c.start << " s for " << c.duration << " s, at "
+               << c.now << " s";
 }
 
 class FightBoostTest : public ::testing::TestWithParam<FightCase> {};
@@ -99,7 +99,9 @@ protected:
     float AlongRoad(const CarController& car) const {
         return Vector3::Dot(car.Rigid->velocity(), RoadAt(MetresAt(car.transform().position())).forward);
     }
-    float PlayerForwardSpeed() const { return Vector3::Dot(player->transform().forward(), player->Rigid->velocity()); }
+    float PlayerForwardSpeed() const {
+        return Vector3::Dot(player->transform().forward(), player->Rigid->velocity());
+    }
 };
 
 struct WindowCase {
@@ -107,7 +109,9 @@ struct WindowCase {
     bool open;
 };
 
-std::ostream& operator<<(std::ostream& out, const WindowCase& c) { return out << c.distance << " m ahead"; }
+std::ostream& operator<<(std::ostream& out, const WindowCase& c) {
+    return out << c.distance << " m ahead";
+}
 
 class AiFarFightWindowTest : public AiRubberBandTest, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -134,17 +138,21 @@ TEST_P(AiFarFightWindowTest, OpensBeyondTheNearDistanceUpToTheFarDistance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, AiFarFightWindowTest,
-                         ::testing::Values(WindowCase{9.0f, false}, WindowCase{10.0f, false}, WindowCase{10.5f, true},
-                                           WindowCase{30.0f, true}, WindowCase{30.5f, false}));
+                         ::testing::Values(WindowCase{9.0f, false}, WindowCase{10.0f, false},
+                                           WindowCase{10.5f, true}, WindowCase{30.0f, true},
+                                           WindowCase{30.5f, false}));
 
 struct PowerSceneCase {
     int32_t power;
     float boost;
 };
 
-std::ostream& operator<<(std::ostream& out, const PowerSceneCase& c) { return out << c.power << " hp player"; }
+std::ostream& operator<<(std::ostream& out, const PowerSceneCase& c) {
+    return out << c.power << " hp player";
+}
 
-class AiBoostByPlayerPowerTest : public AiRubberBandTest, public ::testing::WithParamInterface<PowerSceneCase> {};
+class AiBoostByPlayerPowerTest : public AiRubberBandTest,
+                                 public ::testing::WithParamInterface<PowerSceneCase> {};
 
 TEST_P(AiBoostByPlayerPowerTest, AGlobalMapOpponentsFullFightBoostFollowsThePlayersPower) {
     AiDriverSetup setup = Setup();
