@@ -78,6 +78,15 @@ void AICarController::ComputePathSteer() {
         heading = engine::Vector3::ProjectOnPlane(heading, right);
     }
     heading = engine::Vector3::Normalize(heading);
+    // The heading is the car's nose direction in its own vertical plane (pitched toward the target):
+    // a target behind or square to the side must not turn it round, or it would read as no error.
+    const engine::Vector3 forward = own.forward();
+    const float along = engine::Vector3::Dot(heading, forward);
+    if (std::abs(along) < 1e-3f) {
+        heading = forward;
+    } else if (along < 0.0f) {
+        heading = heading * -1.0f;
+    }
     const engine::WheelCollider* frontLeft = owner->FrontLeftWheelCollider.Get();
     const float wheelAngle = frontLeft != nullptr ? frontLeft->steerAngle : 0.0f;
     const engine::Vector3 wheelDirection = engine::Quaternion::AngleAxis(wheelAngle, own.up()) * heading;
