@@ -1,0 +1,184 @@
+// The AI driver's speed control: the speed-cap and turn-brake laws as tables, spawn speeds, the
+// surface factor and what stands aside during the start speed match, on a real car.
+#include "ai/AICarController.h"
+
+#include "car/wheels/CCWheelCollider.h"
+#include "data/settings_records/DesignerSettings.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "tests/ai/AiDriverFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace zephrin {
+namespace {
+
+using testing::AiDriverFixture;
+
+TEST(SpeedCapFactor, FullThrottleUpToNinetyPercentOfTheCapAndNoneAtIt) {
+    struct Case {
+        float speed, maximum, factor;
+    };
+    const Case cases[] = {
+        {0.0f, 300.0f, 1.0f},   {270.0f, 300.0f, 1.0f}, {90.0f, 100.0f, 1.0f}, {285.0f, 300.0f, 0.5f},
+        {300.0f, 300.0f, 0.0f}, {330.0f, 300.0f, 0.0f}, {-10.0f, 300.0f, 1.0f}, {50.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(AICarController::SpeedCapFactor(c.speed, c.maximum), c.factor, 1e-5f)
+            << c.speed << " of " << c.maximum;
+    }
+}
+
+/// Margins 1 (engage) and 0.5 (release), full brake at 5 m/s over, rate 4 per s.
+class TurnBrakeTest : public ::testing::Test {
+protected:
+    TurnBrakeTest() {
+        settings.brakeEngageMargin = 1.0f;
+        settings.brakeReleaseMargin = 0.5f;
+        settings.fullBrakeExcess = 5.0f;
+        settings.turnBrakeRate = 4.0f;
+    }
+    void Step(float excess) { AICarController::UpdateTurnBrake(state, settings, excess, 0.02f); }
+
+    OpponentCheckTurns settings;
+    AICarController::SpeedState state;
+};
+
+TEST_F(TurnBrakeTest, TheLatchEngagesAboveTheMarginHoldsBetweenAndReleasesBelowTheRelease) {
+    struct Case {
+        float excess;
+        bool latched;
+    };
+    const Case sequence[] = {{0.9f, false}, {1.1f, true}, {0.0f, true}, {-0.4f, true}, {-0.5f, false}, {0.5f, false}};
+    for (const Case& c : sequence) {
+        Step(c.excess);
+        EXPECT_EQ(state.turnBrakeLatched, c.latched) << c.excess;
+    }
+    EXPECT_EQ(state.turnBrake, 0.0f) << "after the release the brake goes back to 0";
+}
+
+TEST_F(TurnBrakeTest, TheBrakeRisesAtItsRateAndFallsTwiceAsFast) {
+    Step(3.0f);  // goal (0.5 + 3) / (0.5 + 5) = 0.636
+    EXPECT_NEAR(state.turnBrake, 0.08f, 1e-6f);
+    for (int i = 0; i < 20; ++i) {
+        Step(3.0f);
+    }
+    EXPECT_NEAR(state.turnBrake, 3.5f / 5.5f, 1e-5f);
+    const float before = state.turnBrake;
+    Step(1.0f);  // latched, goal 1.5 / 5.5
+    EXPECT_NEAR(state.turnBrake, before - 0.16f, 1e-5f);
+}
+
+TEST_F(TurnBrakeTest, TheFullExcessBrakesFullyAtOnceAndStaysWhileTheExcessLasts) {
+    Step(5.0f);
+    EXPECT_EQ(state.turnBrake, 1.0f);
+    EXPECT_TRUE(state.turnBrakeLatched);
+    for (float excess : {5.0f, 7.0f, 5.0f}) {
+        Step(excess);
+        EXPECT_EQ(state.turnBrake, 1.0f) << excess;
+    }
+    Step(4.9f);
+    EXPECT_LT(state.turnBrake, 1.0f) << "below the full excess it moves toward its goal";
+}
+
+TEST_F(TurnBrakeTest, AFullExcessBelowTheEngageMarginIsLiftedAboveIt) {
+    settings.fullBrakeExcess = 0.5f;  // full = engage + 0.1
+    Step(1.05f);
+    EXPECT_LT(state.turnBrake, 1.0f);
+    Step(1.1f);
+    EXPECT_EQ(state.turnBrake, 1.0f);
+}
+
+TEST_F(AiDriverFixture, ClampSpeedNeverGoesBelowZeroAndKeepsTheSpeedLimit) {
+    SpawnAiCar(40.0f, 5.4f, 1);
+    EXPECT_EQ(driver->ClampSpeed(-5.0f), 0.0f);
+    EXPECT_FLOAT_EQ(driver->ClampSpeed(20.0f), 20.0f) << "a straight road";
+    driver->limitSpeed = true;
+    driver->maximumSpeed = 36.0f;
+    EXPECT_FLOAT_EQ(driver->ClampSpeed(20.0f), 36.0f * 0.2778f);
+    driver->maximumSpeed = 0.0f;
+    EXPECT_FLOAT_EQ(driver->ClampSpeed(20.0f), 20.0f) << "no cap without a maximum";
+}
+
+TEST(ClampSpeedWithoutCar, NegativeSpeedsBecomeZero) {
+    testing::AiDriverHubReset reset;
+    engine::TestWorld world;
+    auto& driver = engine::GameObject::Create("Driver").AddComponent<AICarController>();
+    EXPECT_EQ(driver.ClampSpeed(-5.0f), 0.0f);
+    EXPECT_EQ(driver.ClampSpeed(12.0f), 12.0f);
+}
+
+/// Asphalt left of the road's middle, grass right of it.
+class SurfaceFactorTest : public ::testing::Test, public testing::AiDriverWorld {
+protected:
+    SurfaceFactorTest() : testing::AiDriverWorld(Ground()) {}
+    static FlatTestGroundSpec Ground() {
+        FlatTestGroundSpec ground = DefaultGround();
+        ground.strips = {CarController::GroundMaterial::Asphalt, CarController::GroundMaterial::Grass};
+        return ground;
+    }
+    bool OnGrass() const {
+        for (const auto& wheel : aiCar->allWheels) {
+            if (wheel->ground != CarController::GroundMaterial::Grass) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(SurfaceFactorTest, TheSurfaceIsSampledOncePerConfiguration) {
+    SpawnAiCar(40.0f, -1.8f, 30);
+    EXPECT_TRUE(driver->speedState().surfaceSampled);
+    EXPECT_EQ(driver->speedState().surfaceFactor, 1.0f) << "configured on asphalt";
+    PlaceCar(*aiCar, 60.0f, 5.4f);
+    Frames(30);
+    ASSERT_TRUE(OnGrass());
+    EXPECT_EQ(driver->speedState().surfaceFactor, 1.0f) << "kept after leaving the asphalt";
+    driver->Configure(AiDriverSetup::Shared(context, lanes));
+    EXPECT_FALSE(driver->speedState().surfaceSampled);
+    Frames(2);
+    EXPECT_TRUE(driver->speedState().surfaceSampled);
+    EXPECT_FLOAT_EQ(driver->speedState().surfaceFactor, context.RaceSettings->opponentCheckTurns.offroadTurnSpeedMultiplier);
+}
+
+/// The AI car racing at 80 km/h, 25 degrees off the road toward its outer edge.
+class StartMatchTest : public AiDriverFixture {
+protected:
+    void RaceOffLine() {
+        SpawnAiCar(40.0f, 5.4f, 30);
+        Frames(1);
+        const engine::Quaternion off = engine::Quaternion::AngleAxis(25.0f, engine::Vector3::up) * RoadAt(40.0f).rotation();
+        aiCar->transform().SetRotation(off);
+        aiCar->Rigid->SetRotation(off);
+        aiCar->Rigid->SetVelocity(off * engine::Vector3::forward * (80.0f / 3.6f));
+    }
+};
+
+TEST_F(StartMatchTest, OffLineAtSpeedTheCarLiftsToTurnIn) {
+    RaceOffLine();
+    Frames(2);
+    EXPECT_TRUE(driver->speedState().lifting);
+    EXPECT_LT(driver->speedState().turnInThrottle, 1.0f);
+    EXPECT_LE(aiCar->gasInput, driver->speedState().turnInThrottle);
+}
+
+TEST_F(StartMatchTest, WhileTheStartMatchRunsNeitherTheLiftNorDenseTrafficAct) {
+    RaceOffLine();
+    driver->ArmStartSpeedMatch();
+    Frames(2);
+    EXPECT_FALSE(driver->speedState().lifting);
+    EXPECT_EQ(driver->speedState().turnInThrottle, 1.0f);
+    float clearance = -1.0f;
+    for (float exit : {1.8f, 5.4f}) {
+        EXPECT_FALSE(driver->TryGetDenseTrafficSpeed(exit, clearance)) << exit;
+        EXPECT_EQ(clearance, 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace zephrin
