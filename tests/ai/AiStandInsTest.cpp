@@ -39,7 +39,7 @@ TEST_F(AiDriverTest, MakingACarAiDrivenAddsOneDriverAndKeepsIt) {
     EXPECT_TRUE(car->AIController) << "the car side of the AI set-up ran";
     const engine::Ref<AICarController> second = AICarController::MakeAiOpponent(*car, context, false, false, {}, false);
     EXPECT_EQ(second.Get(), first.Get()) << "a car has one AI driver";
-    EXPECT_FALSE(second->limitSpeed);
+    EXPECT_TRUE(second->limitSpeed) << "an AI-driven car is returned unchanged";
     EXPECT_EQ(car->gameObject().GetComponents<AICarController>().size(), 1u);
 }
 
