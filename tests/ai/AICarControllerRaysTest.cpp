@@ -338,6 +338,9 @@ TEST_F(AiRaysTest, ANeighbourPushesOnlyWhenCloserThanHalfAMetreAndFullyWhenTouch
         EXPECT_NEAR(push, c.push ? full : 0.0f, 1e-5f);
         EXPECT_FLOAT_EQ(other, 0.0f);
         EXPECT_NEAR(rays().netPush, c.right ? -push : push, 1e-6f);
+        // A car alongside is the push's business: the side ray neither steers nor sees a threat.
+        EXPECT_FLOAT_EQ(c.right ? rays().rightSideSteer : rays().leftSideSteer, 0.0f);
+        EXPECT_FLOAT_EQ(driver->threat(), 0.0f);
         engine::DestroyImmediate(neighbour);
     }
 }
