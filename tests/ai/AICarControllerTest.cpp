@@ -3,6 +3,7 @@
 
 #include "ai/navigation/IOpponentNavigator.h"
 #include "ai/navigation/OpponentNavigator.h"
+#include "car/CarCrashDamage.h"
 #include "core/messages/DataRouter.h"
 #include "engine/level/FloatingOrigin.h"
 #include "engine/scene/Find.h"
@@ -83,6 +84,28 @@ TEST_F(AiDriverFixture, ACarThatMayNotBeControlledKeepsItsInputsUntouched) {
     SetInputs(*aiCar, held);
     Frames(1);
     EXPECT_NE(InputsOf(*aiCar), held) << "driving again";
+}
+
+TEST_F(AiDriverFixture, AWreckedCarKeepsItsRoadPlaceAndDistanceButIsNotDriven) {
+    SpawnPlayer(20.0f, 1.8f);
+    SpawnAiCar(40.0f, kStartLane);
+    CarCrashDamage* damage = aiCar->CrashDamage();
+    if (damage == nullptr) {
+        damage = &aiCar->gameObject().AddComponent<CarCrashDamage>();
+        aiCar->SetCrashDamage(damage);
+    }
+    damage->Wreck(engine::Vector3::zero, engine::Vector3::up, 1.0f);
+    ASSERT_TRUE(driver->IsWrecked());
+    EXPECT_FALSE(driver->IsDriving());
+    PlaceCar(*aiCar, 70.0f, kStartLane, 50.0f);
+    const Inputs held{0.3f, 0.2f, -0.4f, 1.5f};
+    SetInputs(*aiCar, held);
+    Frames(1);
+    // The car itself lets go of a wrecked car's pedals; the driver's speed part would set boost 1.
+    EXPECT_EQ(aiCar->boostInput, held.boost) << "not driven";
+    EXPECT_LE(aiCar->gasInput, held.gas);
+    EXPECT_NEAR(driver->roadSample().position.z, RoadAt(70.0f).position.z, 1.5f) << "road place kept current";
+    EXPECT_NEAR(driver->distanceFromPlayer, 50.0f, 1.5f);
 }
 
 TEST_F(AiDriverFixture, TheStepAfterAFloatingOriginShiftDoesNothing) {
