@@ -23,11 +23,15 @@
 
 namespace zephrin {
 
-AICarController::AICarController() { PushSteeringFields(); }
+AICarController::AICarController() {
+    PushSteeringFields();
+}
 
 AICarController::~AICarController() = default;
 
-CarController* AICarController::car() const { return car_.Get(); }
+CarController* AICarController::car() const {
+    return car_.Get();
+}
 
 // ==== Life cycle ================================================================================
 
@@ -117,7 +121,9 @@ void AICarController::OnDestroy() {
     proximity_ = nullptr;
 }
 
-void AICarController::FixedUpdate() { Step(); }
+void AICarController::FixedUpdate() {
+    Step();
+}
 
 void AICarController::ResetForEnableOrDisable(bool disabling) {
     speed_.smoothedThrottle = 0.0f;
@@ -266,9 +272,11 @@ AiDriverSetup AiDriverSetup::Shared(const GameContext& context, const std::vecto
 }
 
 engine::Ref<AICarController> AICarController::MakeAiOpponent(CarController& car, GameContext& context,
-                                                            bool limitSpeed, bool menu,
-                                                            const std::vector<float>& laneOffsets, bool announce) {
-    const float helper = context.RaceSettings ? context.RaceSettings->AISteeringHelper : RaceSettings{}.AISteeringHelper;
+                                                             bool limitSpeed, bool menu,
+                                                             const std::vector<float>& laneOffsets,
+                                                             bool announce) {
+    const float helper =
+        context.RaceSettings ? context.RaceSettings->AISteeringHelper : RaceSettings{}.AISteeringHelper;
     const bool alreadyAi = CarUtils::PrepareForAiDriver(car, helper);
     AICarController* driver = car.GetComponent<AICarController>();
     if (alreadyAi && driver != nullptr) {
@@ -295,7 +303,9 @@ engine::Ref<AICarController> AICarController::MakeAiOpponent(CarController& car,
 
 // ==== Operations ================================================================================
 
-void AICarController::RestoreMaximumSpeed() { maximumSpeed = band_.initialMaximumSpeed; }
+void AICarController::RestoreMaximumSpeed() {
+    maximumSpeed = band_.initialMaximumSpeed;
+}
 
 void AICarController::ResetNavigator(bool resume) {
     navSteering_.steeringFilterPrimed = false;
@@ -333,7 +343,9 @@ engine::LevelGenerator* AICarController::road() const {
     return context != nullptr ? context->LevelGenerator.Get() : nullptr;
 }
 
-engine::Transform& AICarController::carTransform() const { return const_cast<AICarController*>(this)->transform(); }
+engine::Transform& AICarController::carTransform() const {
+    return const_cast<AICarController*>(this)->transform();
+}
 
 float AICarController::carSpeedKmh() const {
     const CarController* owner = car();

@@ -29,7 +29,9 @@ void SetAiTorqueMultiplier(CarController& car, float multiplier) {
 }
 
 /// Stand-in for the car's wheel drive-force estimate: 0 (no estimate) leaves the compensation at 1.
-float EstimateDriveForce(const CarController& /*car*/, float /*speedKmh*/, int32_t /*gear*/) { return 0.0f; }
+float EstimateDriveForce(const CarController& /*car*/, float /*speedKmh*/, int32_t /*gear*/) {
+    return 0.0f;
+}
 
 /// Lateral offset, m, that a yaw rate gives over the horizon at that speed.
 float TurnOffset(float speed, float yawRate, float horizon) {
@@ -80,7 +82,8 @@ float AICarController::SpeedCapFactor(float speedKmh, float maximumKmh) {
     return engine::Mathf::Clamp01(10.0f - 10.0f * engine::Mathf::Clamp01(speedKmh / maximumKmh));
 }
 
-void AICarController::UpdateTurnBrake(SpeedState& state, const OpponentCheckTurns& settings, float excess, float dt) {
+void AICarController::UpdateTurnBrake(SpeedState& state, const OpponentCheckTurns& settings, float excess,
+                                      float dt) {
     const float engage = std::max(settings.brakeEngageMargin, 0.0f);
     const float release = std::max(settings.brakeReleaseMargin, 0.0f);
     const float full = std::max(settings.fullBrakeExcess, engage + 0.1f);
@@ -89,7 +92,8 @@ void AICarController::UpdateTurnBrake(SpeedState& state, const OpponentCheckTurn
     } else if (excess <= -release) {
         state.turnBrakeLatched = false;
     }
-    const float goal = state.turnBrakeLatched ? engine::Mathf::Clamp01((release + excess) / (release + full)) : 0.0f;
+    const float goal =
+        state.turnBrakeLatched ? engine::Mathf::Clamp01((release + excess) / (release + full)) : 0.0f;
     if (excess >= full) {
         state.turnBrake = 1.0f;
         return;
@@ -188,7 +192,8 @@ void AICarController::WriteInputs() {
         if (owner->reverseGear) {
             owner->brakeInput = speed_.throttleTarget;
         } else {
-            owner->brakeInput += (speed_.brakeTarget - owner->brakeInput) * engine::Mathf::Clamp01(10.0f * dt);
+            owner->brakeInput +=
+                (speed_.brakeTarget - owner->brakeInput) * engine::Mathf::Clamp01(10.0f * dt);
         }
     } else if (!owner->reverseGear) {
         owner->brakeInput = 0.0f;
@@ -221,10 +226,12 @@ bool AICarController::TryGetTurnSpeed(float speed, float dt, float& safeSpeed) {
         return false;
     }
     const OpponentCheckTurns& turns = *checkTurns_;
-    const float share = engine::Mathf::Clamp01(turns.speedDistance.Evaluate(engine::Mathf::Clamp01(speed * 0.01f)));
+    const float share =
+        engine::Mathf::Clamp01(turns.speedDistance.Evaluate(engine::Mathf::Clamp01(speed * 0.01f)));
     const float look = turns.minDistance + share * (turns.maxDistance - turns.minDistance);
     float limit = 0.0f;
-    if (!roadLookAhead_.TryGetMaxSpeed(road(), roadSample_, look, turns, dt, speed, limit, lookAheadSample_)) {
+    if (!roadLookAhead_.TryGetMaxSpeed(road(), roadSample_, look, turns, dt, speed, limit,
+                                       lookAheadSample_)) {
         return false;
     }
     float safe = limit;
@@ -232,10 +239,12 @@ bool AICarController::TryGetTurnSpeed(float speed, float dt, float& safeSpeed) {
     if (top != 0.0f) {
         // Heavy and light cars take bends at different speeds, and less so near the top speed.
         float weight = (top - safe) / (0.2f * top);
-        if (weight > 0.0f && turns.massTurnSpeedMultiplier.length() > 0 && turns.massTurnSpeedInfluence > 0.0f) {
+        if (weight > 0.0f && turns.massTurnSpeedMultiplier.length() > 0 &&
+            turns.massTurnSpeedInfluence > 0.0f) {
             weight = std::min(weight, 1.0f) * engine::Mathf::Clamp01(turns.massTurnSpeedInfluence);
             const float mass = rigid != nullptr ? rigid->mass() : 0.0f;
-            const float factor = engine::Mathf::Clamp(turns.massTurnSpeedMultiplier.Evaluate(mass), 0.5f, 1.5f);
+            const float factor =
+                engine::Mathf::Clamp(turns.massTurnSpeedMultiplier.Evaluate(mass), 0.5f, 1.5f);
             safe = std::min(safe * ((factor - 1.0f) * weight + 1.0f), top);
         }
     }
@@ -263,10 +272,10 @@ void AICarController::SampleSurfaceFactor() {
     }
     speed_.surfaceSampled = true;
     speed_.surfaceFactor = 1.0f;
-    const bool allOffAsphalt =
-        std::all_of(owner->allWheels.begin(), owner->allWheels.end(), [](const engine::Ref<CCWheelCollider>& wheel) {
-            return wheel->ground != CarController::GroundMaterial::Asphalt;
-        });
+    const bool allOffAsphalt = std::all_of(owner->allWheels.begin(), owner->allWheels.end(),
+                                           [](const engine::Ref<CCWheelCollider>& wheel) {
+                                               return wheel->ground != CarController::GroundMaterial::Asphalt;
+                                           });
     if (!allOffAsphalt) {
         return;
     }
@@ -301,7 +310,8 @@ void AICarController::ApplyTurnInLift() {
     }
     const engine::Vector3 up = engine::Vector3::Normalize(roadSample_.up);
     const engine::Vector3 velocity = engine::Vector3::ProjectOnPlane(rigid->velocity(), up);
-    const engine::Vector3 toTarget = engine::Vector3::ProjectOnPlane(navigator_->TargetPoint() - rigid->position(), up);
+    const engine::Vector3 toTarget =
+        engine::Vector3::ProjectOnPlane(navigator_->TargetPoint() - rigid->position(), up);
     const float speed = velocity.magnitude();
     const float distance = toTarget.magnitude();
     if (speed < 10.0f || distance < 2.0f || engine::Vector3::Dot(velocity, toTarget) <= 0.0f) {

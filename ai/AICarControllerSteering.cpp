@@ -35,7 +35,8 @@ float WrapDegrees(float angle) {
 
 }  // namespace
 
-float AICarController::DampHeadingError(SteeringState& state, bool& primed, float error, float dt, double now) {
+float AICarController::DampHeadingError(SteeringState& state, bool& primed, float error, float dt,
+                                        double now) {
     if (!primed || now <= state.lastHeadingTime || dt <= 0.0f) {
         state.lastHeadingError = error;
         state.lastHeadingTime = now;
@@ -53,10 +54,11 @@ float AICarController::DampHeadingError(SteeringState& state, bool& primed, floa
         const float rate = WrapDegrees(error - previous) / dt;
         // Only a shrinking error is damped: the car is already turning toward the target.
         if (rate * error < 0.0f && std::abs(rate) <= kDampMaxRate) {
-            state.smoothedErrorRate +=
-                engine::Mathf::Clamp01(1.0f - std::exp(-dt / kDampRateTimeConstant)) * (rate - state.smoothedErrorRate);
-            const float reduction = std::min(std::abs(state.smoothedErrorRate) * 0.035f, std::abs(error) * 0.15f) *
-                                    (1.0f - std::abs(error) / kDampMaxError);
+            state.smoothedErrorRate += engine::Mathf::Clamp01(1.0f - std::exp(-dt / kDampRateTimeConstant)) *
+                                       (rate - state.smoothedErrorRate);
+            const float reduction =
+                std::min(std::abs(state.smoothedErrorRate) * 0.035f, std::abs(error) * 0.15f) *
+                (1.0f - std::abs(error) / kDampMaxError);
             return engine::Mathf::MoveTowards(error, 0.0f, reduction);
         }
     }
@@ -96,15 +98,15 @@ void AICarController::ComputePathSteer() {
     float error = engine::Vector3::SignedAngle(from, to, roadUp);
     if (std::abs(error) > 179.9f) {
         // Straight behind: turn toward the side the road lies on.
-        const float side =
-            engine::Vector3::Dot(roadUp, engine::Vector3::Cross(own.forward(), roadSample_.position - position));
+        const float side = engine::Vector3::Dot(
+            roadUp, engine::Vector3::Cross(own.forward(), roadSample_.position - position));
         error = side < 0.0f ? -180.0f : 180.0f;
     }
     if (owner->reverseGear) {
         navSteering_.steeringFilterPrimed = false;
     } else {
-        error = DampHeadingError(steer_, navSteering_.steeringFilterPrimed, error, engine::Time::fixedDeltaTime(),
-                                 engine::Time::fixedTimeAsDouble());
+        error = DampHeadingError(steer_, navSteering_.steeringFilterPrimed, error,
+                                 engine::Time::fixedDeltaTime(), engine::Time::fixedTimeAsDouble());
     }
     steer_.pathSteer = engine::Mathf::Clamp(error / 180.0f, -1.0f, 1.0f);
 }
@@ -117,14 +119,16 @@ void AICarController::UpdateSteeringAndBoost() {
         return;
     }
     ComputePathSteer();
-    ignoreWaypointNow =
-        std::abs(steer_.pathSteer) <= 0.05f && std::abs(steer_.avoidanceSteer) <= 0.35f && owner->speed >= 30.0f;
+    ignoreWaypointNow = std::abs(steer_.pathSteer) <= 0.05f && std::abs(steer_.avoidanceSteer) <= 0.35f &&
+                        owner->speed >= 30.0f;
     if (owner->reverseGear) {
-        steer_.steerTarget = engine::Mathf::Clamp(steer_.avoidanceSteer - steer_.pathSteer, -1.0f, 1.0f) / 3.0f;
+        steer_.steerTarget =
+            engine::Mathf::Clamp(steer_.avoidanceSteer - steer_.pathSteer, -1.0f, 1.0f) / 3.0f;
     } else {
-        const float wanted =
-            ignoreWaypointNow ? steer_.avoidanceSteer : steer_.avoidanceSteer * 0.5f + steer_.pathSteer * navinput;
-        steer_.steerTarget = engine::Mathf::Clamp(wanted, -1.0f, 1.0f) + (band_.rubberBanding ? steer_.collisionSwerve : 0.0f);
+        const float wanted = ignoreWaypointNow ? steer_.avoidanceSteer
+                                               : steer_.avoidanceSteer * 0.5f + steer_.pathSteer * navinput;
+        steer_.steerTarget =
+            engine::Mathf::Clamp(wanted, -1.0f, 1.0f) + (band_.rubberBanding ? steer_.collisionSwerve : 0.0f);
     }
     UpdateSpeedPart();
     UpdateBoost();
@@ -132,8 +136,8 @@ void AICarController::UpdateSteeringAndBoost() {
 
 void AICarController::ApplyObstacleAvoidance() {
     CarController* owner = car();
-    if (!IsDriving() || owner == nullptr || owner->reverseGear || navSteering_.sideRaysOnly || currentSpeed_ < 1.0f ||
-        rigid == nullptr || navigator_ == nullptr) {
+    if (!IsDriving() || owner == nullptr || owner->reverseGear || navSteering_.sideRaysOnly ||
+        currentSpeed_ < 1.0f || rigid == nullptr || navigator_ == nullptr) {
         return;
     }
     std::span<const engine::Ref<AICarController>> opponents;
@@ -142,10 +146,10 @@ void AICarController::ApplyObstacleAvoidance() {
     }
     int32_t side = 0;
     float strength = 0.0f;
-    if (!obstacleAvoidance_.TryGetAvoidance(*rigid, GetColliders(), obstacleLayersMask, playerCC.Get(), opponents, side,
-                                            strength, roadSample_.forward, roadSample_.right(), roadSample_.up,
-                                            roadSample_.position, navigator_->TargetPoint(), minLaneOffset_,
-                                            maxLaneOffset_)) {
+    if (!obstacleAvoidance_.TryGetAvoidance(*rigid, GetColliders(), obstacleLayersMask, playerCC.Get(),
+                                            opponents, side, strength, roadSample_.forward,
+                                            roadSample_.right(), roadSample_.up, roadSample_.position,
+                                            navigator_->TargetPoint(), minLaneOffset_, maxLaneOffset_)) {
         return;
     }
     const float blended = steer_.avoidanceSteer + strength * steerpower;
@@ -219,7 +223,8 @@ void AICarController::ApplySidePush() {
     const engine::Vector3 roadUp = engine::Vector3::Normalize(roadSample_.up);
     const engine::Transform& own = transform();
     const engine::Vector3 forward = engine::Vector3::ProjectOnPlane(own.forward(), roadUp);
-    const engine::Vector3 toTarget = engine::Vector3::ProjectOnPlane(navigator_->TargetPoint() - own.position(), roadUp);
+    const engine::Vector3 toTarget =
+        engine::Vector3::ProjectOnPlane(navigator_->TargetPoint() - own.position(), roadUp);
     if (forward.sqrMagnitude() < 1e-4f || toTarget.sqrMagnitude() < 1e-4f) {
         return;
     }
@@ -265,7 +270,8 @@ engine::Task AICarController::HeadingRecovery() {
             co_await engine::WaitForFixedUpdate{};
             if (!IsWrecked() && rigid != nullptr) {
                 const engine::Quaternion along = engine::Quaternion::LookRotation(roadSample_.forward);
-                rigid->MoveRotation(engine::Quaternion::Slerp(rigid->rotation(), along, steer_.headingRecoveryBlend));
+                rigid->MoveRotation(
+                    engine::Quaternion::Slerp(rigid->rotation(), along, steer_.headingRecoveryBlend));
             }
             co_await engine::WaitForSeconds{0.2f};
         }

@@ -70,7 +70,8 @@ engine::Task OpponentCarFactory::SpawnOpponent(OpponentSpawnRequest request) {
     }
 }
 
-engine::Ref<AICarController> OpponentCarFactory::PrepareDriver(CarController& car, const OpponentSpawnRequest& request) {
+engine::Ref<AICarController> OpponentCarFactory::PrepareDriver(CarController& car,
+                                                               const OpponentSpawnRequest& request) {
     const float helper =
         context_->RaceSettings ? context_->RaceSettings->AISteeringHelper : RaceSettings{}.AISteeringHelper;
     CarUtils::PrepareForAiDriver(car, helper);

@@ -24,7 +24,7 @@ TEST(SpeedCapFactor, FullThrottleUpToNinetyPercentOfTheCapAndNoneAtIt) {
         float speed, maximum, factor;
     };
     const Case cases[] = {
-        {0.0f, 300.0f, 1.0f},   {270.0f, 300.0f, 1.0f}, {90.0f, 100.0f, 1.0f}, {285.0f, 300.0f, 0.5f},
+        {0.0f, 300.0f, 1.0f},   {270.0f, 300.0f, 1.0f}, {90.0f, 100.0f, 1.0f},  {285.0f, 300.0f, 0.5f},
         {300.0f, 300.0f, 0.0f}, {330.0f, 300.0f, 0.0f}, {-10.0f, 300.0f, 1.0f}, {50.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -53,7 +53,8 @@ TEST_F(TurnBrakeTest, TheLatchEngagesAboveTheMarginHoldsBetweenAndReleasesBelowT
         float excess;
         bool latched;
     };
-    const Case sequence[] = {{0.9f, false}, {1.1f, true}, {0.0f, true}, {-0.4f, true}, {-0.5f, false}, {0.5f, false}};
+    const Case sequence[] = {{0.9f, false}, {1.1f, true},   {0.0f, true},
+                             {-0.4f, true}, {-0.5f, false}, {0.5f, false}};
     for (const Case& c : sequence) {
         Step(c.excess);
         EXPECT_EQ(state.turnBrakeLatched, c.latched) << c.excess;
@@ -143,7 +144,8 @@ TEST_F(SurfaceFactorTest, TheSurfaceIsSampledOncePerConfiguration) {
     EXPECT_FALSE(driver->speedState().surfaceSampled);
     Frames(2);
     EXPECT_TRUE(driver->speedState().surfaceSampled);
-    EXPECT_FLOAT_EQ(driver->speedState().surfaceFactor, context.RaceSettings->opponentCheckTurns.offroadTurnSpeedMultiplier);
+    EXPECT_FLOAT_EQ(driver->speedState().surfaceFactor,
+                    context.RaceSettings->opponentCheckTurns.offroadTurnSpeedMultiplier);
 }
 
 /// The AI car racing at 80 km/h, 25 degrees off the road toward its outer edge.
@@ -152,7 +154,8 @@ protected:
     void RaceOffLine() {
         SpawnAiCar(40.0f, 5.4f, 30);
         Frames(1);
-        const engine::Quaternion off = engine::Quaternion::AngleAxis(25.0f, engine::Vector3::up) * RoadAt(40.0f).rotation();
+        const engine::Quaternion off =
+            engine::Quaternion::AngleAxis(25.0f, engine::Vector3::up) * RoadAt(40.0f).rotation();
         aiCar->transform().SetRotation(off);
         aiCar->Rigid->SetRotation(off);
         aiCar->Rigid->SetVelocity(off * engine::Vector3::forward * (80.0f / 3.6f));

@@ -28,7 +28,9 @@ struct DampCase {
     float expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const DampCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const DampCase& c) {
+    return out << c.name;
+}
 
 /// One step of 0.02 s from 6° to 5°: rate -50 °/s, smoothed by 1 - e^-0.25 of it.
 float ExpectedShrink(float previous, float error) {
@@ -45,7 +47,8 @@ TEST_P(DampHeadingErrorTest, OnlyASmallShrinkingErrorOfTheLastStepIsDamped) {
     const DampCase& c = GetParam();
     AICarController::SteeringState state;
     bool primed = false;
-    EXPECT_EQ(AICarController::DampHeadingError(state, primed, c.previous, 0.02f, 10.0), c.previous) << "priming";
+    EXPECT_EQ(AICarController::DampHeadingError(state, primed, c.previous, 0.02f, 10.0), c.previous)
+        << "priming";
     EXPECT_TRUE(primed);
     const float result = AICarController::DampHeadingError(state, primed, c.error, c.dt, 10.0 + c.gap);
     if (std::isnan(c.expected)) {

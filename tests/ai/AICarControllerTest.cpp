@@ -30,7 +30,9 @@ struct Inputs {
     bool operator==(const Inputs&) const = default;
 };
 
-Inputs InputsOf(const CarController& car) { return {car.gasInput, car.brakeInput, car.steerInput, car.boostInput}; }
+Inputs InputsOf(const CarController& car) {
+    return {car.gasInput, car.brakeInput, car.steerInput, car.boostInput};
+}
 
 void SetInputs(CarController& car, const Inputs& inputs) {
     car.gasInput = inputs.gas;
@@ -56,13 +58,15 @@ TEST_F(AiDriverFixture, AConfiguredCarDrivesUpTheRoadInItsLane) {
     bool fast = false;
     for (int step = 0; step < 15 * 50 && !fast; ++step) {
         Frames(1);
-        worstLateral = std::max(worstLateral, std::abs(LateralAt(aiCar->transform().position()) - kStartLane));
+        worstLateral =
+            std::max(worstLateral, std::abs(LateralAt(aiCar->transform().position()) - kStartLane));
         fast = SpeedKmh(*aiCar) > 60.0f;
     }
     EXPECT_TRUE(fast) << SpeedKmh(*aiCar) << " km/h";
     for (int step = 0; step < 2 * 50; ++step) {
         Frames(1);
-        worstLateral = std::max(worstLateral, std::abs(LateralAt(aiCar->transform().position()) - kStartLane));
+        worstLateral =
+            std::max(worstLateral, std::abs(LateralAt(aiCar->transform().position()) - kStartLane));
     }
     EXPECT_LT(worstLateral, 1.2f);
     EXPECT_GT(MetresAt(aiCar->transform().position()), 100.0f);
@@ -215,7 +219,8 @@ TEST_F(MakeAiOpponentTest, ThePlayersCarBecomesAiDrivenOnceAndIsAnnouncedWhenAsk
     CarController& car = SpawnPlayer(40.0f, kStartLane);
     car.AIController = false;
     car.TCS = true;
-    engine::Ref<AICarController> made = AICarController::MakeAiOpponent(car, context, true, false, lanes, true);
+    engine::Ref<AICarController> made =
+        AICarController::MakeAiOpponent(car, context, true, false, lanes, true);
     ASSERT_TRUE(made);
     EXPECT_TRUE(car.AIController);
     EXPECT_FALSE(car.TCS);
@@ -230,7 +235,8 @@ TEST_F(MakeAiOpponentTest, ThePlayersCarBecomesAiDrivenOnceAndIsAnnouncedWhenAsk
 
     made->limitSpeed = false;
     IOpponentNavigator* navigator = made->navigator();
-    engine::Ref<AICarController> again = AICarController::MakeAiOpponent(car, context, true, true, lanes, true);
+    engine::Ref<AICarController> again =
+        AICarController::MakeAiOpponent(car, context, true, true, lanes, true);
     EXPECT_EQ(again.Get(), made.Get());
     EXPECT_FALSE(again->limitSpeed) << "unchanged";
     EXPECT_FALSE(again->menu);

@@ -99,10 +99,12 @@ public:
         if (found == templates_.end()) {
             auto data = CarTemplate::Load(name);
             EXPECT_TRUE(data.has_value()) << name;
-            found = templates_.emplace(name, &CarTemplateBuilder::BuildTemplate(data.value_or(CarTemplate{}))).first;
+            found = templates_.emplace(name, &CarTemplateBuilder::BuildTemplate(data.value_or(CarTemplate{})))
+                        .first;
         }
         const engine::SplineSample at = RoadAt(metres, laneOffset);
-        return CarTemplateBuilder::Spawn(*found->second, at.position + engine::Vector3::up * 0.2f, at.rotation());
+        return CarTemplateBuilder::Spawn(*found->second, at.position + engine::Vector3::up * 0.2f,
+                                         at.rotation());
     }
 
     /// The AI car with its driver configured by the shared set-up (the player, when there is one,
@@ -164,7 +166,8 @@ public:
         const auto index = static_cast<int32_t>(metres / kSegmentLength);
         engine::LevelSegment& segment = *generator->GetSegment(index);
         const float percent = (metres - kSegmentLength * static_cast<float>(index)) / kSegmentLength;
-        engine::GameObject& copy = engine::Instantiate(*trafficTemplate, engine::Vector3::zero, engine::Quaternion::identity);
+        engine::GameObject& copy =
+            engine::Instantiate(*trafficTemplate, engine::Vector3::zero, engine::Quaternion::identity);
         auto& runner = *copy.GetComponent<TrafficLaneRunner>();
         copy.SetActive(false);
         const int32_t lane = laneOffset < 0.0f ? 0 : (laneOffset < 3.6f ? 1 : 2);
