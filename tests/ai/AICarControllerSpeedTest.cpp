@@ -113,6 +113,23 @@ TEST(ClampSpeedWithoutCar, NegativeSpeedsBecomeZero) {
     EXPECT_EQ(driver.ClampSpeed(12.0f), 12.0f);
 }
 
+TEST_F(AiDriverFixture, FarAheadOfThePlayerAtSpeedTheCarHoldsBack) {
+    const OpponentFar& far = context.RaceSettings->OpponentFar;
+    ASSERT_FALSE(far.playerVelocity) << "the packaged settings changed: adapt the speeds";
+    SpawnPlayer(20.0f, 1.8f);
+    SpawnAiCar(20.0f + far.distance + 30.0f, 5.4f, 1);
+    const float fast = far.velocityKMH + 20.0f;
+    PlaceCar(*aiCar, 20.0f + far.distance + 30.0f, 5.4f, fast);
+    Frames(2);
+    EXPECT_TRUE(driver->holdingBack());
+    EXPECT_EQ(aiCar->gasInput, 0.0f);
+    EXPECT_GE(aiCar->brakeInput, far.brake);
+
+    PlaceCar(*aiCar, 20.0f + far.distance - 30.0f, 5.4f, fast);
+    Frames(2);
+    EXPECT_FALSE(driver->holdingBack()) << "near enough";
+}
+
 /// Asphalt left of the road's middle, grass right of it.
 class SurfaceFactorTest : public ::testing::Test, public testing::AiDriverWorld {
 protected:
