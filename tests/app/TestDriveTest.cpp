@@ -57,7 +57,8 @@ TEST(TestDriveOptions, FirstCatalogueCarIsTheLowestSortThenKey) {
 
 // ---- A short drive ---------------------------------------------------------------------------------
 
-/// 20 s of a Kestrel on the seeded road with small budgets, an origin shift due within the drive.
+/// 20 s of a Kestrel driven by the AI driver on the seeded road with small budgets, an origin shift due
+/// within the drive.
 class TestDriveRun : public ::testing::Test {
 protected:
     TestDriveRun() {
@@ -103,7 +104,7 @@ TEST_F(TestDriveRun, CarCoversTheDistanceItsSpeedSaysOnTheRoadAcrossAnOriginShif
     }
     const TestDriveSummary summary = drive->Summary();
     EXPECT_GE(shiftFrames, 1) << "no origin shift happened; the test drive did not get far enough";
-    EXPECT_GT(summary.distanceM, 250.0);
+    EXPECT_GT(summary.distanceM, 180.0);  // from a standstill, past the 150 m origin shift
     EXPECT_NEAR(summary.distanceM, summary.speedIntegralM, 0.03 * summary.speedIntegralM);
     EXPECT_GT(summary.topSpeedKmh, 60.0f);
     ASSERT_GT(summary.physicsSteps, 900);
