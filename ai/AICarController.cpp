@@ -54,6 +54,11 @@ void AICarController::Awake() {
     aiWallLayer_ = GameLayers::AiWallCollider();
     aiWallMask_ = GameLayers::AiWallColliderMask();
     vehiclesMask_ = GameLayers::VehiclesMask();
+    // Car templates carry no driver of their own; what they would hold is the traffic layer, so
+    // the rays see traffic from the first step (each step adds the car and wall layers).
+    if (obstacleLayersMask == 0 && trafficLayer_ >= 0) {
+        obstacleLayersMask = GameLayers::SingleBitMask(trafficLayer_);
+    }
     // The template's front-ray lengths are too long for dense traffic; every car uses 33 m.
     wideRayLength = 33;
     wideRayLength2 = 33;
