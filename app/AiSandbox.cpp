@@ -28,10 +28,7 @@
 namespace zephrin::app {
 namespace {
 
-int TrafficLayer() {
-    static const int layer = engine::LayerMask::NameToLayer("Traffic");
-    return layer;
-}
+int TrafficLayer() { return engine::LayerMask::NameToLayer("Traffic"); }
 
 bool OnTrafficLayer(const engine::Collision& collision) {
     const int traffic = TrafficLayer();

@@ -1,6 +1,13 @@
 #include "app/AiSandbox.h"
 
+#include "core/services/GameLayers.h"
 #include "data/gamedata/LevelRecords.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/TestWorld.h"
+#include "engine/scene/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +42,46 @@ TEST(AiSandbox, SummaryLineGivesTheFiguresOfTheRun) {
     EXPECT_EQ(AiSandbox::SummaryLine(summary),
               "sandbox done: FreeRideCoast, 10000 m in 400.0 s (mean 90.0 km/h), 2 contact(s) with traffic, 1 "
               "reset(s), 3.3 s off the road, 0 error(s) logged");
+}
+
+// Bumping along a traffic car is one contact until the car has been clear of it for a second; another
+// vehicle is another contact; anything off the traffic layer is none.
+TEST(AiSandboxProbe, CountsEachRunInWithATrafficVehicleOnce) {
+    engine::TestWorld world{0.02};
+    GameLayers::Init();
+    auto& probe = engine::GameObject::Create("AI car").AddComponent<AiSandboxProbe>();
+    const auto body = [](const char* name, int layer) {
+        engine::GameObject& object = engine::GameObject::Create(name);
+        object.SetLayer(layer);
+        auto& rigidbody = object.AddComponent<engine::Rigidbody>();
+        engine::Collision collision;
+        collision.rigidbody = &rigidbody;
+        collision.collider = &object.AddComponent<engine::BoxCollider>();
+        return collision;
+    };
+    const engine::Collision sedan = body("sedan", engine::LayerMask::NameToLayer("Traffic"));
+    const engine::Collision truck = body("truck", engine::LayerMask::NameToLayer("Traffic"));
+    const engine::Collision wall = body("wall", engine::LayerMask::NameToLayer("Default"));
+    struct Step {
+        int stepsBefore;
+        const engine::Collision* hit;
+        int32_t contacts;
+    };
+    const Step steps[] = {
+        {0, &sedan, 1},   // the first touch
+        {10, &sedan, 1},  // 0.2 s later: the same run-in
+        {40, &sedan, 1},  // 0.8 s after the last touch: still the same
+        {60, &sedan, 2},  // 1.2 s clear of it: a new contact
+        {1, &truck, 3},   // another vehicle at once
+        {1, &wall, 3},    // not traffic
+    };
+    for (const Step& step : steps) {
+        for (int i = 0; i < step.stepsBefore; ++i) {
+            world.FixedStep();
+        }
+        probe.OnCollisionEnter(*step.hit);
+        EXPECT_EQ(probe.trafficContacts, step.contacts) << step.hit->rigidbody->gameObject().name();
+    }
 }
 
 }  // namespace
