@@ -167,7 +167,8 @@ SandboxSummary AiSandbox::Run() {
     summary_.level = level;
     session_.options().freeRideLevel = level;
     const SessionSummary session = session_.Play();
-    summary_.ok = session.ok && measured_;
+    // A run that ran out of time short of its distance (a car stuck for good) is not done.
+    summary_.ok = session.ok && measured_ && summary_.distanceM + 1.0 >= options_.km * 1000.0;
     summary_.errorsLogged = session.errorsLogged;
     if (options_.print) {
         std::printf("%s\n", SummaryLine(summary_).c_str());

@@ -55,6 +55,7 @@ private:
 
 /// What a sandbox run measured.
 struct SandboxSummary {
+    /// The session played through and the car covered the whole distance.
     bool ok = false;
     std::string level;
     double distanceM = 0.0;
