@@ -176,8 +176,11 @@ void HeadlessSession::PressPlayerAiHotkey() {
         return;
     }
     const GameContext* context = StateRace::Context();
-    if (!driving_ || context == nullptr || !context->PlayerCar ||
-        context->PlayerCar->GetComponent<AICarController>() != nullptr) {
+    if (!driving_ || context == nullptr || !context->PlayerCar) {
+        return;
+    }
+    const CarController& car = *context->PlayerCar;
+    if (car.AIController && car.GetComponent<AICarController>() != nullptr) {
         return;
     }
     engine::Input::SimulateKeyDown(engine::KeyCode::F2);
