@@ -41,10 +41,12 @@ private:
 
 class AiContactsTest : public AiDriverFixture {
 protected:
-    /// Two AI cars that have left their start-up ghost period behind, standing where placed.
+    /// Two AI cars that have left their start-up ghost period behind, standing where placed. Each
+    /// one's navigator keeps it on the road lane it stands on (or nearest to it), so neither heads
+    /// into the other's lane on its own.
     void SpawnPair(float metresA, float laneA, float metresB, float laneB) {
-        a = &SpawnAiCar(metresA, laneA, 0);
-        b = &SpawnAiCar(metresB, laneB, 0);
+        a = &SpawnAiCar(metresA, laneA, 0, LanesStartingOn(laneA));
+        b = &SpawnAiCar(metresB, laneB, 0, LanesStartingOn(laneB));
         for (AICarController* d : {a, b}) {
             d->car()->Rigid->gameObject().SetLayer(GameLayers::AiVehicle());  // as the race puts its AI cars
         }

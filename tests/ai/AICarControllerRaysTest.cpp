@@ -118,9 +118,16 @@ class AiRaysTest : public testing::AiDriverFixture {
 protected:
     static constexpr float kCarMetres = 60.0f;
     static constexpr float kLane = 1.8f;
+    static constexpr float kLookMetres = 30.0f;
 
     void SetUp() override {
-        SpawnAiCar(kCarMetres, kLane);
+        // The classic rays look toward the navigator's point, pitched up to it: the point is held on
+        // the car's own lane, a fixed distance ahead, whatever look distances the game ships.
+        auto settings = std::make_shared<RaceSettings>(*context.RaceSettings);
+        settings->OpponentNavigation.minDistance = kLookMetres;
+        settings->OpponentNavigation.maxDistance = kLookMetres;
+        context.RaceSettings = settings;
+        SpawnAiCar(kCarMetres, kLane, 50, LanesStartingOn(kLane));
         driver->obstacleLayersMask |= engine::LayerMask::GetMask("Traffic");
     }
 

@@ -31,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +61,8 @@ class AiDriverWorld {
 public:
     static constexpr float kSegmentLength = 100.0f;
     static constexpr float kKmh = 1.0f / 3.6f;
+    /// The road's lane offsets, left to right.
+    static constexpr std::array<float, 3> kRoadLanes{-1.8f, 1.8f, 5.4f};
 
     /// One asphalt strip, 400 m wide, 6 km long, centred on the origin.
     static FlatTestGroundSpec DefaultGround() {
@@ -110,6 +114,11 @@ public:
     /// The AI car with its driver configured by the shared set-up (the player, when there is one,
     /// is handed to it). `settle` frames let it sit on its springs before the test drives it.
     AICarController& SpawnAiCar(float metres, float laneOffset, int settle = 50) {
+        return SpawnAiCar(metres, laneOffset, settle, lanes);
+    }
+
+    /// The same with its own lane offsets for the set-up (see LanesStartingOn).
+    AICarController& SpawnAiCar(float metres, float laneOffset, int settle, const std::vector<float>& driverLanes) {
         aiCar = &SpawnCar(metres, laneOffset);
         aiCar->AIController = true;
         aiCar->NotPlayer = true;
@@ -124,9 +133,25 @@ public:
             driver->projectedPlayer = engine::Ref<RoadProjection>(*playerProjection);
             driver->playerRigidbody = player->Rigid;
         }
-        driver->Configure(AiDriverSetup::Shared(context, lanes));
+        driver->Configure(AiDriverSetup::Shared(context, driverLanes));
         Frames(settle);
         return *driver;
+    }
+
+    /// Lane offsets on which the navigator (it starts on the second offset) keeps a car on the road
+    /// lane nearest to `laneOffset`: the lane to its left and the lanes from it rightward. A car
+    /// spawned there holds its lane whatever the packaged steering gains, instead of heading for
+    /// another one. The oncoming lane has none to its left: asking for it fails the test.
+    static std::vector<float> LanesStartingOn(float laneOffset) {
+        std::size_t nearest = 1;
+        for (std::size_t i = 2; i < kRoadLanes.size(); ++i) {
+            if (std::abs(kRoadLanes[i] - laneOffset) < std::abs(kRoadLanes[nearest] - laneOffset)) {
+                nearest = i;
+            }
+        }
+        EXPECT_LT(std::abs(kRoadLanes[nearest] - laneOffset), 1.8f) << "no road lane with one to its left at "
+                                                                    << laneOffset;
+        return {kRoadLanes.begin() + static_cast<std::ptrdiff_t>(nearest - 1), kRoadLanes.end()};
     }
 
     /// The player's car with its road projection, set on the context. Call before SpawnAiCar so
@@ -224,7 +249,7 @@ private:
         engine::SegmentTemplate segment;
         segment.length = kSegmentLength;
         segment.width = 14.0f;
-        segment.lanes = {{-1.8f, -1}, {1.8f, 1}, {5.4f, 1}};
+        segment.lanes = {{kRoadLanes[0], -1}, {kRoadLanes[1], 1}, {kRoadLanes[2], 1}};
         sequence.templates.push_back(segment);
         generator->sequences.push_back(sequence);
         context.LevelGenerator = engine::Ref<engine::LevelGenerator>(generator);
