@@ -4,6 +4,7 @@
 
 #include "car/wheels/CCWheelCollider.h"
 #include "data/settings_records/DesignerSettings.h"
+#include "engine/curve/AnimationCurve.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -198,6 +201,53 @@ TEST_F(StartMatchTest, WhileTheStartMatchRunsNeitherTheLiftNorDenseTrafficAct) {
         EXPECT_FALSE(driver->TryGetDenseTrafficSpeed(exit, clearance)) << exit;
         EXPECT_EQ(clearance, 0.0f);
     }
+}
+
+}  // namespace
+}  // namespace zephrin
+
+namespace zephrin {
+namespace {
+
+/// 200 m straight, a 90 degree bend to the right over 100 m (radius 64 m), then straight again.
+class TightBendTest : public ::testing::Test, public testing::AiDriverWorld {
+protected:
+    static constexpr float kBendStart = 200.0f;
+    TightBendTest() : testing::AiDriverWorld(DefaultGround(), {{2, 0.0f}, {1, 90.0f}, {0, 0.0f}}) {}
+};
+
+TEST_F(TightBendTest, ACarEnteringATightBendAtSpeedBrakesForItAndSlows) {
+    // Turn limits of this test's own (the game's content is tuned apart): 5 to 45 m/s, rising
+    // evenly with how straight the road ahead runs.
+    auto settings = std::make_shared<RaceSettings>(*context.RaceSettings);
+    settings->opponentCheckTurns.minSpeedRigid = 5.0f;
+    settings->opponentCheckTurns.maxSpeedRigid = 45.0f;
+    settings->opponentCheckTurns.dotSpeed = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    context.RaceSettings = settings;
+    SpawnAiCar(100.0f, 5.4f, 30);
+    PlaceCar(*aiCar, 100.0f, 5.4f, 100.0f);
+
+    float peakKmh = 0.0f;
+    float maxBrake = 0.0f;
+    int brakingSteps = 0;
+    for (int i = 0; i < 400 && aiCar->Rigid->position().z < kBendStart + 20.0f; ++i) {
+        Frames(1);
+        const float metres = MetresAt(aiCar->Rigid->position());
+        SCOPED_TRACE(::testing::Message() << metres << " m");
+        if (metres < kBendStart - 100.0f) {
+            EXPECT_EQ(aiCar->brakeInput, 0.0f) << "no brake far from the bend";
+        }
+        if (driver->speedState().turnBrake > 0.0f) {
+            ++brakingSteps;
+            EXPECT_GE(aiCar->brakeInput, driver->speedState().turnBrake) << "the turn brake reaches the car";
+            EXPECT_EQ(aiCar->gasInput, 0.0f) << "no gas while braking for the bend";
+        }
+        maxBrake = std::max(maxBrake, aiCar->brakeInput);
+        peakKmh = std::max(peakKmh, SpeedKmh(*aiCar));
+    }
+    EXPECT_GT(brakingSteps, 5);
+    EXPECT_GT(maxBrake, 0.3f);
+    EXPECT_LT(SpeedKmh(*aiCar), peakKmh - 8.0f) << "slower into the bend than on the straight before it";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zephrin::testing {
@@ -52,7 +53,15 @@ struct AiDriverHubReset {
     ~AiDriverHubReset() { DataRouter::ResetForTests(); }
 };
 
-/// A straight generated road of 100 m segments along +Z from the origin, on a flat asphalt ground:
+/// A stretch of the test road: `segments` segments (0: the rest of the road) that each turn by
+/// `turnDegrees` (positive to the right).
+struct AiRoadPiece {
+    int32_t segments = 0;
+    float turnDegrees = 0.0f;
+};
+
+/// A generated road of 100 m segments along +Z from the origin (straight unless given a shape), on a
+/// flat asphalt ground:
 /// one oncoming lane (-1.8 m) and two passing lanes (1.8 m, 5.4 m). The context carries the road
 /// and the packaged race settings (assets/Settings/StatesSettings.json). Cars are packaged cars
 /// (Kestrel unless told), placed by road metres and lane offset; the AI car's driver is configured
@@ -72,7 +81,11 @@ public:
         return ground;
     }
 
-    explicit AiDriverWorld(const FlatTestGroundSpec& ground = DefaultGround()) {
+    using RoadPiece = AiRoadPiece;
+
+    explicit AiDriverWorld(const FlatTestGroundSpec& ground = DefaultGround(),
+                           std::vector<RoadPiece> shape = {RoadPiece{}})
+        : shape_(std::move(shape)) {
         FlatTestGround::Create(ground);
         GameLayers::Init();
         context.RaceSettings = StatesSettings::Load().RaceSettings;
@@ -245,13 +258,21 @@ private:
         generator->emergencyTriggerAhead = 0;
         generator->buildsPerFrame = 4;
         generator->SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
-        engine::LevelSequence sequence;
         engine::SegmentTemplate segment;
         segment.length = kSegmentLength;
         segment.width = 14.0f;
         segment.lanes = {{kRoadLanes[0], -1}, {kRoadLanes[1], 1}, {kRoadLanes[2], 1}};
-        sequence.templates.push_back(segment);
-        generator->sequences.push_back(sequence);
+        for (const RoadPiece& piece : shape_) {
+            engine::LevelSequence sequence;
+            sequence.templates.push_back(segment);
+            sequence.segmentCount = piece.segments;
+            if (piece.turnDegrees != 0.0f) {
+                auto arc = std::make_shared<engine::ArcPathGenerator>();
+                arc->turnDegrees = piece.turnDegrees;
+                sequence.pathGenerator = arc;
+            }
+            generator->sequences.push_back(sequence);
+        }
         context.LevelGenerator = engine::Ref<engine::LevelGenerator>(generator);
         generator->StartGeneration();
         for (int i = 0; i < 200 && !generator->ready(); ++i) {
@@ -280,6 +301,7 @@ private:
         trafficTemplate = &root;
     }
 
+    std::vector<RoadPiece> shape_;
     std::map<std::string, engine::GameObject*> templates_;
 };
 
