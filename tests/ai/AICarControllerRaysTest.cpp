@@ -361,5 +361,32 @@ TEST_F(AiRaysTest, EachStepAddsTheCarAndWallLayersToWhatTheRaysTest) {
     EXPECT_EQ(driver->obstacleLayersMask & wanted, wanted);
 }
 
+TEST_F(AiRaysTest, ACarRollingBackwardsInItsOwnFrameSteersFullRight) {
+    struct Case {
+        const char* name;
+        float turnDegrees;  // the car's heading from the road's
+        float roadSpeed;    // m/s along the road
+        bool backwards;
+    };
+    for (const Case& c : {Case{"rolling forward", 0.0f, 2.0f, false}, Case{"rolling back", 0.0f, -2.0f, true},
+                          Case{"facing back, rolling with the road", 180.0f, 2.0f, true}}) {
+        SCOPED_TRACE(c.name);
+        Place(0.0f);
+        const engine::SplineSample at = RoadAt(kCarMetres, kLane);
+        const engine::Quaternion heading = engine::Quaternion::AngleAxis(c.turnDegrees, at.up) * at.rotation();
+        aiCar->transform().SetRotation(heading);
+        aiCar->Rigid->SetRotation(heading);
+        aiCar->Rigid->SetVelocity(at.forward * c.roadSpeed);
+        Frames(1);
+        ASSERT_FALSE(aiCar->reverseGear);
+        if (c.backwards) {
+            // Asked for 5 (the side push may clamp it to full lock): full right either way.
+            EXPECT_GE(driver->steerTarget(), 1.0f);
+        } else {
+            EXPECT_LT(std::abs(driver->steerTarget()), 0.1f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zephrin
