@@ -187,6 +187,22 @@ void HeadlessSession::PressPlayerAiHotkey() {
     hotkeyDown_ = true;
 }
 
+// A player whose car has been stuck (nosed into a stalled car, on its roof) presses the race's reset
+// button; the AI driver does not reverse out of such a spot.
+void HeadlessSession::PressResetWhenStuck() {
+    const GameContext* context = StateRace::Context();
+    if (!driving_ || context == nullptr || !context->PlayerCar || !context->PlayerCar->Rigid) {
+        stuckSeconds_ = 0.0;
+        return;
+    }
+    const float speedKmh = context->PlayerCar->Rigid->velocity().magnitude() * 3.6f;
+    stuckSeconds_ = speedKmh < kStuckKmh ? stuckSeconds_ + engine::Time::deltaTime() : 0.0;
+    if (stuckSeconds_ >= kStuckResetSeconds) {
+        stuckSeconds_ = 0.0;
+        DataRouter::Publish(DataType::UI_Race_ResetCar, int32_t{0});
+    }
+}
+
 // ---- The session -----------------------------------------------------------------------------------
 
 bool HeadlessSession::Boot() {
@@ -336,6 +352,7 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
         if (playing) {
             const double before = race.playSeconds;
             race.playSeconds += engine::Time::deltaTime();
+            PressResetWhenStuck();
             if (options_.hooks != nullptr) {
                 options_.hooks->OnPlayFrame(race);
             }

@@ -145,6 +145,7 @@ private:
     bool LeaveRace();
     void AnswerScreens();
     void PressPlayerAiHotkey();
+    void PressResetWhenStuck();
     bool Heard(std::string_view name, std::size_t from) const;
     bool Fail(std::string why);
 
@@ -156,6 +157,10 @@ private:
     std::size_t warningsAtStart_ = 0;
     bool driving_ = false;
     bool hotkeyDown_ = false;
+    /// Game seconds of play the player's car has been slower than kStuckKmh.
+    double stuckSeconds_ = 0.0;
+    static constexpr float kStuckKmh = 3.0f;
+    static constexpr double kStuckResetSeconds = 6.0;
     std::string levelKey_;
     RaceType raceType_ = RaceType::FreeRide;
 };
