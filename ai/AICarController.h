@@ -428,6 +428,7 @@ private:
     void CastSideRays();
     void CastFrontRays();
     void CastFrontRaysClassic();
+    void CastRayFan(bool classic);
     void CastSideRay(bool right);
     bool CastAvoidanceRay(engine::Vector3 origin, engine::Vector3 direction, float length, int32_t mask,
                           bool carFilter, engine::RaycastHit& hit);

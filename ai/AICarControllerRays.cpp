@@ -255,13 +255,8 @@ void AICarController::BeginFrontRays() {
     speed_.tightObstacle = false;
 }
 
-void AICarController::CastFrontRays() {
-    BeginFrontRays();
-    if (car() == nullptr) {
-        steer_.avoidanceSteer = 0.0f;
-        UpdateObstacleLayers();
-        return;
-    }
+// The front fan in either layout, then the two side rays; skipped fan while only side rays look.
+void AICarController::CastRayFan(bool classic) {
     if (!navSteering_.sideRaysOnly) {
         const Vector3 origin = RayOrigin();
         const Vector3 base = RayBaseDirection();
@@ -270,12 +265,23 @@ void AICarController::CastFrontRays() {
                                               static_cast<float>(wideRayLength), LongRayLength()};
         for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
             const FrontRaySlot& ray = kFrontRays[static_cast<std::size_t>(slot)];
-            CastFrontRay(slot, origin, Quaternion::AngleAxis(ray.newerAngle, up) * base,
+            const float angle = classic ? ray.classicAngle : ray.newerAngle;
+            CastFrontRay(slot, origin, Quaternion::AngleAxis(angle, up) * base,
                          lengths[static_cast<std::size_t>(ray.reach)]);
         }
     }
     CastSideRay(true);
     CastSideRay(false);
+}
+
+void AICarController::CastFrontRays() {
+    BeginFrontRays();
+    if (car() == nullptr) {
+        steer_.avoidanceSteer = 0.0f;
+        UpdateObstacleLayers();
+        return;
+    }
+    CastRayFan(false);
     // Only what lies not far beyond the nearest obstacle counts: a wall behind it is not this step's concern.
     float sum = 0.0f;
     if (avoid_.anyHit) {
@@ -298,20 +304,7 @@ void AICarController::CastFrontRaysClassic() {
         UpdateObstacleLayers();
         return;
     }
-    if (!navSteering_.sideRaysOnly) {
-        const Vector3 origin = RayOrigin();
-        const Vector3 base = RayBaseDirection();
-        const Vector3 up = transform().up();
-        const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2),
-                                              static_cast<float>(wideRayLength), LongRayLength()};
-        for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
-            const FrontRaySlot& ray = kFrontRays[static_cast<std::size_t>(slot)];
-            CastFrontRay(slot, origin, Quaternion::AngleAxis(ray.classicAngle, up) * base,
-                         lengths[static_cast<std::size_t>(ray.reach)]);
-        }
-    }
-    CastSideRay(true);
-    CastSideRay(false);
+    CastRayFan(true);
     float sum = 0.0f;
     for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
         sum += VoteRay(slot, avoid_.slotSteer[static_cast<std::size_t>(slot)]);
