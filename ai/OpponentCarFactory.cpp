@@ -109,6 +109,25 @@ void OpponentCarFactory::Launch(CarController& car, const OpponentSpawnRequest& 
     body->SetVelocity(engine::Vector3::Normalize(request.launchDirection) * speed);
 }
 
+bool OpponentCarFactory::TryTakePrepared(int32_t spawnId, engine::Ref<AICarController>& driver,
+                                         engine::Ref<CarController>& car) {
+    driver = {};
+    car = {};
+    CarController* parked = Parked(spawnId);
+    parked_.erase(spawnId);
+    if (parked == nullptr) {
+        return false;
+    }
+    AICarController* ai = parked->GetComponent<AICarController>();
+    if (ai == nullptr) {
+        engine::Destroy(parked->gameObject());
+        return false;
+    }
+    driver = engine::Ref<AICarController>(*ai);
+    car = engine::Ref<CarController>(*parked);
+    return true;
+}
+
 void OpponentCarFactory::DestroySpawned(int32_t spawnId) {
     if (CarController* car = Parked(spawnId)) {
         engine::Destroy(car->gameObject());

@@ -32,8 +32,13 @@ public:
     static engine::Task SpawnOpponent(OpponentSpawnRequest request);
     /// A new spawn id, counting up from 1.
     static int32_t NextSpawnId() { return ++lastSpawnId_; }
+    /// Takes the car prepared under that id out of the table; false (and the car destroyed) when its
+    /// objects are gone, false with empty outputs for no entry.
+    static bool TryTakePrepared(int32_t spawnId, engine::Ref<AICarController>& driver, engine::Ref<CarController>& car);
     /// Destroys the car parked under that id, if any.
     static void DestroySpawned(int32_t spawnId);
+    /// Destroys every prepared car.
+    static void DestroyAllPrepared() { Reset(); }
     /// The car parked under that id; null when none.
     static CarController* Parked(int32_t spawnId);
     /// An empty hook.

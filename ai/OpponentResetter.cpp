@@ -1,0 +1,7 @@
+#include "ai/OpponentResetter.h"
+
+namespace zephrin {
+
+void OpponentResetter::Setup(CarController& /*car*/, AICarController& /*driver*/) {}
+
+}  // namespace zephrin
