@@ -1,7 +1,93 @@
 #include "ai/OpponentResetter.h"
 
+#include "ai/AICarController.h"
+#include "car/CarController.h"
+#include "car/CarCrashDamage.h"
+#include "engine/level/SplineSample.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "flow/race/StateRace.h"
+
 namespace zephrin {
 
-void OpponentResetter::Setup(CarController& /*car*/, AICarController& /*driver*/) {}
+void OpponentResetter::Setup(CarController& car, AICarController& driver) {
+    car_ = engine::Ref<CarController>(car);
+    driver_ = engine::Ref<AICarController>(driver);
+    stuckTime_ = 0.0f;
+    armed_ = true;
+    if (isActiveAndEnabled()) {
+        StartCheck();
+    }
+}
+
+void OpponentResetter::OnEnable() {
+    if (armed_) {
+        StartCheck();
+    }
+}
+
+void OpponentResetter::OnDisable() {
+    if (check_.IsRunning()) {
+        StopTask(check_);
+    }
+    check_ = {};
+}
+
+void OpponentResetter::Update() {
+    const CarController* car = car_.Get();
+    if (car == nullptr) {
+        return;
+    }
+    if (car->speed > kMovingKmh) {
+        stuckTime_ = 0.0f;
+    } else {
+        stuckTime_ += engine::Time::deltaTime();
+    }
+}
+
+void OpponentResetter::StartCheck() {
+    if (!check_.IsRunning()) {
+        check_ = StartTask(CheckRoutine(), "OpponentResetter.Check");
+    }
+}
+
+engine::Task OpponentResetter::CheckRoutine() {
+    for (;;) {
+        if (stuckTime_ >= kStuckSeconds) {
+            // The teleport moves the bodies; it belongs to the physics step.
+            co_await engine::WaitForFixedUpdate{};
+            ResetToRoad();
+            stuckTime_ = 0.0f;
+        }
+        co_await engine::WaitForSeconds{kStuckSeconds};
+    }
+}
+
+void OpponentResetter::ResetToRoad() {
+    CarController* car = car_.Get();
+    AICarController* driver = driver_.Get();
+    if (car == nullptr || driver == nullptr) {
+        return;
+    }
+    if (const CarCrashDamage* damage = car->CrashDamage(); damage != nullptr && damage->IsWrecked()) {
+        return;
+    }
+    if (driver->distanceFromPlayer > -kBehindMetres) {
+        return;
+    }
+    // Between races, or while the player's car is rebuilt, there is no heading to compare with.
+    const CarController* player = driver->playerCC.Get();
+    if (player == nullptr) {
+        return;
+    }
+    if (engine::Vector3::Dot(player->transform().forward(), car->transform().forward()) < kMinFacingDot) {
+        return;
+    }
+    const engine::SplineSample& sample = driver->roadSample();
+    const engine::Vector3 position =
+        sample.position + sample.right() * StateRace::PlayerLaneOffset() + engine::Vector3(0.0f, 1.0f, 0.0f);
+    driver->TeleportTo(position, sample.rotation());
+}
 
 }  // namespace zephrin

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/tasks/Task.h"
 
 namespace zephrin {
 
@@ -12,12 +13,42 @@ class CarController;
 /// player's start lane.
 class OpponentResetter : public engine::Component {
 public:
+    /// s standing still before a car counts as stuck; also the pause between two checks.
+    static constexpr float kStuckSeconds = 3.0f;
+    /// km/h above which the car counts as moving.
+    static constexpr float kMovingKmh = 1.0f;
+    /// m the car must be behind the player before it is put back.
+    static constexpr float kBehindMetres = 50.0f;
+    /// Cars facing further apart than this (dot of their forward axes) are left alone.
+    static constexpr float kMinFacingDot = -0.5f;
+
     OpponentResetter() = default;
     /// A copy starts without set-up.
     OpponentResetter(const OpponentResetter& original) : Component(original) {}
 
     /// Keeps both and arms the check.
     void Setup(CarController& car, AICarController& driver);
+    /// Puts the car on its road sample in the player's start lane, 1 m up, unless it is wrecked,
+    /// not far enough behind the player, turned against the player's heading, or there is no player.
+    void ResetToRoad();
+
+    /// s since the car last moved (read by tests).
+    float stuckTime() const { return stuckTime_; }
+    bool checking() const { return check_.IsRunning(); }
+
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void StartCheck();
+    engine::Task CheckRoutine();
+
+    engine::Ref<CarController> car_;
+    engine::Ref<AICarController> driver_;
+    float stuckTime_ = 0.0f;
+    bool armed_ = false;
+    engine::TaskHandle check_{};
 };
 
 }  // namespace zephrin

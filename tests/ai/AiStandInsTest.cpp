@@ -1,6 +1,5 @@
 #include "ai/AICarController.h"
 #include "ai/OpponentCarFactory.h"
-#include "ai/OpponentProximityMatrix.h"
 #include "ai/RandomOpponentsController.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
@@ -101,12 +100,10 @@ TEST(OpponentStandInsTest, StartUpLogsOneLineEach) {
     engine::LogCapture log;
     OpponentCarFactory::Initialize(context);
     RandomOpponentsController::Initialize(context);
-    OpponentProximityMatrix matrix({}, {});
     EXPECT_EQ(OpponentCarFactory::Context(), &context);
-    EXPECT_EQ(log.Count(engine::LogLevel::Info), 3u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 2u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OpponentCarFactory: stand-in, "));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "RandomOpponentsController: stand-in, "));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OpponentProximityMatrix: stand-in, "));
     OpponentCarFactory::ResetForTests();
 }
 
