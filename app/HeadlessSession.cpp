@@ -364,6 +364,7 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
     }
     race.endedByRule = ended();
     race.distanceM = StateRace::PlayerDistance();
+    ReadOpponentGaps(race);
     CountTraffic(race);
     if (options_.hooks != nullptr) {
         options_.hooks->OnRaceDriven(race);
@@ -374,6 +375,22 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
                                     RaceTypeName(race.type), options_.raceLimitSeconds));
     }
     return true;
+}
+
+void HeadlessSession::ReadOpponentGaps(SessionRace& race) {
+    race.opponentGaps.clear();
+    race.place = 0;
+    const GameContext* context = StateRace::Context();
+    if (context == nullptr || context->OpponentAIs.empty()) {
+        return;
+    }
+    race.place = 1;
+    for (const engine::Ref<AICarController>& opponent : context->OpponentAIs) {
+        if (const AICarController* driver = opponent.Get()) {
+            race.opponentGaps.push_back(driver->distanceFromPlayer);
+            race.place += driver->distanceFromPlayer > 0.0f ? 1 : 0;
+        }
+    }
 }
 
 // Every traffic vehicle in the scene (templates are not) is on the road, live or lent to a replay,
@@ -472,6 +489,15 @@ std::string HeadlessSession::RaceLine(const SessionRace& race) {
                              : std::string("ended from the pause");
     line += engine::Format(", reward {0} silver {1} gold; balance {2} silver, {3} gold", race.rewardSilver,
                            race.rewardGold, race.silver, race.gold);
+    if (race.place > 0) {
+        line += engine::Format("; place {0} of {1}, opponents from the player", race.place,
+                               race.opponentGaps.size() + 1);
+        for (const float gap : race.opponentGaps) {
+            char text[24];
+            std::snprintf(text, sizeof text, " %+.0f m", static_cast<double>(gap));
+            line += text;
+        }
+    }
     line += engine::Format("; traffic at the end {0} on the road, {1} pooled, {2} astray", race.trafficLive,
                            race.trafficPooled, race.trafficAstray);
     return line;

@@ -62,6 +62,10 @@ struct SessionRace {
     int32_t trafficLive = 0;
     int32_t trafficPooled = 0;
     int32_t trafficAstray = 0;
+    /// With AI opponents: the player's place when driving ended (1 = first) and each opponent's
+    /// distance along the road from the player, m (ahead above 0), in the race's opponent order.
+    int32_t place = 0;
+    std::vector<float> opponentGaps;
 };
 
 /// What a tool built on the session (the AI sandbox) is told while a race is played.
@@ -142,6 +146,8 @@ private:
     bool DriveRace(SessionRace& race);
     void ReadOutcome(SessionRace& race) const;
     static void CountTraffic(SessionRace& race);
+    /// The player's place among the race's AI opponents and their distances from it.
+    static void ReadOpponentGaps(SessionRace& race);
     bool LeaveRace();
     void AnswerScreens();
     void PressPlayerAiHotkey();
