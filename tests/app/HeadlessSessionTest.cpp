@@ -161,6 +161,17 @@ TEST_P(HeadlessSessionRace, GoesFromTheGarageToTheRaceAndItsEndAndBack) {
         EXPECT_FALSE(race.rank.empty());
         EXPECT_GT(race.rewardSilver, 0);
     }
+    if (race.type == RaceType::OpponentRace) {
+        // The opponents drove the race: each has its distance from the player, and the place counts
+        // those ahead of it.
+        ASSERT_FALSE(race.opponentGaps.empty());
+        const auto ahead = std::count_if(race.opponentGaps.begin(), race.opponentGaps.end(),
+                                         [](float gap) { return gap > 0.0f; });
+        EXPECT_EQ(race.place, 1 + ahead);
+    } else if (race.type == RaceType::SinglePlayer || race.type == RaceType::Tandem ||
+               race.type == RaceType::TimeRace) {
+        EXPECT_EQ(race.place, 0) << "no AI opponents in this race";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, HeadlessSessionRace, ::testing::ValuesIn(HeadlessSession::MenuRaceKinds()),
