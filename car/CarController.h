@@ -816,6 +816,12 @@ public:
     void ToggleEngine();
     void StartEngineInstantly();
     void SetSkidmarks(std::shared_ptr<Skidmarks> marks);
+    /// Cap on boosted engine torque; 0 or below means none.
+    void SetEngineTorqueCap(float cap) { engineTorqueCap = cap > 0.0f ? cap : 0.0f; }
+    /// The AI steering look-ahead from a helper amount 0..1 (0.1 s at full).
+    void SetAiSteeringPrediction(float amount) {
+        aiSteeringPredictionTime = (amount < 0.0f ? 0.0f : amount > 1.0f ? 1.0f : amount) * 0.1f;
+    }
     /// Linear drag before the slipstream reduction, not below 0.
     void SetBodyDrag(float drag);
     /// gearSpeed, maxspeed and CacheMaxSpeed from the gear ratios and the driven radius.
@@ -966,6 +972,8 @@ public:
     void UpdateChassisLean();
     void RestoreChassisJoint();
     void UpdateDriverHands();
+    /// Freezes the driver's pose after a short delay.
+    void FreezeDriverIkDelayed();
     void PauseAudio();
     void ResumeAudio();
     void ResetPhysicsState();

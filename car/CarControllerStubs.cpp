@@ -22,6 +22,7 @@ void CarController::SetUpDamage() {}
 void CarController::RepairMeshes() {}
 void CarController::UpdateChassisLean() {}
 void CarController::UpdateDriverHands() {}
+void CarController::FreezeDriverIkDelayed() {}
 void CarController::PauseAudio() { audioPaused = true; }
 void CarController::ResumeAudio() { audioPaused = false; }
 void CarController::ResetPhysicsState() {}

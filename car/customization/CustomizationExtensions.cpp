@@ -28,6 +28,11 @@ bool CustomizationExtensions::DeserializeCustomization(SlotCarData&, std::string
     return false;
 }
 
+bool CustomizationExtensions::DeserializeCustomization(std::string_view, std::vector<int32_t>&) {
+    NoteStandIn();
+    return false;
+}
+
 // A plain lookup in the set's data: the customization screen needs the right index even before
 // items can be shown on a car.
 int32_t CustomizationExtensions::FindCategoryIndex(const CustomizationSetData& set, int32_t categoryType) {

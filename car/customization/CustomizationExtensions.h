@@ -25,6 +25,8 @@ public:
     static void ApplyCustomizationItem(CarController& car, int32_t categoryType, const CustomizationItemData& item);
     /// Reads a customization text into the slot; false: nothing was read.
     static bool DeserializeCustomization(SlotCarData& slot, std::string_view text);
+    /// Reads a customization text as a list of item ids; false: nothing was read.
+    static bool DeserializeCustomization(std::string_view text, std::vector<int32_t>& itemIds);
     /// Index of the first category of that type in the set's categories, -1 when none.
     static int32_t FindCategoryIndex(const CustomizationSetData& set, int32_t categoryType);
 

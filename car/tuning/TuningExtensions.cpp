@@ -21,6 +21,17 @@ bool TuningExtensions::DeserializeTuning(SlotCarData&, std::string_view) {
     NoteStandIn();
     return false;
 }
+bool TuningExtensions::DeserializeOpponentTuning(OpponentTuning&, std::string_view) {
+    NoteStandIn();
+    return false;
+}
+void TuningExtensions::ApplyOpponentTuning(CarController&, const CarData&, const OpponentTuning&, GameContext&) {
+    NoteStandIn();
+}
+void TuningExtensions::ApplyPlayerToOpponentTuning(CarController&, const SlotCarData&, GameContext&) {
+    NoteStandIn();
+}
+void TuningExtensions::ApplyPlayerSuspensionSpringsAndDamping(CarController&, const SlotCarData&) { NoteStandIn(); }
 void TuningExtensions::ApplySlotEngine(CarController&, SlotCarData&, const TuningSettings&) { NoteStandIn(); }
 void TuningExtensions::ApplySlotTransmission(CarController&, SlotCarData&, const TransmissionData&,
                                              const TuningSettings&) {

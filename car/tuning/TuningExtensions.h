@@ -12,6 +12,7 @@ class TransmissionData;
 class TuningSettings;
 class TurbineData;
 struct GhostTuning;
+struct OpponentTuning;
 
 /// Stand-in for applying bought tuning parts to a car: every operation leaves the car as built.
 /// Logs once, on first use, that tuning is not built yet.
@@ -23,6 +24,13 @@ public:
                                  GameContext& context);
     /// Reads a slot-tuning snapshot into the slot; false: nothing was read.
     static bool DeserializeTuning(SlotCarData& slot, std::string_view text);
+    /// Reads an opponent's Base64 tuning record; false: nothing was read.
+    static bool DeserializeOpponentTuning(OpponentTuning& tuning, std::string_view text);
+    static void ApplyOpponentTuning(CarController& car, const CarData& carData, const OpponentTuning& tuning,
+                                    GameContext& context);
+    /// The player's engine, turbine, shift delay and body on an opponent car.
+    static void ApplyPlayerToOpponentTuning(CarController& car, const SlotCarData& slot, GameContext& context);
+    static void ApplyPlayerSuspensionSpringsAndDamping(CarController& car, const SlotCarData& slot);
 
     static void ApplySlotEngine(CarController& car, SlotCarData& slot, const TuningSettings& settings);
     static void ApplySlotTransmission(CarController& car, SlotCarData& slot, const TransmissionData& transmission,

@@ -21,6 +21,10 @@ public:
     /// Whether some camera sees it; the headless backend leaves it true.
     bool isVisible = true;
 
+    /// The drawn mesh's box in world space (the mesh filter's mesh, a skinned renderer's own mesh)
+    /// carried through the transform; a point box at the object's position without a mesh.
+    Bounds bounds() const;
+
     /// The first material, or nullptr.
     std::shared_ptr<Material> sharedMaterial() const {
         return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
