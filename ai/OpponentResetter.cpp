@@ -54,40 +54,45 @@ void OpponentResetter::StartCheck() {
 
 engine::Task OpponentResetter::CheckRoutine() {
     for (;;) {
-        if (stuckTime_ >= kStuckSeconds) {
+        // The stuck time sums the same frames the wait counted; their rounding must not put the
+        // reset off to the next check.
+        if (stuckTime_ >= kStuckSeconds - kFrameRounding) {
             // The teleport moves the bodies; it belongs to the physics step.
             co_await engine::WaitForFixedUpdate{};
-            ResetToRoad();
-            stuckTime_ = 0.0f;
+            // A car left where it is keeps counting, so it is looked at again at every check.
+            if (ResetToRoad()) {
+                stuckTime_ = 0.0f;
+            }
         }
         co_await engine::WaitForSeconds{kStuckSeconds};
     }
 }
 
-void OpponentResetter::ResetToRoad() {
+bool OpponentResetter::ResetToRoad() {
     CarController* car = car_.Get();
     AICarController* driver = driver_.Get();
     if (car == nullptr || driver == nullptr) {
-        return;
+        return false;
     }
     if (const CarCrashDamage* damage = car->CrashDamage(); damage != nullptr && damage->IsWrecked()) {
-        return;
+        return false;
     }
     if (driver->distanceFromPlayer > -kBehindMetres) {
-        return;
+        return false;
     }
     // Between races, or while the player's car is rebuilt, there is no heading to compare with.
     const CarController* player = driver->playerCC.Get();
     if (player == nullptr) {
-        return;
+        return false;
     }
     if (engine::Vector3::Dot(player->transform().forward(), car->transform().forward()) < kMinFacingDot) {
-        return;
+        return false;
     }
     const engine::SplineSample& sample = driver->roadSample();
     const engine::Vector3 position =
         sample.position + sample.right() * StateRace::PlayerLaneOffset() + engine::Vector3(0.0f, 1.0f, 0.0f);
     driver->TeleportTo(position, sample.rotation());
+    return true;
 }
 
 }  // namespace zephrin

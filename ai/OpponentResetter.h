@@ -15,6 +15,8 @@ class OpponentResetter : public engine::Component {
 public:
     /// s standing still before a car counts as stuck; also the pause between two checks.
     static constexpr float kStuckSeconds = 3.0f;
+    /// s of summed frame times that still count as the full stuck time.
+    static constexpr float kFrameRounding = 0.001f;
     /// km/h above which the car counts as moving.
     static constexpr float kMovingKmh = 1.0f;
     /// m the car must be behind the player before it is put back.
@@ -30,7 +32,8 @@ public:
     void Setup(CarController& car, AICarController& driver);
     /// Puts the car on its road sample in the player's start lane, 1 m up, unless it is wrecked,
     /// not far enough behind the player, turned against the player's heading, or there is no player.
-    void ResetToRoad();
+    /// True when the car was moved.
+    bool ResetToRoad();
 
     /// s since the car last moved (read by tests).
     float stuckTime() const { return stuckTime_; }
