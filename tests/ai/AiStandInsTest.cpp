@@ -1,5 +1,4 @@
 #include "ai/AICarController.h"
-#include "ai/OpponentCarFactory.h"
 #include "ai/RandomOpponentsController.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
@@ -70,41 +69,26 @@ TEST_F(AiDriverTest, TeleportKeepsTheJointedChassisInItsPoseRelativeToTheBody) {
     EXPECT_EQ(chassisBody.velocity(), Vector3::zero);
 }
 
-TEST(OpponentCarFactoryTest, SpawnIdsCountUpAndASpawnBuildsNoCar) {
+TEST(OpponentStandInsTest, PreparingRandomOpponentsEndsAtOnce) {
     engine::TestWorld world;
-    OpponentCarFactory::ResetForTests();
-    EXPECT_EQ(OpponentCarFactory::NextSpawnId(), 1);
-    EXPECT_EQ(OpponentCarFactory::NextSpawnId(), 2);
-
-    bool calledBack = false;
-    OpponentSpawnRequest request;
-    request.onSpawned = [&](AICarController&, CarController&) { calledBack = true; };
     engine::GameObject& host = engine::GameObject::Create("Host");
     auto& hostComponent = host.AddComponent<engine::CallRecorder>("Host", false);
-    auto spawn = [](OpponentSpawnRequest r, bool& done) -> engine::Task {
-        co_await OpponentCarFactory::SpawnOpponent(std::move(r));
-        co_await OpponentCarFactory::WaitUntilReady();
+    auto prepare = [](bool& done) -> engine::Task {
         co_await RandomOpponentsController::PrepareOpponentsRoutine();
         done = true;
     };
     bool done = false;
-    hostComponent.StartTask(spawn(std::move(request), done));
-    EXPECT_TRUE(done) << "the routines end at once";
-    EXPECT_FALSE(calledBack);
-    OpponentCarFactory::ResetForTests();
+    hostComponent.StartTask(prepare(done));
+    EXPECT_TRUE(done) << "the routine ends at once";
 }
 
 TEST(OpponentStandInsTest, StartUpLogsOneLineEach) {
     engine::TestWorld world;
     GameContext context;
     engine::LogCapture log;
-    OpponentCarFactory::Initialize(context);
     RandomOpponentsController::Initialize(context);
-    EXPECT_EQ(OpponentCarFactory::Context(), &context);
-    EXPECT_EQ(log.Count(engine::LogLevel::Info), 2u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OpponentCarFactory: stand-in, "));
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "RandomOpponentsController: stand-in, "));
-    OpponentCarFactory::ResetForTests();
 }
 
 }  // namespace
