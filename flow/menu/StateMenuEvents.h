@@ -8,8 +8,10 @@
 
 namespace zephrin {
 
-/// Stand-in screen state: announces itself, logs that its screen is not built yet, and goes back
-/// to the hub (StateMenuIdle) on its back message.
+/// The events screen's state: the tab buttons leave it, back returns to the hub (StateMenuIdle), and
+/// a started event (`Event_StartRace`, once the event's race is in the context) passes the tire
+/// check, counts the attempt and leaves the menu for the race. The screen itself is not built yet:
+/// it logs so once.
 class StateMenuEvents {
 public:
     static constexpr MenuStateId kId = MenuStateId::Events;
@@ -19,12 +21,17 @@ public:
     static bool IsActive();
     static void ResetForTests();
 
+    /// Counts an attempt on the selected event and marks the race as the event's.
+    static void CommitEventAttempt();
+
 private:
     template <class>
     friend class MenuNavigation;
 
     static void Deactivate();
     static std::vector<MenuHandler> Handlers();
+    static void ToTire();
+    static void StartRace();
 
     static inline bool active_ = false;
     static inline bool loggedStandIn_ = false;

@@ -1,6 +1,7 @@
 #include "MenuTestSupport.h"
 
 #include "data/gamedata/LevelRecords.h"
+#include "race/events/EventEndurance.h"
 #include "engine/log/Log.h"
 
 #include <functional>
@@ -225,6 +226,61 @@ TEST_F(MenuRaceStart, TheStoredReturnTargetIsClearedOnEveryWayOut) {
     TakeMessages();
     Send(DataType::Tires_InstalledChanged);
     EXPECT_EQ(TakeMessages(), "") << "an old automatic return does not survive into a later opening";
+}
+
+// A started event leaves the events screen for the race and spends one attempt; the last attempt
+// is marked as the one that used the event up.
+TEST_F(MenuRaceStart, AStartedEventCountsItsAttemptAndLeavesForTheRace) {
+    struct Case {
+        int32_t attemptsBefore;
+        int32_t attemptsAfter;
+        bool exhausted;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{2, 3, false}, Case{3, 3, true}}) {
+        FreshMenu();
+        auto event = std::make_shared<EventEndurance>();
+        event->attempts = c.attemptsBefore;
+        context.SelectedEvent = event;
+        context.RaceFromEvent = false;
+        context.GlobalMapParams.globalRaceSelected = true;
+        StateMenuEvents::Activate();
+        TakeMessages();
+        Send(DataType::Event_StartRace);
+        EXPECT_EQ(TakeMessages(), "StateMenuEvents_Deactivated StateMenuExiting_Activated") << c.attemptsBefore;
+        EXPECT_EQ(event->attempts, c.attemptsAfter);
+        EXPECT_EQ(context.EventAttemptsExhausted, c.exhausted) << c.attemptsBefore;
+        EXPECT_TRUE(context.RaceFromEvent);
+        EXPECT_FALSE(context.GlobalMapParams.globalRaceSelected);
+    }
+}
+
+TEST_F(MenuRaceStart, AnEventStartWithoutAnEventLogsAndStillLeavesForTheRace) {
+    LogCapture log;
+    context.SelectedEvent = nullptr;
+    context.RaceFromEvent = false;
+    StateMenuEvents::Activate();
+    TakeMessages();
+    Send(DataType::Event_StartRace);
+    EXPECT_EQ(TakeMessages(), "StateMenuEvents_Deactivated StateMenuExiting_Activated");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "MenuEvents.CommitEventAttempt: eventCurrent == null"));
+    EXPECT_FALSE(context.RaceFromEvent);
+}
+
+TEST_F(MenuRaceStart, AnEventStartOutsideTheEventsScreenDoesNothing) {
+    StateMenuIdle::Activate();
+    TakeMessages();
+    Send(DataType::Event_StartRace);
+    EXPECT_EQ(TakeMessages(), "");
+}
+
+TEST_F(MenuRaceStart, TheEventsTireButtonAsksForTheReturnOnlyWithOne) {
+    for (const int32_t value : {0, 1}) {
+        FreshMenu();
+        StateMenuEvents::Activate();
+        DataRouter::Publish(DataType::UI_Menu_Tire, value);
+        EXPECT_EQ(StateMenuTire::FromState(), MenuStateId::Events);
+        EXPECT_EQ(StateMenuTire::ReturnWhenTireReady(), value == 1);
+    }
 }
 
 }  // namespace
