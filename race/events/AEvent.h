@@ -22,6 +22,8 @@ public:
     int32_t rewardSilver = 0;
     int32_t rewardGold = 0;
     State state = State::Active;
+    /// Rank index reached on this event so far (kinds with ranks); -1 none.
+    int32_t rank = -1;
     /// Index of the special car in the event settings; -1 none.
     int32_t specialCarIndex = -1;
     std::string specialCarKey;

@@ -8,6 +8,7 @@
 
 namespace zephrin {
 
+class AEvent;
 class EnduranceData;
 class GameContext;
 class OpponentRaceData;
@@ -15,7 +16,7 @@ class SinglePlayerData;
 class TandemData;
 
 /// Stand-in for the owner of the events screen's races. Not built yet: no events are generated, so
-/// GameContext::Events stays empty.
+/// GameContext::Events stays empty; an event handed to StartEvent is raced as the screen would.
 class EventsController {
 public:
     EventsController() = delete;
@@ -26,6 +27,9 @@ public:
         const std::map<std::string, std::shared_ptr<OpponentRaceData>>& opponentRace,
         const std::map<std::string, std::shared_ptr<EnduranceData>>& endurance,
         const std::map<std::string, std::shared_ptr<TandemData>>& tandem);
+    /// Puts the event's race into the context (its level, race type, map road, index and the event)
+    /// and publishes `Event_StartRace`; an event of no known kind is logged and selects nothing.
+    static void StartEvent(const std::shared_ptr<AEvent>& event);
     static GameContext* Context();
     static void ResetForTests();
 };
