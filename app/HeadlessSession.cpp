@@ -5,7 +5,9 @@
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
+#include "data/gamedata/GameDataDictExtensions.h"
 #include "data/gamedata/GameDataManager.h"
+#include "data/gamedata/LevelRecords.h"
 #include "data/gamedata/PlayerData.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/log/Format.h"
@@ -17,6 +19,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
 #include "flow/menu/StateMenu.h"
+#include "race/events/EventEndurance.h"
+#include "race/events/EventsController.h"
 #include "flow/race/StateRace.h"
 #include "world/roads/RoadProjection.h"
 #include "world/traffic/CopsController.h"
@@ -67,6 +71,24 @@ constexpr MenuKind kMenuKinds[] = {
      DataType::UI_Menu_SelectRace_FreeRideGMTest_LevelClicked, "FreeRideGM"},
 };
 
+// The kinds raced from the events screen, with their level schema.
+struct EventKind {
+    RaceType type;
+    const char* schema;
+};
+constexpr EventKind kEventKinds[] = {
+    {RaceType::Endurance, "Endurance"},
+};
+
+const EventKind* FindEventKind(RaceType type) {
+    for (const EventKind& kind : kEventKinds) {
+        if (kind.type == type) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
 const MenuKind* FindMenuKind(RaceType type) {
     for (const MenuKind& kind : kMenuKinds) {
         if (kind.type == type) {
@@ -99,14 +121,27 @@ const std::vector<RaceType>& HeadlessSession::MenuRaceKinds() {
     return kinds;
 }
 
+const std::vector<RaceType>& HeadlessSession::PlayableRaceKinds() {
+    static const std::vector<RaceType> kinds = [] {
+        std::vector<RaceType> all = MenuRaceKinds();
+        for (const EventKind& kind : kEventKinds) {
+            all.push_back(kind.type);
+        }
+        return all;
+    }();
+    return kinds;
+}
+
 bool HeadlessSession::EndsByRule(RaceType type) {
     return type != RaceType::FreeRide && type != RaceType::FreeRideNew;
 }
 
 std::string HeadlessSession::FirstLevelKey(RaceType type) {
-    const MenuKind* kind = FindMenuKind(type);
+    const MenuKind* menuKind = FindMenuKind(type);
+    const EventKind* eventKind = FindEventKind(type);
+    const char* schema = menuKind != nullptr ? menuKind->schema : eventKind != nullptr ? eventKind->schema : nullptr;
     std::vector<std::string> keys;
-    if (kind == nullptr || !GameDataManager::GetAllKeysBySchema(kind->schema, keys) || keys.empty()) {
+    if (schema == nullptr || !GameDataManager::GetAllKeysBySchema(schema, keys) || keys.empty()) {
         return {};
     }
     return keys.front();
@@ -282,6 +317,9 @@ bool HeadlessSession::PlayTutorialIfStarted() {
 }
 
 bool HeadlessSession::PlayRace(RaceType type) {
+    if (FindEventKind(type) != nullptr) {
+        return PlayEventRace(type);
+    }
     const MenuKind* kind = FindMenuKind(type);
     if (kind == nullptr) {
         return Fail(engine::Format("{0} races are not offered by the garage's race list", RaceTypeName(type)));
@@ -304,6 +342,34 @@ bool HeadlessSession::PlayRace(RaceType type) {
     }
     from = trail_.Entries().size();
     DataRouter::Publish(kind->levelClicked, race.level);
+    return PlayChosenRace(race, from);
+}
+
+// The events screen offers no generated events yet, so the scripted player starts one of the
+// kind's first level through the events controller, as a click on its card will.
+bool HeadlessSession::PlayEventRace(RaceType type) {
+    SessionRace race{type, FirstLevelKey(type)};
+    std::shared_ptr<EnduranceData> level;
+    if (race.level.empty() || !GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), race.level, level) ||
+        level == nullptr) {
+        return Fail(engine::Format("the catalogue has no {0} level", RaceTypeName(type)));
+    }
+    std::size_t from = trail_.Entries().size();
+    DataRouter::Publish(DataType::UI_Menu_Bottom_Panel_Events, 0);
+    if (!RunUntil([&] { return Heard("StateMenuEvents_Activated", from); }, options_.stuckSeconds,
+                  "the events screen")) {
+        return false;
+    }
+    auto event = std::make_shared<EventEndurance>();
+    event->Data = level;
+    event->raceSeed = options_.seed;
+    from = trail_.Entries().size();
+    EventsController::StartEvent(event);
+    return PlayChosenRace(race, from);
+}
+
+// From the level's choice (trail position `from`) through its loading, intro and play back to the garage.
+bool HeadlessSession::PlayChosenRace(SessionRace& race, std::size_t from) {
     if (!RunUntil([&] { return Heard("StateRaceLoaded_Activated", from) || Heard("StateMenuTire_Activated", from); },
                   options_.stuckSeconds, "the race to load")) {
         return false;
@@ -564,7 +630,7 @@ bool TakeRaces(std::string_view value, SessionOptions& options, bool& listRaces,
         return true;
     }
     if (value == "all") {
-        options.races = HeadlessSession::MenuRaceKinds();
+        options.races = HeadlessSession::PlayableRaceKinds();
         return true;
     }
     options.races.clear();
@@ -572,8 +638,8 @@ bool TakeRaces(std::string_view value, SessionOptions& options, bool& listRaces,
         const std::size_t comma = value.find(',');
         const std::string_view name = value.substr(0, comma);
         const std::optional<RaceType> type = ParseRaceType(name);
-        if (!type || FindMenuKind(*type) == nullptr) {
-            error = "--race: '" + std::string(name) + "' is not a race of the garage's list (see --race list)";
+        if (!type || (FindMenuKind(*type) == nullptr && FindEventKind(*type) == nullptr)) {
+            error = "--race: '" + std::string(name) + "' is not a race the session can play (see --race list)";
             return false;
         }
         options.races.push_back(*type);

@@ -129,6 +129,8 @@ public:
     static std::string FirstLevelKey(RaceType type);
     /// The race kinds the garage's race list offers.
     static const std::vector<RaceType>& MenuRaceKinds();
+    /// Those and the kinds raced from the events screen (Endurance).
+    static const std::vector<RaceType>& PlayableRaceKinds();
     /// True for the kinds that end by their own rule; a free ride ends only from the pause screen.
     static bool EndsByRule(RaceType type);
     /// One line on a race: its outcome, rank, reward and the balances after it.
@@ -143,6 +145,8 @@ private:
     bool RunUntil(const std::function<bool()>& done, double limitSeconds, std::string_view what);
     bool PlayTutorialIfStarted();
     bool PlayRace(RaceType type);
+    bool PlayEventRace(RaceType type);
+    bool PlayChosenRace(SessionRace& race, std::size_t from);
     bool DriveRace(SessionRace& race);
     void ReadOutcome(SessionRace& race) const;
     static void CountTraffic(SessionRace& race);

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (listRaces) {
-        for (zephrin::RaceType type : zephrin::app::HeadlessSession::MenuRaceKinds()) {
+        for (zephrin::RaceType type : zephrin::app::HeadlessSession::PlayableRaceKinds()) {
             std::printf("%.*s\n", static_cast<int>(zephrin::RaceTypeName(type).size()),
                         zephrin::RaceTypeName(type).data());
         }

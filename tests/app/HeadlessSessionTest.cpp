@@ -242,7 +242,8 @@ TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
         {{"--race", "none"}, true, {}, false},
         {{"--race", "list"}, true, {RaceType::FreeRide}, true},
         {{"--race"}, true, {RaceType::FreeRide}, true},
-        {{"--race", "Endurance"}, false, {}, false},  // not on the garage's race list
+        {{"--race", "Endurance,OpponentRace"}, true, {RaceType::Endurance, RaceType::OpponentRace}, false},
+        {{"--race", "Tutorial"}, false, {}, false},  // played only on a first launch
         {{"--race", "Drag"}, false, {}, false},
         {{"--race", "FreeRide,"}, true, {RaceType::FreeRide}, false},
         {{"--drive-seconds", "-1"}, false, {}, false},
