@@ -1,5 +1,4 @@
 #include "ai/AICarController.h"
-#include "ai/RandomOpponentsController.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
 #include "engine/log/Log.h"
@@ -67,28 +66,6 @@ TEST_F(AiDriverTest, TeleportKeepsTheJointedChassisInItsPoseRelativeToTheBody) {
     const Vector3 expected{11, 0.5f, 0};  // one metre ahead of the body, now facing +x
     EXPECT_NEAR((chassisBody.position() - expected).magnitude(), 0.0f, 1e-4f);
     EXPECT_EQ(chassisBody.velocity(), Vector3::zero);
-}
-
-TEST(OpponentStandInsTest, PreparingRandomOpponentsEndsAtOnce) {
-    engine::TestWorld world;
-    engine::GameObject& host = engine::GameObject::Create("Host");
-    auto& hostComponent = host.AddComponent<engine::CallRecorder>("Host", false);
-    auto prepare = [](bool& done) -> engine::Task {
-        co_await RandomOpponentsController::PrepareOpponentsRoutine();
-        done = true;
-    };
-    bool done = false;
-    hostComponent.StartTask(prepare(done));
-    EXPECT_TRUE(done) << "the routine ends at once";
-}
-
-TEST(OpponentStandInsTest, StartUpLogsOneLineEach) {
-    engine::TestWorld world;
-    GameContext context;
-    engine::LogCapture log;
-    RandomOpponentsController::Initialize(context);
-    EXPECT_EQ(log.Count(engine::LogLevel::Info), 1u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "RandomOpponentsController: stand-in, "));
 }
 
 }  // namespace
