@@ -144,12 +144,12 @@ TEST_F(FreeRideOpponentsTest, TheLastOpponentIsSpawnedAheadAndAfterItTheStoredSe
     ASSERT_NE(opponent, nullptr) << "no delay: the opponent comes when the intro starts";
     EXPECT_NEAR(OpponentAhead(), context.RaceSettings->OpponentFirstSpawnDistance, 1.0f);
     EXPECT_NEAR(LateralAt(opponent->transform().position()), StateRace::PlayerLaneOffset(), 0.3f);
-    EXPECT_GE(SpeedKmh(*opponent->GetComponent<CarController>()), 10.0f * 3.6f - 0.5f) << "launched";
+    const float spawnedAhead = OpponentAhead();
 
     // Driving ahead of the player it stays, however long the player waits.
     Seconds(3.0f);
     EXPECT_EQ(FreeRideOpponentsController::CurrentOpponent(), opponent);
-    EXPECT_GT(OpponentAhead(), 0.0f);
+    EXPECT_GT(OpponentAhead(), spawnedAhead + 10.0f) << "it drives on";
     EXPECT_TRUE(FreeRideOpponentsController::Watching());
 
     const engine::Ref<AICarController> gone(*opponent);
