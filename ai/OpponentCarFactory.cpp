@@ -51,7 +51,9 @@ const RaceSettings& Settings(const GameContext* context) {
     return context != nullptr && context->RaceSettings ? *context->RaceSettings : defaults;
 }
 
-bool IsZero(engine::Vector3 v) { return v.sqrMagnitude() <= std::numeric_limits<float>::denorm_min(); }
+bool IsZero(engine::Vector3 v) {
+    return v.sqrMagnitude() <= std::numeric_limits<float>::denorm_min();
+}
 
 bool IsFreeRide(RaceType type) {
     return type == RaceType::FreeRide || type == RaceType::FreeRideGM || type == RaceType::FreeRideNew ||
@@ -83,7 +85,10 @@ void ApplyTuningText(CarController& car, const CarData& carData, const std::stri
 class WarmupRestore {
 public:
     explicit WarmupRestore(CarController& car)
-        : object_(car.gameObject()), car_(car), active_(car.gameObject().activeSelf()), canControl_(car.canControl) {
+        : object_(car.gameObject()),
+          car_(car),
+          active_(car.gameObject().activeSelf()),
+          canControl_(car.canControl) {
         if (engine::Rigidbody* body = car.Rigid.Get()) {
             kinematic_ = body->isKinematic();
             detectCollisions_ = body->detectCollisions();
@@ -176,8 +181,8 @@ void RenderCarOnce(WarmupRestore& restore, const CarController& car, const engin
     camera.farClipPlane = distance + 2.5f * radius;
     // The engine has no quality profile yet: its anti-aliasing counts as off.
     const bool hdr = mainCamera != nullptr && mainCamera->allowHDR;
-    camera.Render(RenderCamera::Target{OpponentCarFactory::kWarmupTargetSize, OpponentCarFactory::kWarmupTargetSize,
-                                       24, 1, hdr});
+    camera.Render(RenderCamera::Target{OpponentCarFactory::kWarmupTargetSize,
+                                       OpponentCarFactory::kWarmupTargetSize, 24, 1, hdr});
 }
 
 }  // namespace
@@ -189,7 +194,9 @@ void OpponentCarFactory::Initialize(GameContext& context) {
     ReplayOpponentSource::LogStandIn();
 }
 
-engine::Task OpponentCarFactory::WaitUntilReady() { co_return; }
+engine::Task OpponentCarFactory::WaitUntilReady() {
+    co_return;
+}
 
 bool OpponentCarFactory::TryTakePrepared(int32_t spawnId, engine::Ref<AICarController>& driver,
                                          engine::Ref<CarController>& car) {
@@ -253,7 +260,8 @@ void OpponentCarFactory::ResetForTests() {
 
 engine::Task OpponentCarFactory::SpawnOpponent(OpponentSpawnRequest request) {
     if (context_ == nullptr) {
-        engine::Log::Error("OpponentCarFactory.SpawnOpponent: the factory is not initialised; no car is built.");
+        engine::Log::Error(
+            "OpponentCarFactory.SpawnOpponent: the factory is not initialised; no car is built.");
         co_return;
     }
     if (!request.prepared && request.spawnId > 0 && prepared_.contains(request.spawnId)) {
@@ -307,7 +315,8 @@ engine::Task OpponentCarFactory::SpawnOpponent(OpponentSpawnRequest request) {
     prepared_[request.spawnId] = PreparedOpponent{car, driver};
 }
 
-void OpponentCarFactory::PlaceBody(CarController& car, engine::Vector3 position, engine::Quaternion rotation) {
+void OpponentCarFactory::PlaceBody(CarController& car, engine::Vector3 position,
+                                   engine::Quaternion rotation) {
     if (engine::Rigidbody* body = car.Rigid.Get()) {
         body->SetVelocity(engine::Vector3::zero);
         body->SetAngularVelocity(engine::Vector3::zero);
@@ -336,7 +345,8 @@ void OpponentCarFactory::MakePreparedLive(CarController& car, AICarController& d
     car.FreezeDriverIkDelayed();
 }
 
-void OpponentCarFactory::Announce(AICarController& driver, CarController& car, const OpponentSpawnRequest& request) {
+void OpponentCarFactory::Announce(AICarController& driver, CarController& car,
+                                  const OpponentSpawnRequest& request) {
     if (request.onSpawned) {
         request.onSpawned(driver, car);
     }
@@ -352,12 +362,14 @@ bool OpponentCarFactory::BuildCar(const OpponentSpawnRequest& request, engine::R
     }
     GameContext& context = *context_;
     const RaceSettings& settings = Settings(context_);
-    CarController& car = CarTemplateBuilder::Spawn(carTemplate->gameObject(), request.position, request.rotation);
+    CarController& car =
+        CarTemplateBuilder::Spawn(carTemplate->gameObject(), request.position, request.rotation);
     if (request.prepared) {
         car.gameObject().SetActive(false);
     }
     car.Torquemult = request.torqueMultiplier;
-    car.SetEngineTorqueCap(context.RaceType == RaceType::OpponentRace ? 0.0f : settings.OpponentAndCopMaxTorque);
+    car.SetEngineTorqueCap(context.RaceType == RaceType::OpponentRace ? 0.0f
+                                                                      : settings.OpponentAndCopMaxTorque);
     ApplyOpponentTires(car);
     if (!SettingsController::Sound()) {
         car.PauseAudio();
@@ -392,7 +404,9 @@ bool OpponentCarFactory::BuildCar(const OpponentSpawnRequest& request, engine::R
     if (request.carData) {
         ApplyCarSetup(car, *request.carData, request.tuningText, request.tuningSpecific);
     } else {
-        engine::Log::Error("OpponentCarFactory.SpawnOpponent: the car record is missing; the car keeps its template set-up.");
+        engine::Log::Error(
+            "OpponentCarFactory.SpawnOpponent: the car record is missing; the car keeps its template "
+            "set-up.");
     }
     carRef = engine::Ref<CarController>(car);
     driverRef = engine::Ref<AICarController>(*driver);
@@ -415,7 +429,8 @@ void OpponentCarFactory::MoveToAiLayers(CarController& car) {
             SetLayerIfKnown(object, aiLayer);
         }
     }
-    for (engine::MeshRenderer* renderer : car.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    for (engine::MeshRenderer* renderer :
+         car.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
         if (renderer->enabled() && (mapLayer < 0 || renderer->gameObject().layer() != mapLayer)) {
             SetLayerIfKnown(renderer->gameObject(), aiLayer);
         }
@@ -440,7 +455,8 @@ void OpponentCarFactory::SetUpDriver(CarController& car, AICarController& driver
     far->settings = request.opponentFar;
     driver.Configure(DriverSetup(request, far->settings, FightDurationMultiplier(car)));
 
-    const bool compensated = context.RaceType == RaceType::FreeRideGM || context.RaceType == RaceType::OpponentRace;
+    const bool compensated =
+        context.RaceType == RaceType::FreeRideGM || context.RaceType == RaceType::OpponentRace;
     const float strength =
         request.tuningSpecific || !compensated ? 0.0f : settings.OpponentDriveCompensationStrength;
     driver.SetDriveCompensation(strength, settings.OpponentDriveCompensationMultiplierRange,
@@ -467,8 +483,8 @@ void OpponentCarFactory::AddCompanions(CarController& car, AICarController& driv
             itemIds = std::move(ids);
         }
     }
-    car.gameObject().AddComponent<ReplayOpponentSource>().Configure(car, request.carData.get(), request.tuningText,
-                                                                     request.tuningSpecific, itemIds);
+    car.gameObject().AddComponent<ReplayOpponentSource>().Configure(
+        car, request.carData.get(), request.tuningText, request.tuningSpecific, itemIds);
     if (request.launch && !request.prepared) {
         ApplyStartVelocity(car, request.speedLimit, request.launchSpeedFactor, request.launchMinimumSpeed,
                            request.launchDirection);
@@ -500,8 +516,8 @@ float OpponentCarFactory::FightDurationMultiplier(const CarController& car) {
     return std::max(curve.Evaluate(static_cast<float>(car.MaxPower())), 0.0f);
 }
 
-AiDriverSetup OpponentCarFactory::DriverSetup(const OpponentSpawnRequest& request, const OpponentFar& farSettings,
-                                              float fightDurationMultiplier) {
+AiDriverSetup OpponentCarFactory::DriverSetup(const OpponentSpawnRequest& request,
+                                              const OpponentFar& farSettings, float fightDurationMultiplier) {
     static const GameContext noContext;
     const GameContext& context = context_ != nullptr ? *context_ : noContext;
     const RaceSettings& settings = Settings(context_);
@@ -523,12 +539,14 @@ AiDriverSetup OpponentCarFactory::DriverSetup(const OpponentSpawnRequest& reques
     setup.rubberBanding = !opponentRace && type != RaceType::Endurance;
     setup.farFightDistance = map ? settings.FreeRideGMOpponentFarFightDistance : 0.0f;
     setup.farFightBoost = map ? settings.FreeRideGMOpponentFarFightBoost : 1.0f;
-    setup.farFightDuration = map ? fightDurationMultiplier * settings.FreeRideGMOpponentFarFightDuration : 3.0f;
+    setup.farFightDuration =
+        map ? fightDurationMultiplier * settings.FreeRideGMOpponentFarFightDuration : 3.0f;
     setup.farFightCooldown = map ? settings.FreeRideGMOpponentFarFightCooldown : 7.0f;
     setup.nearFightDistance = map ? settings.FreeRideGMOpponentNearFightDistance : 0.0f;
     setup.nearFightBehindDistance = map ? settings.FreeRideGMOpponentNearFightBehindDistance : 6.0f;
     setup.nearFightBoost = map ? settings.FreeRideGMOpponentNearFightBoost : 1.0f;
-    setup.nearFightDuration = map ? fightDurationMultiplier * settings.FreeRideGMOpponentNearFightDuration : 3.0f;
+    setup.nearFightDuration =
+        map ? fightDurationMultiplier * settings.FreeRideGMOpponentNearFightDuration : 3.0f;
     setup.nearFightCooldown = map ? settings.FreeRideGMOpponentNearFightCooldown : 7.0f;
     setup.startMatchDuration = opponentRace ? settings.OpponentRaceStartVelocityMatchDuration : 0.0f;
     setup.startMatchAcceleration = opponentRace ? settings.OpponentRaceStartVelocityMatchAcceleration : 0.0f;
@@ -555,7 +573,8 @@ std::string OpponentCarFactory::OpponentTireId(const CarController& car) {
         if (const auto* detector = hit.collider->GetComponent<MaterialsDetector>()) {
             CarController::GroundMaterial ground = CarController::GroundMaterial::Asphalt;
             if (detector->TryGetGround(hit.triangleIndex, ground) &&
-                (ground == CarController::GroundMaterial::Sand || ground == CarController::GroundMaterial::Snow)) {
+                (ground == CarController::GroundMaterial::Sand ||
+                 ground == CarController::GroundMaterial::Snow)) {
                 tireId = kSandTireId;
             }
         }
@@ -569,8 +588,8 @@ void OpponentCarFactory::ApplyOpponentTires(CarController& car) {
     car.ApplyTire(OpponentTireId(car), context.TireData, race_detail::ContextTireCurves(context));
 }
 
-void OpponentCarFactory::ApplyCarSetup(CarController& car, const CarData& carData, const std::string& tuningText,
-                                       bool tuningSpecific) {
+void OpponentCarFactory::ApplyCarSetup(CarController& car, const CarData& carData,
+                                       const std::string& tuningText, bool tuningSpecific) {
     if (context_ == nullptr) {
         return;
     }
@@ -618,7 +637,8 @@ void OpponentCarFactory::ApplyStartVelocity(CarController& car, float capKmh, fl
     }
     if (!IsZero(direction)) {
         body->SetAngularVelocity(engine::Vector3::zero);
-        direction = direction.magnitude() < 1e-5f ? engine::Vector3::zero : engine::Vector3::Normalize(direction);
+        direction =
+            direction.magnitude() < 1e-5f ? engine::Vector3::zero : engine::Vector3::Normalize(direction);
     } else {
         direction = car.transform().forward();
     }

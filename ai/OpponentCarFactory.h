@@ -60,14 +60,16 @@ public:
     static int32_t NextSpawnId() { return nextSpawnId_++; }
     /// Takes the car prepared under that id out of the table. False with empty outputs for an id below 1
     /// or without entry; false (and the car destroyed) when its car or driver is gone.
-    static bool TryTakePrepared(int32_t spawnId, engine::Ref<AICarController>& driver, engine::Ref<CarController>& car);
+    static bool TryTakePrepared(int32_t spawnId, engine::Ref<AICarController>& driver,
+                                engine::Ref<CarController>& car);
     /// Destroys the car prepared under that id, if any.
     static void DestroySpawned(int32_t spawnId);
     static void DestroyAllPrepared();
     /// The car prepared under that id; null when none.
     static CarController* Parked(int32_t spawnId);
     /// A hook for cars expected soon; nothing to do in this game.
-    static void PreloadCar(engine::Ref<CarController> /*carTemplate*/, float /*distance*/, int32_t /*index*/) {}
+    static void PreloadCar(engine::Ref<CarController> /*carTemplate*/, float /*distance*/,
+                           int32_t /*index*/) {}
 
     /// The opponent tire, or the racing tire when the car stands on sand or snow of the road.
     static std::string OpponentTireId(const CarController& car);
@@ -96,12 +98,14 @@ public:
 
 private:
     static void PlaceBody(CarController& car, engine::Vector3 position, engine::Quaternion rotation);
-    static void MakePreparedLive(CarController& car, AICarController& driver, const OpponentSpawnRequest& request);
+    static void MakePreparedLive(CarController& car, AICarController& driver,
+                                 const OpponentSpawnRequest& request);
     /// Step 0 of a new car; false when there is nothing to build from.
     static bool BuildCar(const OpponentSpawnRequest& request, engine::Ref<CarController>& car,
                          engine::Ref<AICarController>& driver);
     static void SetUpDriver(CarController& car, AICarController& driver, const OpponentSpawnRequest& request);
-    static void AddCompanions(CarController& car, AICarController& driver, const OpponentSpawnRequest& request);
+    static void AddCompanions(CarController& car, AICarController& driver,
+                              const OpponentSpawnRequest& request);
     static void MoveToAiLayers(CarController& car);
     static void Announce(AICarController& driver, CarController& car, const OpponentSpawnRequest& request);
     static bool IsDark();

@@ -22,23 +22,25 @@ struct OpponentSpawnRequest {
     engine::Ref<CarController> carTemplate;
     /// Called with the new driver and car; may be empty.
     std::function<void(AICarController&, CarController&)> onSpawned;
-    /// Speed limit, km/h; 0 = none.
+    /// Speed limit of the driver and cap of the start speed, km/h; below 1: none.
     float speedLimit = 0.0f;
     std::shared_ptr<CarData> carData;
     std::string tuningText;
-    /// The tuning text is specific to this opponent (else the player-style set-up).
+    /// The level's tuning-specific flag: the tuning text alone (else on top of the player's car set-up).
     bool tuningSpecific = false;
     std::string paintText;
     std::vector<float> laneOffsets;
     engine::Vector3 position;
     engine::Quaternion rotation = engine::Quaternion::identity;
     float torqueMultiplier = 1.0f;
-    /// Template name of the minimap marker.
+    /// Name of the minimap marker put above the car; empty: none.
     std::string minimapMarker;
     OpponentFar opponentFar;
+    /// The driver's fast-forward speed factor: the police's spawn speed multiplier, 1 for everyone else.
     float aiSpeedMultiplier = 1.0f;
     bool launch = false;
-    /// Launch speed = max(player speed x factor, minimum), along the launch direction.
+    /// Start speed = player speed x factor, at least the minimum, within the speed limit (and the free-ride
+    /// cap for opponents that are not police).
     float launchSpeedFactor = 1.0f;
     /// m/s.
     float launchMinimumSpeed = 0.0f;
@@ -46,6 +48,8 @@ struct OpponentSpawnRequest {
     int32_t spawnId = 0;
     /// Build the car inactive and park it under its spawn id.
     bool prepared = false;
+    /// Direction of the start speed; the zero vector: the car's forward axis. A prepared car that is taken
+    /// is only put on its body's pose for a direction that is not zero.
     engine::Vector3 launchDirection;
 };
 

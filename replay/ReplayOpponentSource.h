@@ -23,8 +23,8 @@ public:
     static void LogStandIn();
 
     /// What the recorder would need to rebuild the car; ignored by the stand-in.
-    void Configure(CarController& car, const CarData* carData, const std::string& tuningText, bool tuningSpecific,
-                   const std::optional<std::vector<int32_t>>& itemIds);
+    void Configure(CarController& car, const CarData* carData, const std::string& tuningText,
+                   bool tuningSpecific, const std::optional<std::vector<int32_t>>& itemIds);
     /// Replaces the stored item ids (after a repaint); ignored by the stand-in.
     void SetCustomization(const std::vector<int32_t>& itemIds);
 };

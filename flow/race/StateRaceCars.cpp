@@ -67,6 +67,9 @@ std::string OpponentPaint(const GameContext& context, const OpponentsPoolData& p
         return paint;
     }
     if (pool.randomPaint) {
+        if (pool.OpponentPaint.empty()) {
+            return {};  // nothing to draw from: the car stays unpainted
+        }
         const auto draw = engine::Random::Range(0, static_cast<int32_t>(pool.OpponentPaint.size()));
         return pool.OpponentPaint[static_cast<std::size_t>(draw)];
     }

@@ -87,7 +87,9 @@ protected:
         DataRouter::ResetForTests();
     }
 
-    void SetPlayerSpeed(float metresPerSecond) { context.PlayerCar->Rigid->SetVelocity({0, 0, metresPerSecond}); }
+    void SetPlayerSpeed(float metresPerSecond) {
+        context.PlayerCar->Rigid->SetVelocity({0, 0, metresPerSecond});
+    }
 
     /// Starts a spawn; `done` turns true when it has ended.
     void Start(OpponentSpawnRequest request, bool& done) {
@@ -141,7 +143,8 @@ protected:
     std::shared_ptr<RaceSettings> settings = std::make_shared<RaceSettings>();
     GameContext context;
     engine::Ref<CarController> carTemplate;
-    engine::CallRecorder& host = engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
+    engine::CallRecorder& host =
+        engine::GameObject::Create("Host").AddComponent<engine::CallRecorder>("Host", false);
     std::vector<engine::Ref<AICarController>> announced;
 };
 
@@ -186,9 +189,11 @@ TEST_F(OpponentCarFactoryTest, ABuiltCarIsAnAiCarOnTheAiLayersWithItsCompanions)
     engine::GameObject& body = car->allColliders.at(0)->gameObject();
     EXPECT_EQ(body.tag(), "Untagged");
     EXPECT_EQ(body.layer(), ai);
-    for (const engine::MeshRenderer* renderer : car->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    for (const engine::MeshRenderer* renderer :
+         car->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
         const bool onMap = renderer->gameObject().name() == "MapIcon";
-        EXPECT_EQ(renderer->gameObject().layer(), onMap ? GameLayers::GlobalMap() : ai) << renderer->gameObject().name();
+        EXPECT_EQ(renderer->gameObject().layer(), onMap ? GameLayers::GlobalMap() : ai)
+            << renderer->gameObject().name();
     }
     EXPECT_TRUE(car->canControl);
     EXPECT_FALSE(car->TCS);
@@ -197,7 +202,8 @@ TEST_F(OpponentCarFactoryTest, ABuiltCarIsAnAiCarOnTheAiLayersWithItsCompanions)
     EXPECT_FLOAT_EQ(car->Torquemult, 1.3f);
     EXPECT_FLOAT_EQ(car->engineTorqueCap, settings->OpponentAndCopMaxTorque);
     EXPECT_FLOAT_EQ(car->aiSteeringPredictionTime, settings->AISteeringHelper * 0.1f);
-    EXPECT_EQ(car->gameObject().GetComponentInChildren<RoadProjection>(true), nullptr) << "the player projection goes";
+    EXPECT_EQ(car->gameObject().GetComponentInChildren<RoadProjection>(true), nullptr)
+        << "the player projection goes";
 
     const auto* detector = car->GetComponent<PlayerCollisionDetector>();
     ASSERT_NE(detector, nullptr);
@@ -214,7 +220,8 @@ TEST_F(OpponentCarFactoryTest, ABuiltCarIsAnAiCarOnTheAiLayersWithItsCompanions)
     }
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->localPosition(), (Vector3{0, 30, 0}));
-    EXPECT_NEAR(Quaternion::Angle(marker->localRotation(), Quaternion::Euler(90.0f, 0.0f, 0.0f)), 0.0f, 0.01f);
+    EXPECT_NEAR(Quaternion::Angle(marker->localRotation(), Quaternion::Euler(90.0f, 0.0f, 0.0f)), 0.0f,
+                0.01f);
 }
 
 TEST_F(OpponentCarFactoryTest, APreparedCarIsReusedOnceKeepsItsSetUpAndIsAnnouncedOnlyWhenTaken) {
@@ -268,7 +275,8 @@ TEST_F(OpponentCarFactoryTest, PreparedCarsAreDestroyedByIdByTheNextRacesResetAn
 
     Spawn(Prepared(0));
     world.Frame();
-    EXPECT_EQ(engine::FindObjectsOfType<AICarController>(true).size(), 0u) << "a prepared car without id is destroyed";
+    EXPECT_EQ(engine::FindObjectsOfType<AICarController>(true).size(), 0u)
+        << "a prepared car without id is destroyed";
 }
 
 TEST_F(OpponentCarFactoryTest, APreparedCarWhoseObjectsWereDestroyedIsNotReturnedAndANewCarTakesItsPlace) {
@@ -309,7 +317,8 @@ TEST_F(OpponentCarFactoryTest, SpawnIdsCountUpFromOneAndASpawnWithoutTemplateBui
     request.carTemplate = {};
     EXPECT_EQ(Spawn(std::move(request)), nullptr);
     EXPECT_TRUE(announced.empty());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "OpponentCarFactory.SpawnOpponent: the car template is missing"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "OpponentCarFactory.SpawnOpponent: the car template is missing"));
 }
 
 // ---- Speed limit and start speed ----------------------------------------------------------------------
@@ -490,11 +499,13 @@ TEST_F(OpponentCarFactoryTest, MapFightsLastLongerOrShorterByTheCarsPower) {
     CarController* car = Spawn(Request());
     ASSERT_NE(car, nullptr);
     context.RaceType = RaceType::FreeRide;
-    settings->FreeRideGMOpponentFightDurationMultiplierByPower = engine::AnimationCurve::Linear(0, 2, 1000, 2);
+    settings->FreeRideGMOpponentFightDurationMultiplierByPower =
+        engine::AnimationCurve::Linear(0, 2, 1000, 2);
     EXPECT_FLOAT_EQ(OpponentCarFactory::FightDurationMultiplier(*car), 1.0f) << "only on the map";
     context.RaceType = RaceType::FreeRideGM;
     EXPECT_FLOAT_EQ(OpponentCarFactory::FightDurationMultiplier(*car), 2.0f);
-    settings->FreeRideGMOpponentFightDurationMultiplierByPower = engine::AnimationCurve::Linear(0, -1, 1000, -1);
+    settings->FreeRideGMOpponentFightDurationMultiplierByPower =
+        engine::AnimationCurve::Linear(0, -1, 1000, -1);
     EXPECT_FLOAT_EQ(OpponentCarFactory::FightDurationMultiplier(*car), 0.0f) << "never below 0";
     settings->FreeRideGMOpponentFightDurationMultiplierByPower = engine::AnimationCurve();
     EXPECT_FLOAT_EQ(OpponentCarFactory::FightDurationMultiplier(*car), 1.0f) << "an empty curve leaves 1";
@@ -516,8 +527,8 @@ TEST_F(OpponentCarFactoryTest, ACarOnSandOrSnowGetsTheRacingTire) {
         int strip;
         const char* tire;
     };
-    for (const Case& c : {Case{0, "TireSport"}, Case{1, "TireRacing"}, Case{2, "TireRacing"}, Case{3, "TireSport"},
-                          Case{4, "TireSport"}}) {
+    for (const Case& c : {Case{0, "TireSport"}, Case{1, "TireRacing"}, Case{2, "TireRacing"},
+                          Case{3, "TireSport"}, Case{4, "TireSport"}}) {
         SCOPED_TRACE(c.strip);
         car->transform().SetPosition({FlatTestGround::StripStartX(spec, c.strip) + 10.0f, 1.0f, 0.0f});
         world.FixedStep();
