@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zephrin {
 namespace {
@@ -49,12 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompensatorFailure{0.5f, 1, 8, false,
                            "DynamicOpponentsSelector::CalculateDifficultyCompensatorCoef(): "
                            "difficultyCompensatorRanges is null."},
-        CompensatorFailure{0.5f, 8, 8, true,
-                           "DynamicOpponentsSelector::CalculateDifficultyCompensatorCoef(): wrong conditions."},
-        CompensatorFailure{0.5f, 0, 0, true,
-                           "DynamicOpponentsSelector::CalculateDifficultyCompensatorCoef(): wrong conditions."},
-        CompensatorFailure{3.0f, 1, 8, true,
-                           "DynamicOpponentsSelector::CalculateDifficultyCompensatorCoef(): coef not in range."}));
+        CompensatorFailure{
+            0.5f, 8, 8, true,
+            "DynamicOpponentsSelector::CalculateDifficultyCompensatorCoef(): wrong conditions."},
+        CompensatorFailure{
+            0.5f, 0, 0, true,
+            "DynamicOpponentsSelector::CalculateDifficultyCompensatorCoef(): wrong conditions."},
+        CompensatorFailure{
+            3.0f, 1, 8, true,
+            "DynamicOpponentsSelector::CalculateDifficultyCompensatorCoef(): coef not in range."}));
 
 TEST(DynamicOpponentsSelector, FindsCandidatesInTheWindowOfTheRangeHoldingTheRating) {
     std::vector<Candidate> candidates = {{"a", 0.7f}, {"b", 0.76f}, {"c", 2.0f}, {"d", 2.1f}, {"e", 0.9f}};
@@ -82,6 +87,88 @@ TEST(DynamicOpponentsSelector, FindOpponentsGivesNothingForBadArguments) {
     EXPECT_TRUE(log.Has(LogLevel::Error, "DynamicOpponentsSelector::FindOpponents(): allOpponents is null."));
     EXPECT_TRUE(log.Has(LogLevel::Error, "DynamicOpponentsSelector::FindOpponents(): coef < 0."));
     EXPECT_TRUE(log.Has(LogLevel::Error, "DynamicOpponentsSelector::FindOpponents(): coef not in range."));
+}
+
+// ---- Selection for a level ------------------------------------------------------------------------
+
+/// Candidates are car templates: handles to records that carry the rating.
+using CarHandle = const Candidate*;
+
+class SelectOpponentTest : public ::testing::Test {
+protected:
+    SelectOpponentTest() {
+        config.normal = {{0.0f, 5.0f, 0.5f, 0.5f}};
+        config.winter = {{0.0f, 5.0f, 0.2f, 0.2f}};
+        config.allOpponents = {&slow, nullptr, &mid, &fast};
+        config.difficultyCompensatorRaces = 8;
+        config.difficultyCompensatorRanges = {{0.0f, 5.0f, 0.0f, 0.8f}};
+    }
+
+    static std::vector<std::string> Names(const std::optional<std::vector<CarHandle>>& found) {
+        std::vector<std::string> names;
+        for (const CarHandle car : found.value_or(std::vector<CarHandle>{})) {
+            names.push_back(car != nullptr ? car->name : "null");
+        }
+        return names;
+    }
+
+    Candidate slow{"slow", 1.0f};
+    Candidate mid{"mid", 1.45f};
+    Candidate fast{"fast", 2.0f};
+    DynamicOpponentsConfig<CarHandle> config;
+    engine::LogCapture log;
+};
+
+TEST_F(SelectOpponentTest, ALevelPicksAroundThePlayersRatingInItsRangeListLiftedOverTheFirstRaces) {
+    DynamicOpponentsLevel<CarHandle> level;
+    struct Case {
+        RangeType type;
+        float coef;
+        int32_t played;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {RangeType::Normal, 1.0f, 8, {"slow", "mid"}},  // [0.5, 1.5); no lift after 8 races
+        {RangeType::Normal, 1.0f, 2, {"mid", "fast"}},  // lifted by 0.8 / 8 x 6 = 0.6 to 1.6: [1.1, 2.1)
+        {RangeType::Winter, 1.0f, 2, {"mid"}},          // the winter list's narrow window [1.4, 1.8)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.played);
+        level.dynamicRangeType = c.type;
+        EXPECT_EQ(Names(DynamicOpponentsSelector::SelectOpponent(&level, &config, c.coef, c.played)),
+                  c.expected);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SelectOpponentTest, AStaticLevelGivesItsOwnListAndMissingRecordsAreLogged) {
+    DynamicOpponentsLevel<CarHandle> fixed;
+    fixed.useStaticRange = true;
+    fixed.Opponents = {&fast};
+    EXPECT_EQ(Names(DynamicOpponentsSelector::SelectOpponent(&fixed, &config, 1.0f, 20)),
+              (std::vector<std::string>{"fast"}));
+    EXPECT_EQ(Names(DynamicOpponentsSelector::SelectOpponent(
+                  &fixed, static_cast<DynamicOpponentsConfig<CarHandle>*>(nullptr), 1.0f, 20)),
+              (std::vector<std::string>{"fast"}))
+        << "a fixed list needs no config";
+
+    const DynamicOpponentsLevel<CarHandle>* noLevel = nullptr;
+    EXPECT_EQ(Names(DynamicOpponentsSelector::SelectOpponent(noLevel, &config, 1.0f, 20)),
+              (std::vector<std::string>{"slow", "mid"}))
+        << "without a level the normal ranges apply";
+    EXPECT_TRUE(log.Has(LogLevel::Error, "DynamicOpponentsSelector::SelectOpponent(): levelInfo is null."));
+
+    DynamicOpponentsLevel<CarHandle> level;
+    EXPECT_FALSE(DynamicOpponentsSelector::SelectOpponent(
+        &level, static_cast<DynamicOpponentsConfig<CarHandle>*>(nullptr), 1.0f, 20));
+    EXPECT_TRUE(log.Has(LogLevel::Error,
+                        "DynamicOpponentsSelector::SelectOpponent(): dynamicOpponentsConfig is null."));
+
+    level.dynamicRangeType = static_cast<RangeType>(4);
+    EXPECT_EQ(Names(DynamicOpponentsSelector::SelectOpponent(&level, &config, 1.0f, 20)),
+              (std::vector<std::string>{"slow", "mid"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "DynamicOpponentsSelector::SelectOpponent(): unknown dynamicRangeType 4"));
 }
 
 }  // namespace
