@@ -1,6 +1,7 @@
 #include "app/HeadlessSession.h"
 
 #include "ai/AICarController.h"
+#include "ai/IOpponentProximity.h"
 #include "app/AppOptions.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
@@ -540,10 +541,17 @@ std::string HeadlessSession::PlayLine(const SessionRace& race) {
                                : 0.0f;
     std::vector<engine::Ref<TrafficLaneRunner>> runners;
     TrafficController::GetAllActiveRunners(runners);
+    std::size_t opponents = 0;
+    if (context != nullptr && context->OpponentProximity != nullptr) {
+        for (const engine::Ref<AICarController>& car : context->OpponentProximity->Opponents()) {
+            opponents += car && !car->cop ? 1 : 0;
+        }
+    }
     char line[160];
-    std::snprintf(line, sizeof line, "%9.2f s    play %4.0f s  %6d m  %5.1f km/h  traffic %3zu  police %zu",
+    std::snprintf(line, sizeof line,
+                  "%9.2f s    play %4.0f s  %6d m  %5.1f km/h  traffic %3zu  police %zu  opponents %zu",
                   engine::Time::time(), std::floor(race.playSeconds), StateRace::PlayerDistance(),
-                  static_cast<double>(speedKmh), runners.size(), CopsController::ActiveCops().size());
+                  static_cast<double>(speedKmh), runners.size(), CopsController::ActiveCops().size(), opponents);
     return line;
 }
 
