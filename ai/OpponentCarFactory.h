@@ -44,7 +44,6 @@ public:
     static constexpr const char* kSandTireId = "TireRacing";
     static constexpr const char* kCollisionSignal = "RaceOpponentPlayerCollision";
     static constexpr const char* kWarmupCameraName = "Initial car GPU warmup camera";
-    static constexpr const char* kWarmupTargetName = "Initial car GPU warmup target";
     static constexpr int32_t kWarmupTargetSize = 512;
 
     /// Start-up: keeps the context for the life of the process.

@@ -233,6 +233,13 @@ TEST_F(OpponentCarFactoryTest, APreparedCarIsReusedOnceKeepsItsSetUpAndIsAnnounc
     EXPECT_FALSE(parked->Rigid->isKinematic()) << "the warm-up puts the body back";
     EXPECT_TRUE(parked->canControl);
     EXPECT_EQ(engine::GameObject::Find(OpponentCarFactory::kWarmupCameraName), nullptr);
+    for (const engine::MeshRenderer* renderer :
+         parked->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (renderer->gameObject().name() == "MapIcon") {
+            EXPECT_EQ(renderer->gameObject().layer(), GameLayers::GlobalMap())
+                << "the warm-up puts the layers back";
+        }
+    }
     AICarController* driver = parked->GetComponent<AICarController>();
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(driver->configured());
