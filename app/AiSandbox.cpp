@@ -115,6 +115,20 @@ void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
     const auto last = lastContact_.find(other);
     if (last == lastContact_.end() || now - last->second > contactMergeSec) {
         ++trafficContacts;
+        if (printContacts && car && car->Rigid && other != nullptr) {
+            const engine::Transform& own = car->transform();
+            const engine::Vector3 offset = other->position() - own.position();
+            const engine::Vector3 closing = car->Rigid->velocity() - other->velocity();
+            std::printf("sandbox contact %d at %.1f s: vehicle %+5.1f m ahead %+5.1f m right, closing %+5.1f m/s "
+                        "ahead %+5.1f m/s right, own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f\n",
+                        trafficContacts, now, static_cast<double>(engine::Vector3::Dot(offset, own.forward())),
+                        static_cast<double>(engine::Vector3::Dot(offset, own.right())),
+                        static_cast<double>(engine::Vector3::Dot(closing, own.forward())),
+                        static_cast<double>(engine::Vector3::Dot(closing, own.right())),
+                        static_cast<double>(car->Rigid->velocity().magnitude() * 3.6f),
+                        static_cast<double>(car->gasInput), static_cast<double>(car->brakeInput),
+                        static_cast<double>(car->steerInput));
+        }
     }
     lastContact_[other] = now;
 }
@@ -185,6 +199,7 @@ void AiSandbox::AttachProbe() {
     auto& probe = car.gameObject().AddComponent<AiSandboxProbe>();
     probe.car = context->PlayerCar;
     probe.projection = context->ProjectedPlayer;
+    probe.printContacts = options_.print;
     probe.roadEdgeM = RoadEdge(StateRace::LaneOffsets(false), StateRace::LaneOffsets(true));
     probe_ = engine::Ref<AiSandboxProbe>(probe);
     trailFrom_ = session_.trail().Entries().size();

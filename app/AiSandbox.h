@@ -33,6 +33,8 @@ public:
     float jumpM = 8.0f;
     /// s; touching the same vehicle again within this time is the same contact.
     double contactMergeSec = 1.0;
+    /// Print a line for each new contact: where the vehicle was and how the car was driving.
+    bool printContacts = false;
 
     int32_t trafficContacts = 0;
     int32_t jumps = 0;
