@@ -89,16 +89,19 @@ int32_t RandomOpponentsController::CountOvertaken(int32_t carIndex) {
 }
 
 void RandomOpponentsController::OnFinishLine() {
-    int32_t overtaken = -1;
+    if (context_ == nullptr) {
+        return;
+    }
+    const auto& list = context_->RaceType == RaceType::FreeRideGM ? context_->FreeRideGMResult.OpponentsOvertaken
+                                                                  : context_->FreeRideNewResult.OpponentsOvertaken;
+    int32_t overtaken = list ? static_cast<int32_t>(list->size()) : 0;
     for (const Opponent& entry : active_) {
         const AICarController* opponent = entry.driver.Get();
         if (opponent != nullptr && SignedLength(*opponent) < 0.0) {
             overtaken = CountOvertaken(entry.carIndex);
         }
     }
-    if (overtaken >= 0) {
-        DataRouter::Publish(DataType::RaceFreeRidePlayerProgress, overtaken);
-    }
+    DataRouter::Publish(DataType::RaceFreeRidePlayerProgress, overtaken);
 }
 
 void RandomOpponentsController::DestroyActive(std::size_t at) {

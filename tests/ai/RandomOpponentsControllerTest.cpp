@@ -419,10 +419,12 @@ TEST_F(RandomOpponentsTest, TheFinishLineCountsTheOpponentsBehindAndLeavesThemOn
     LoadAndStart();
     ASSERT_EQ(RandomOpponentsController::Active().size(), 2u);
     const auto& first = RandomOpponentsController::Active().front();
+    const int32_t carIndex = first.carIndex;
     PlaceCar(*player, MetresAt(first.driver->transform().position()) + 5.0f, 5.4f);
     Frames(2);
     Send(DataType::RaceFreeRideGMFinishLine);
-    EXPECT_EQ(heard.progress.back(), 1);
+    EXPECT_EQ(heard.progress, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(*context.FreeRideGMResult.OpponentsOvertaken, (std::vector<int32_t>{carIndex}));
     EXPECT_EQ(RandomOpponentsController::Active().size(), 2u);
 }
 
