@@ -28,6 +28,7 @@ namespace engine {
 class AudioSource;
 class Collider;
 class ConfigurableJoint;
+class FloatingOrigin;
 class GameObject;
 class Light;
 class MaterialPropertyBlock;
@@ -830,6 +831,8 @@ public:
     void CreateWheelSlipEffects();
     /// A floating-origin shift by d: the car moves by -d and the next physics step only clears state.
     void OnOriginShift(engine::Vector3 shift);
+    /// The car holds its own handler with the world's floating origin (one existed when it was made).
+    bool FollowsOriginShifts() const { return originHandler_ != 0; }
 
     // ---- Physics step and frame (order in CarControllerStep.cpp) -----------------------------
     void SetLaunchWindow(float fullThrottleSeconds, float delaySeconds);
@@ -1036,8 +1039,13 @@ private:
     engine::Task CreateWheelSlipEffectsTask();
     void UpdateWheelEffectsReady();
 
+    void RegisterOriginShift();
+    void UnregisterOriginShift();
+
     bool absActAtStepStart_ = false;
     bool soundSubscribed_ = false;
+    engine::Ref<engine::FloatingOrigin> origin_;
+    int32_t originHandler_ = 0;
     bool wasHandbrakeHeld_ = false;
     int32_t lastPublishedSpeed_ = 0;
     bool speedPublished_ = false;

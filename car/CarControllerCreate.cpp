@@ -3,10 +3,12 @@
 
 #include "core/components/KeyboardDriveInput.h"
 #include "core/messages/DataRouter.h"
+#include "engine/level/FloatingOrigin.h"
 #include "engine/log/Log.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -52,6 +54,31 @@ void CarController::Awake() {
     }
     PrepareWheelLists();
     keyboardInput = std::make_shared<KeyboardDriveInput>();
+    RegisterOriginShift();
+}
+
+// Every car moves itself with the world's shifts, whoever made it (the race's player, an opponent, a
+// police car, the garage's car).
+void CarController::RegisterOriginShift() {
+    engine::FloatingOrigin* origin = engine::FindObjectOfType<engine::FloatingOrigin>(true);
+    if (origin == nullptr || originHandler_ != 0) {
+        return;
+    }
+    origin_ = engine::Ref<engine::FloatingOrigin>(*origin);
+    const engine::Ref<CarController> self(*this);
+    originHandler_ = origin->AddHandler([self](engine::Vector3 shift) {
+        if (CarController* car = self.Get()) {
+            car->OnOriginShift(shift);
+        }
+    });
+}
+
+void CarController::UnregisterOriginShift() {
+    if (engine::FloatingOrigin* origin = origin_.Get(); origin != nullptr && originHandler_ != 0) {
+        origin->RemoveHandler(originHandler_);
+    }
+    origin_.Reset();
+    originHandler_ = 0;
 }
 
 void CarController::CacheCompanions() {
@@ -249,6 +276,7 @@ void CarController::OnDisable() {
 }
 
 void CarController::OnDestroy() {
+    UnregisterOriginShift();
     if (soundSubscribed_) {
         DataRouter::Unsubscribe(DataType::Settings_Sound, DataRouter::ObserverCallback::Bind<&CarController::OnSoundSetting>(this));
         soundSubscribed_ = false;

@@ -34,7 +34,8 @@ void CarOriginShiftFollower::Watch(engine::FloatingOrigin& origin, CarController
     }
     origin_ = engine::Ref<engine::FloatingOrigin>(origin);
     handler_ = origin.AddHandler([this](engine::Vector3 shift) {
-        if (CarController* followedCar = car_.Get()) {
+        // A car made before the origin existed has no handler of its own.
+        if (CarController* followedCar = car_.Get(); followedCar != nullptr && !followedCar->FollowsOriginShifts()) {
             followedCar->OnOriginShift(shift);
         }
     });

@@ -13,10 +13,9 @@ namespace zephrin {
 
 class CarController;
 
-/// Keeps the car on show (the race's player car, the garage's car) with the world when the floating
-/// origin shifts it. A driven car moves itself on a shift (its body and its next physics step), so it
-/// is not one of the origin's registered objects; this component, on the origin's object, holds the one
-/// handler that moves the followed car, whichever it is now.
+/// Makes the car on show (the race's player car, the garage's car) the floating origin's target. Every
+/// car moves itself on a shift (its body and its next physics step) through its own handler; one made
+/// before the origin existed has none, and this component, on the origin's object, moves it instead.
 class CarOriginShiftFollower final : public engine::Component {
 public:
     ~CarOriginShiftFollower() override;

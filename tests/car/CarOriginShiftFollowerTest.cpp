@@ -25,10 +25,12 @@ protected:
     engine::FloatingOrigin& origin = engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
 };
 
-// The race hands the followed car to the garage and back: each shift moves the car on show only, once.
-TEST_F(CarOriginShiftFollowerTest, ShiftsMoveOnlyTheCarFollowedNow) {
+// Every car made while the origin exists moves itself once per shift, followed or not (opponents and
+// police cars are never followed); following one only makes it the origin's target.
+TEST_F(CarOriginShiftFollowerTest, EveryCarMovesOncePerShiftAndTheFollowedOneIsTheTarget) {
     CarController& raceCar = AddCar("RaceCar", {0.0f, 0.0f, 900.0f});
     CarController& menuCar = AddCar("MenuCar", {0.0f, 0.0f, 1200.0f});
+    CarController& opponent = AddCar("Opponent", {3.0f, 0.0f, 1300.0f});
     CarOriginShiftFollower::Follow(origin, raceCar);
     CarOriginShiftFollower::Follow(origin, menuCar);
     CarOriginShiftFollower::Follow(origin, menuCar);
@@ -36,9 +38,30 @@ TEST_F(CarOriginShiftFollowerTest, ShiftsMoveOnlyTheCarFollowedNow) {
     origin.Shift({0.0f, 0.0f, 1200.0f});
 
     EXPECT_EQ(menuCar.transform().position(), Vector3(0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(raceCar.transform().position(), Vector3(0.0f, 0.0f, 900.0f));
+    EXPECT_EQ(raceCar.transform().position(), Vector3(0.0f, 0.0f, -300.0f));
+    EXPECT_EQ(opponent.transform().position(), Vector3(3.0f, 0.0f, 100.0f));
+    EXPECT_TRUE(opponent.skipNextPhysicsStep);
+    EXPECT_EQ(origin.target(), &menuCar.transform());
     EXPECT_EQ(origin.gameObject().GetComponents<CarOriginShiftFollower>().size(), 1u);
     EXPECT_EQ(origin.gameObject().GetComponent<CarOriginShiftFollower>()->followed(), &menuCar);
+}
+
+// A car made before the world had an origin has no handler of its own: only while followed is it
+// moved, by the follower, and still only once.
+TEST(CarOriginShiftFollowerOrder, ACarOlderThanTheOriginIsMovedOnlyWhileFollowed) {
+    engine::TestWorld world;
+    engine::GameObject& object = engine::GameObject::Create("OldCar");
+    object.transform().SetPosition({0.0f, 0.0f, 1500.0f});
+    CarController& oldCar = object.AddComponent<CarController>();
+    engine::FloatingOrigin& origin = engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
+    ASSERT_FALSE(oldCar.FollowsOriginShifts());
+
+    origin.Shift({0.0f, 0.0f, 500.0f});
+    EXPECT_EQ(oldCar.transform().position(), Vector3(0.0f, 0.0f, 1500.0f));
+
+    CarOriginShiftFollower::Follow(origin, oldCar);
+    origin.Shift({0.0f, 0.0f, 500.0f});
+    EXPECT_EQ(oldCar.transform().position(), Vector3(0.0f, 0.0f, 1000.0f));
 }
 
 TEST_F(CarOriginShiftFollowerTest, ADestroyedCarIsNoLongerMoved) {
