@@ -5,9 +5,12 @@
 #include "car/CarCrashDamage.h"
 #include "engine/level/SplineSample.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "flow/race/StateRace.h"
+
+#include <algorithm>
 
 namespace zephrin {
 
@@ -37,6 +40,10 @@ void OpponentResetter::OnDisable() {
 void OpponentResetter::Update() {
     const CarController* car = car_.Get();
     if (car == nullptr) {
+        return;
+    }
+    if (RecoverFromFall()) {
+        stuckTime_ = 0.0f;
         return;
     }
     if (car->speed > kMovingKmh) {
@@ -92,6 +99,27 @@ bool OpponentResetter::ResetToRoad() {
     const engine::Vector3 position =
         sample.position + sample.right() * StateRace::PlayerLaneOffset() + engine::Vector3(0.0f, 1.0f, 0.0f);
     driver->TeleportTo(position, sample.rotation());
+    return true;
+}
+
+bool OpponentResetter::RecoverFromFall() {
+    CarController* car = car_.Get();
+    AICarController* driver = driver_.Get();
+    engine::Rigidbody* body = car != nullptr ? car->Rigid.Get() : nullptr;
+    if (driver == nullptr || body == nullptr) {
+        return false;
+    }
+    const engine::SplineSample& sample = driver->roadSample();
+    if (body->position().y > sample.position.y - kFallenMetres) {
+        return false;
+    }
+    const engine::Vector3 position =
+        sample.position + sample.right() * StateRace::PlayerLaneOffset() + engine::Vector3(0.0f, 1.0f, 0.0f);
+    driver->TeleportTo(position, sample.rotation());
+    engine::Vector3 flat = body->velocity();
+    flat.y = 0.0f;
+    body->SetVelocity(sample.forward * std::min(flat.magnitude(), kRecoveredMaxSpeed));
+    body->SetAngularVelocity(engine::Vector3::zero);
     return true;
 }
 

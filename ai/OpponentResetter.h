@@ -23,6 +23,10 @@ public:
     static constexpr float kBehindMetres = 50.0f;
     /// Cars facing further apart than this (dot of their forward axes) are left alone.
     static constexpr float kMinFacingDot = -0.5f;
+    /// m below its road sample at which a car has fallen off the road.
+    static constexpr float kFallenMetres = 10.0f;
+    /// m/s a fallen car keeps along the road when it is put back, at most.
+    static constexpr float kRecoveredMaxSpeed = 25.0f;
 
     OpponentResetter() = default;
     /// A copy starts without set-up.
@@ -34,6 +38,9 @@ public:
     /// not far enough behind the player, turned against the player's heading, or there is no player.
     /// True when the car was moved.
     bool ResetToRoad();
+    /// A car that has fallen off the road (nothing stops it under the road's edges) is put back on its
+    /// road sample at once, wherever the player is, with its speed turned along the road. True when moved.
+    bool RecoverFromFall();
 
     /// s since the car last moved (read by tests).
     float stuckTime() const { return stuckTime_; }

@@ -208,5 +208,30 @@ TEST_F(OpponentResetterTest, APreparedCarStartsCheckingWhenItComesOnTheRoad) {
     EXPECT_TRUE(resetter->checking());
 }
 
+// Nothing stops a car that leaves the road over its edge: once it is well below its road sample it
+// is put back at once, wherever the player is, still going along the road but no longer falling.
+TEST_F(OpponentResetterTest, ACarFallenOffTheRoadIsPutBackAtOnceGoingAlongTheRoad) {
+    resetter->Setup(*opponent, *driver);
+    driver->distanceFromPlayer = 30.0f;  // ahead: the stuck rule would never move it
+    const Vector3 below = sample.position - Vector3(0, 9.0f, 0);
+    opponent->transform().SetPosition(below);
+    opponent->Rigid->SetPosition(below);
+    opponent->Rigid->SetVelocity(Vector3::zero);
+    RunSeconds(0.1f);
+    EXPECT_FALSE(PutBack()) << "9 m under the road is not yet fallen";
+
+    const Vector3 fallen = sample.position - Vector3(0, 30.0f, 0);
+    opponent->transform().SetPosition(fallen);
+    opponent->Rigid->SetPosition(fallen);
+    opponent->Rigid->SetVelocity({30, -150, 40});
+    opponent->Rigid->SetAngularVelocity({1, 2, 3});
+    world.Frame();
+    ASSERT_TRUE(PutBack());
+    const Vector3 velocity = opponent->Rigid->velocity();
+    EXPECT_NEAR(velocity.magnitude(), OpponentResetter::kRecoveredMaxSpeed, 1e-3f);
+    EXPECT_NEAR(Vector3::Dot(velocity.normalized(), sample.forward), 1.0f, 1e-4f);
+    EXPECT_EQ(opponent->Rigid->angularVelocity(), Vector3::zero);
+}
+
 }  // namespace
 }  // namespace zephrin
