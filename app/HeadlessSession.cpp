@@ -419,6 +419,7 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
         if (playing) {
             const double before = race.playSeconds;
             race.playSeconds += engine::Time::deltaTime();
+            race.mostOpponents = std::max(race.mostOpponents, OpponentsOnRoad());
             PressResetWhenStuck();
             if (options_.hooks != nullptr) {
                 options_.hooks->OnPlayFrame(race);
@@ -442,6 +443,17 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
                                     RaceTypeName(race.type), options_.raceLimitSeconds));
     }
     return true;
+}
+
+int32_t HeadlessSession::OpponentsOnRoad() {
+    const GameContext* context = StateRace::Context();
+    int32_t count = 0;
+    if (context != nullptr && context->OpponentProximity != nullptr) {
+        for (const engine::Ref<AICarController>& car : context->OpponentProximity->Opponents()) {
+            count += car && !car->cop ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 void HeadlessSession::ReadOpponentGaps(SessionRace& race) {
@@ -541,17 +553,13 @@ std::string HeadlessSession::PlayLine(const SessionRace& race) {
                                : 0.0f;
     std::vector<engine::Ref<TrafficLaneRunner>> runners;
     TrafficController::GetAllActiveRunners(runners);
-    std::size_t opponents = 0;
-    if (context != nullptr && context->OpponentProximity != nullptr) {
-        for (const engine::Ref<AICarController>& car : context->OpponentProximity->Opponents()) {
-            opponents += car && !car->cop ? 1 : 0;
-        }
-    }
+    const int32_t opponents = OpponentsOnRoad();
     char line[160];
     std::snprintf(line, sizeof line,
                   "%9.2f s    play %4.0f s  %6d m  %5.1f km/h  traffic %3zu  police %zu  opponents %zu",
                   engine::Time::time(), std::floor(race.playSeconds), StateRace::PlayerDistance(),
-                  static_cast<double>(speedKmh), runners.size(), CopsController::ActiveCops().size(), opponents);
+                  static_cast<double>(speedKmh), runners.size(), CopsController::ActiveCops().size(),
+                  static_cast<std::size_t>(opponents));
     return line;
 }
 

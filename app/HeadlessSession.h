@@ -66,6 +66,8 @@ struct SessionRace {
     /// distance along the road from the player, m (ahead above 0), in the race's opponent order.
     int32_t place = 0;
     std::vector<float> opponentGaps;
+    /// The most AI opponents (police not counted) on the road at once while the race was driven.
+    int32_t mostOpponents = 0;
 };
 
 /// What a tool built on the session (the AI sandbox) is told while a race is played.
@@ -152,6 +154,8 @@ private:
     static void CountTraffic(SessionRace& race);
     /// The player's place among the race's AI opponents and their distances from it.
     static void ReadOpponentGaps(SessionRace& race);
+    /// AI opponents on the road now (police not counted).
+    static int32_t OpponentsOnRoad();
     bool LeaveRace();
     void AnswerScreens();
     void PressPlayerAiHotkey();

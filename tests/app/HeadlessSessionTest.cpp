@@ -180,6 +180,29 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, HeadlessSessionRace, ::testing::ValuesIn(Hea
                          });
 
 // A second launch opens the garage at once; with no race asked for the session ends there.
+// Endurance is raced from the events screen: the race leaves the menu from there, the event's
+// attempt is spent, and the pool's opponents come onto the road ahead of the player.
+TEST_F(HeadlessSessionRun, AnEnduranceEventIsRacedFromTheEventsScreenWithItsOpponents) {
+    CryptoPlayerPrefs::SetInt("launchCountKey", 1);
+    SessionOptions options = Options({RaceType::Endurance});
+    options.raceLimitSeconds = 30.0;  // ended from the pause after half a minute of play
+    HeadlessSession session(options);
+    const SessionSummary summary = session.Run();
+    ASSERT_TRUE(summary.ok) << summary.failure;
+    ASSERT_EQ(summary.races.size(), 1u);
+    EXPECT_EQ(summary.errorsLogged, 0u) << HeadlessSession::SummaryLine(summary);
+    const SessionRace& race = summary.races.front();
+    EXPECT_EQ(race.type, RaceType::Endurance);
+    const std::vector<std::string> spine = {
+        "StateMenuIdle_Activated", "StateMenuEvents_Activated", "StateMenuExiting_Activated",
+        "StateRace_Activated",     "StateRacePlay_Activated",   "StateRaceExiting_Activated",
+        "StateMenuIdle_Activated",
+    };
+    EXPECT_EQ(Only(session.trail(), spine), spine);
+    EXPECT_GT(race.distanceM, 100);
+    EXPECT_GT(race.mostOpponents, 0) << "the endurance pool's opponents drove";
+}
+
 TEST_F(HeadlessSessionRun, SecondLaunchGoesStraightToTheGarage) {
     CryptoPlayerPrefs::SetInt("launchCountKey", 1);
     HeadlessSession session(Options({}));
