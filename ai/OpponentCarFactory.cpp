@@ -141,19 +141,6 @@ private:
     engine::Ref<engine::GameObject> camera_;
 };
 
-void CopyCameraSettings(const RenderCamera& from, RenderCamera& to) {
-    to.fieldOfView = from.fieldOfView;
-    to.aspect = from.aspect;
-    to.nearClipPlane = from.nearClipPlane;
-    to.farClipPlane = from.farClipPlane;
-    to.orthographic = from.orthographic;
-    to.useOcclusionCulling = from.useOcclusionCulling;
-    to.allowHDR = from.allowHDR;
-    to.allowMSAA = from.allowMSAA;
-    to.cullingMask = from.cullingMask;
-    to.backgroundColor = from.backgroundColor;
-}
-
 /// One render of the box from front-right and above, into a temporary target.
 void RenderCarOnce(WarmupRestore& restore, const CarController& car, const engine::Bounds& box,
                    const RenderCamera* mainCamera, int32_t drawLayer) {
@@ -162,7 +149,7 @@ void RenderCarOnce(WarmupRestore& restore, const CarController& car, const engin
     cameraObject.SetHideFlags(engine::HideFlags::HideAndDontSave);
     auto& camera = cameraObject.AddComponent<RenderCamera>();
     if (mainCamera != nullptr) {
-        CopyCameraSettings(*mainCamera, camera);
+        camera.CopySettingsFrom(*mainCamera);
     }
     camera.SetEnabled(false);
     camera.backgroundColor = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);

@@ -44,6 +44,20 @@ public:
     /// Cleared to this colour (alpha included) before drawing.
     engine::Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
 
+    /// Takes another camera's view, culling and clearing settings (not its target or its object).
+    void CopySettingsFrom(const RenderCamera& from) {
+        fieldOfView = from.fieldOfView;
+        aspect = from.aspect;
+        nearClipPlane = from.nearClipPlane;
+        farClipPlane = from.farClipPlane;
+        orthographic = from.orthographic;
+        useOcclusionCulling = from.useOcclusionCulling;
+        allowHDR = from.allowHDR;
+        allowMSAA = from.allowMSAA;
+        cullingMask = from.cullingMask;
+        backgroundColor = from.backgroundColor;
+    }
+
     /// Renders once into the target; draws nothing until the engine renders.
     void Render(const Target& target) { lastTarget = target; }
     /// The target of the last one-off render.

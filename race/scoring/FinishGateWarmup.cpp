@@ -79,19 +79,6 @@ private:
     engine::Ref<engine::GameObject> camera_;
 };
 
-void CopySettings(const RenderCamera& from, RenderCamera& to) {
-    to.fieldOfView = from.fieldOfView;
-    to.aspect = from.aspect;
-    to.nearClipPlane = from.nearClipPlane;
-    to.farClipPlane = from.farClipPlane;
-    to.orthographic = from.orthographic;
-    to.useOcclusionCulling = from.useOcclusionCulling;
-    to.allowHDR = from.allowHDR;
-    to.allowMSAA = from.allowMSAA;
-    to.cullingMask = from.cullingMask;
-    to.backgroundColor = from.backgroundColor;
-}
-
 }  // namespace
 
 FinishGateWarmup::Shot FinishGateWarmup::Frame(const engine::Bounds& box, engine::Vector3 gateForward,
@@ -145,7 +132,7 @@ std::optional<FinishGateWarmup::Shot> FinishGateWarmup::RenderOnce(engine::GameO
     restore.KeepCamera(cameraObject);
     cameraObject.SetHideFlags(engine::HideFlags::HideAndDontSave);
     auto& camera = cameraObject.AddComponent<RenderCamera>();
-    CopySettings(mainCamera, camera);
+    camera.CopySettingsFrom(mainCamera);
     camera.SetEnabled(false);
     camera.backgroundColor = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
     camera.cullingMask = 1 << drawLayer;
