@@ -191,13 +191,8 @@ bool TestDrive::PlaceCar(engine::GameObject& carTemplate) {
     CarController& car =
         CarTemplateBuilder::Spawn(carTemplate, sample.position + sample.up * kSpawnHeightM, sample.rotation());
     car.SetControls(Controls::SteeringWheel);
-    // The car moves itself on a shift (and skips the next step), so it is not registered as an object.
+    // The car moves itself on a shift (and skips the next step) through its own handler.
     engine::Ref<CarController> handle(car);
-    origin_->AddHandler([handle](Vector3 shift) {
-        if (handle) {
-            handle->OnOriginShift(shift);
-        }
-    });
     origin_->SetTarget(&car.transform());
     auto& projection = car.gameObject().AddComponent<RoadProjection>();
     projection.levelGenerator = level_;

@@ -323,7 +323,7 @@ TEST_F(AiContactsTest, AfterAnOriginShiftTheNextStepLeavesTheInputsAlone) {
     context.FloatingOrigin = engine::Ref<engine::FloatingOrigin>(origin);
     generator->SetFloatingOrigin(&origin);
     AICarController& ai = SpawnAiCar(40.0f, 1.8f);
-    origin.Register(aiCar->transform());
+    ASSERT_TRUE(aiCar->FollowsOriginShifts()) << "the car moves itself with the origin";
     Seconds(1.0f);
 
     const double before = ai.RoadPercent();
