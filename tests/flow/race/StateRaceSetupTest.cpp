@@ -90,7 +90,8 @@ TEST_F(RaceSetupTest, PlayerCarWaitsAtTheSpawnPositionKinematicAndWithoutControl
     EXPECT_FALSE(car.enabled());
 }
 
-TEST_F(RaceSetupTest, OnlyTheCarTheCameraWatchesMovesWithTheFloatingOrigin) {
+// The origin follows the newest player car; every car still in the world moves with a shift, once.
+TEST_F(RaceSetupTest, TheOriginFollowsTheNewestPlayerCarAndEveryCarMovesWithIt) {
     auto& origin = engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
     context.FloatingOrigin = engine::Ref<engine::FloatingOrigin>(origin);
     CreatePlayer();
@@ -98,11 +99,12 @@ TEST_F(RaceSetupTest, OnlyTheCarTheCameraWatchesMovesWithTheFloatingOrigin) {
     EXPECT_EQ(origin.target(), &first.transform());
     CreatePlayer();  // a restart's new car
     CarController& second = *context.PlayerCar;
+    EXPECT_EQ(origin.target(), &second.transform());
     const engine::Vector3 firstBefore = first.Rigid->position();
     const engine::Vector3 secondBefore = second.Rigid->position();
     origin.Shift({100.0f, 0.0f, 0.0f});
     EXPECT_EQ(second.Rigid->position(), secondBefore - engine::Vector3(100.0f, 0.0f, 0.0f));
-    EXPECT_EQ(first.Rigid->position(), firstBefore) << "the earlier car is no longer followed";
+    EXPECT_EQ(first.Rigid->position(), firstBefore - engine::Vector3(100.0f, 0.0f, 0.0f));
 }
 
 TEST_F(RaceSetupTest, MissingTireFallsBackToTheInstalledTireWithAWarning) {
