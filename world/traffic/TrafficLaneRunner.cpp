@@ -227,6 +227,7 @@ void TrafficLaneRunner::Setup(engine::LevelSegment& segment, float startPercentV
     followSpeed = static_cast<float>(laneSpeed);
     brakeDecel_ = TrafficDriveModel::kBaseBrakeDecel;
     speedHold_ = false;
+    targetWaiting_ = false;
     cruiseSpeed_ = std::abs(followSpeed);
     targetSpeed_ = cruiseSpeed_;
     direction_ = laneSpeed < 0 ? -1 : 1;
@@ -436,9 +437,11 @@ void TrafficLaneRunner::FollowStep(engine::SplineSample& followed, float dtSec) 
     }
     const Traffic& traffic = settings();
     const engine::Vector3 position = body_ ? body_->position() : transform().position();
+    targetWaiting_ = false;
     if (drivePhase_ != 0) {
         if ((followed.position - position).sqrMagnitude() > traffic.mathPointMaxSqrDistance) {
-            return;  // the target point waits for the vehicle
+            targetWaiting_ = true;  // the target point waits for the vehicle
+            return;
         }
     } else {
         dtSec *= traffic.mathPointAdvance;

@@ -259,6 +259,8 @@ private:
     engine::TaskHandle stunRoutine_;
     engine::Ref<engine::Rigidbody> body_;
     float lastSqrDistance_ = 0.0f;
+    /// The target point stood still this step: the vehicle is too far behind it.
+    bool targetWaiting_ = false;
     float closingThreshold_ = 0.0f;
     float cruiseSpeed_ = 0.0f;
     float targetSpeed_ = 0.0f;

@@ -79,8 +79,10 @@ void TrafficLaneRunner::PushTowardTarget(engine::Rigidbody& body, engine::Vector
         return;
     }
     // Pull only while the target point gets away or closes slowly; a fast-closing point needs no push.
+    // A target point that waits for the vehicle always pulls: the closing is measured from the last
+    // push, so a vehicle that coasted toward the waiting point would otherwise never be pushed again.
     const float closing = lastSqrDistance_ - sqrDistance;
-    if (closing < 0.0f || (closing > 0.0f && closing <= closingThreshold_)) {
+    if (targetWaiting_ || closing < 0.0f || (closing > 0.0f && closing <= closingThreshold_)) {
         body.AddForce(forward * force);
         lastSqrDistance_ = sqrDistance;
     }

@@ -276,6 +276,33 @@ TEST_F(TrafficLaneRunnerTest, WithTargetSpeedZeroASlowVehicleIsStoppedAtOnceAndA
     EXPECT_LT(speed, 3.0f);
 }
 
+TEST_F(TrafficLaneRunnerTest, AVehicleLeftFarBehindItsWaitingTargetPointDrivesOnToIt) {
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.1f, 10);
+    UntilDriving(runner);
+    engine::Rigidbody& body = Body(runner);
+    const engine::Vector3 forward = runner.transform().forward();
+    const engine::Vector3 held = body.position();
+
+    // Pinned in place (as by a car standing against it) until its target point stops to wait.
+    engine::Vector3 waitingAt = runner.motion.targetPoint;
+    int still = 0;
+    for (int i = 0; i < 1000 && still < 30; ++i) {
+        body.SetPosition(held);
+        body.SetVelocity(engine::Vector3::zero);
+        world.Frame();
+        still = runner.motion.targetPoint == waitingAt ? still + 1 : 0;
+        waitingAt = runner.motion.targetPoint;
+    }
+    ASSERT_EQ(still, 30) << "the target point waits for the vehicle";
+    ASSERT_GT(engine::Vector3::Dot(waitingAt - held, forward), 25.0f);
+
+    world.Frame(300);
+    const float moved = engine::Vector3::Dot(body.position() - held, forward);
+    EXPECT_GT(moved, 25.0f) << "released, it drives on instead of standing for good";
+    EXPECT_GT(engine::Vector3::Dot(body.velocity(), forward), 3.0f);
+    EXPECT_NE(runner.motion.targetPoint, waitingAt) << "and its target point leads it again";
+}
+
 TEST_F(TrafficLaneRunnerTest, ABrokenCallbackCannotLeaveAHalfFreedVehicle) {
     TrafficLaneRunner& runner = Spawn(Segment(1), 0.2f, 15);
     UntilDriving(runner);
