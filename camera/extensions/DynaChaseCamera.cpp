@@ -1,0 +1,452 @@
+#include "camera/extensions/DynaChaseCamera.h"
+
+#include "car/CarController.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Transform.h"
+
+#include <cmath>
+
+namespace zephrin {
+
+using engine::Quaternion;
+using engine::Vector3;
+namespace Mathf = engine::Mathf;
+
+namespace {
+
+constexpr float kRad2Deg = 57.29578f;
+constexpr float kDeg2Rad = 0.017453292f;
+
+Vector3 OnPlane(Vector3 v, Vector3 unitNormal) {
+    return v - unitNormal * Vector3::Dot(v, unitNormal);
+}
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+/// Degrees into (-180, 180].
+float WrapDegrees(float x) {
+    float wrapped = Mathf::Clamp(x - 360.0f * Mathf::Floor(x / 360.0f), 0.0f, 360.0f);
+    return wrapped > 180.0f ? wrapped - 360.0f : wrapped;
+}
+
+/// A direction with its right and up about the reference up.
+struct ViewFrame {
+    Vector3 d, r, u;
+};
+
+ViewFrame FrameOf(Vector3 d, Vector3 up) {
+    ViewFrame frame{d, Vector3::Normalize(Vector3::Cross(up, d)), {}};
+    frame.u = Vector3::Normalize(Vector3::Cross(d, frame.r));
+    return frame;
+}
+
+/// The shake signals of one frame.
+struct ShakeInputs {
+    float weight = 0.0f;
+    float shake1 = 0.0f, shake2 = 0.0f, shake3 = 0.0f;
+    float aftershock = 0.0f;
+    float jerk = 0.0f;
+};
+
+}  // namespace
+
+void DynaChaseCamera::OnEnable() {
+    ++generation_;
+}
+
+void DynaChaseCamera::OnForceCameraPosition() {
+    ++generation_;
+}
+
+CarController* DynaChaseCamera::ResolveCar(engine::Transform* followTarget) const {
+    if (sourceCar) {
+        return sourceCar.Get();
+    }
+    return followTarget != nullptr ? followTarget->GetComponentInParent<CarController>() : nullptr;
+}
+
+float DynaChaseCamera::SmoothToward(float a, float b, float response, float dt) {
+    return a + (b - a) * Mathf::Clamp01(Mathf::Max(0.0f, response) * dt);
+}
+
+Vector3 DynaChaseCamera::SmoothToward(Vector3 a, Vector3 b, float response, float dt) {
+    return a + (b - a) * Mathf::Clamp01(Mathf::Max(0.0f, response) * dt);
+}
+
+float DynaChaseCamera::SoftSaturate(float x) {
+    return x / Mathf::Sqrt(x * x + 1.0f);
+}
+
+Vector3 DynaChaseCamera::Turn(Vector3 v, float angleRadians, Vector3 axis) {
+    return Quaternion::AngleAxis(-angleRadians * kRad2Deg, axis) * v;
+}
+
+float DynaChaseCamera::ElevationAngle(Vector3 d, Vector3 up) {
+    if (d.sqrMagnitude() <= 0.0001f) {
+        return 0.0f;
+    }
+    return Mathf::Asin(Mathf::Clamp(Vector3::Dot(Vector3::Normalize(d), up), -1.0f, 1.0f)) * kRad2Deg;
+}
+
+float DynaChaseCamera::HalfWheelbase(const CarController* car) {
+    if (car == nullptr || !car->FrontLeftWheelCollider || !car->RearLeftWheelCollider) {
+        return 1.25f;
+    }
+    const Vector3 front = car->FrontLeftWheelCollider->transform().position();
+    const Vector3 rear = car->RearLeftWheelCollider->transform().position();
+    return 0.5f * Vector3::Distance(front, rear);
+}
+
+float DynaChaseCamera::NegExp(float x) {
+    return 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+}
+
+float DynaChaseCamera::FastAtan(float z) {
+    const bool inverted = Mathf::Abs(z) > 1.0f;
+    const float t = inverted ? 1.0f / Mathf::Abs(z) : Mathf::Abs(z);
+    float q = (Mathf::PI / 4.0f) * t - t * (t - 1.0f) * (0.2447f + 0.0663f * t);
+    if (inverted) {
+        q = Mathf::PI / 2.0f - q;
+    }
+    return std::copysign(q, z);
+}
+
+void DynaChaseCamera::SpringStep(float& position, float& velocity, float goal, float goalVelocity, float stiffness,
+                                 float damping, float dt) {
+    // A zero step must hold still; the approximate arctangent below would not give the start back.
+    if (!(dt > 0.0f)) {
+        return;
+    }
+    const float s = Mathf::Max(stiffness, 0.00001f);
+    const float d = Mathf::Max(damping, 0.0f);
+    const float c = goal + d * goalVelocity / (s + 0.00001f);
+    const float y = d / 2.0f;
+    const float disc = s - d * d / 4.0f;
+    const float x = position;
+    const float v = velocity;
+    if (Mathf::Abs(disc) < 0.00001f) {
+        const float j0 = x - c;
+        const float j1 = v + j0 * y;
+        const float e = NegExp(y * dt);
+        position = j0 * e + dt * j1 * e + c;
+        velocity = -y * j0 * e - y * dt * j1 * e + j1 * e;
+    } else if (disc > 0.0f) {
+        const float w = Mathf::Sqrt(disc);
+        const float offset = x - c;
+        const float swing = v + y * offset;
+        float j = Mathf::Sqrt(swing * swing / (w * w + 0.00001f) + offset * offset);
+        if (!(offset > 0.0f)) {
+            j = -j;
+        }
+        const float p = FastAtan((v + offset * y) / (-offset * w + 0.00001f));
+        const float e = NegExp(y * dt);
+        const float phase = w * dt + p;
+        position = j * e * Mathf::Cos(phase) + c;
+        velocity = -y * j * e * Mathf::Cos(phase) - w * j * e * Mathf::Sin(phase);
+    } else {
+        const float root = Mathf::Sqrt(d * d - 4.0f * s);
+        const float y0 = (d + root) / 2.0f;
+        const float y1 = (d - root) / 2.0f;
+        const float j1 = (c * y0 - x * y0 - v) / (y1 - y0);
+        const float j0 = x - j1 - c;
+        const float e0 = NegExp(y0 * dt);
+        const float e1 = NegExp(y1 * dt);
+        position = j0 * e0 + j1 * e1 + c;
+        velocity = -y0 * j0 * e0 - y1 * j1 * e1;
+    }
+}
+
+void DynaChaseCamera::MeasureAcceleration(DynaChaseState& state, Vector3 velocity, float dt, double physicsClock,
+                                          float gravity) const {
+    const double advance = physicsClock - state.lastFixedTime;
+    if (advance > 0.0001) {
+        const float dtF = static_cast<float>(advance);
+        const float g = Mathf::Max(Mathf::Abs(gravity), 0.001f);
+        const Quaternion carRotation = state.carTransform ? state.carTransform->rotation() : Quaternion::identity;
+        const Vector3 a = Quaternion::Inverse(carRotation) * ((velocity - state.previousVelocity) / dtF);
+        const Vector3 measured = Vector3::ClampMagnitude({-a.x / g, a.y / g, a.z / g}, maximumMeasuredG);
+        const Vector3 jerk = jerkMultiplier * (state.previousG - measured) / dtF / Mathf::Max(jerkDivisor, 0.001f);
+        state.jerk = Vector3::ClampMagnitude(jerk, maximumJerk);
+        state.previousVelocity = velocity;
+        state.rawG = state.previousG = measured;
+        state.lastFixedTime = physicsClock;
+    }
+    state.accelG = SmoothToward(state.accelG, state.rawG, accelerationResponse, dt);
+    state.vibrationG = SmoothToward(state.vibrationG, state.rawG, vibrationResponse, dt);
+    state.movementG = SmoothToward(state.movementG, state.rawG, movementResponse, dt);
+    const float jerkSize = state.jerk.magnitude();
+    const float target =
+        jerkSize > aftershockThreshold ? Mathf::Min(jerkSize - aftershockThreshold, maximumAftershock) : 0.0f;
+    state.aftershock = SmoothToward(state.aftershock, target, aftershockResponse, dt);
+}
+
+Vector3 DynaChaseCamera::SlopeCameraOffset(Vector3 p, Quaternion look, Quaternion turn, float k,
+                                           float extraDistance) const {
+    const Vector3 v = turn * p;
+    const Vector3 q = look * Vector3{0.0f, v.y, -(Mathf::Sqrt(v.x * v.x + v.z * v.z) + extraDistance)} +
+                      Vector3::forward * k;
+    Vector3 c = elevationPositionInfluence * (turn * q - q);
+    if (maximumElevationPositionOffset > 0.0f) {
+        c = Vector3::ClampMagnitude(c, maximumElevationPositionOffset);
+    }
+    return q + c;
+}
+
+Vector3 DynaChaseCamera::SlopeStabilisation(DynaChaseState& state, const DynaChaseFrame& frame, float carPitch,
+                                            float k, float extraDistance, float pitchDelta, Vector3 localRel,
+                                            float dt) const {
+    auto clear = [&state, carPitch] {
+        state.steadyTime = 0.0f;
+        state.levelReferenceValid = false;
+        state.slopeTarget = state.slopeLag1 = state.slopeLag2 = Vector3{};
+        state.lastCarPitch = carPitch;
+    };
+    if (state.slopeGeneration != generation_ || !frame.previousStateValid) {
+        state.slopeGeneration = generation_;
+        clear();
+    }
+    const DynaChaseFraming& f = frame.framing;
+    const engine::Vector2 centre{0.5f, 0.5f};
+    const Vector3 offsetGap = f.composerTrackedOffset - f.framingTrackedOffset;
+    const bool works = stabilizeSustainedSlopes && state.hasFramingStages && f.hasStages && f.followIsLookAt &&
+                       f.framingScreen == centre && f.composerScreen == centre &&
+                       f.framingTrackedOffset.x == 0.0f && f.composerTrackedOffset.x == 0.0f &&
+                       offsetGap.sqrMagnitude() > 0.0001f;
+    if (!works) {
+        clear();
+        return {};
+    }
+    const float delta = WrapDegrees(carPitch - state.lastCarPitch);
+    state.steadyTime = Mathf::Abs(delta) < 2.0f * dt ? state.steadyTime + dt : 0.0f;
+    state.lastCarPitch = carPitch;
+
+    const Vector3 m = Vector3::Normalize(offsetGap);
+    const float dist0 = Mathf::Max(f.cameraDistance, 0.01f);
+    const Quaternion pitchRot = Quaternion::AngleAxis(-carPitch, Vector3::right);
+    const Vector3 levelPoint = SlopeCameraOffset(f.framingTrackedOffset - m * dist0,
+                                                 Quaternion::LookRotation(m, Vector3::up), Quaternion::identity, k,
+                                                 extraDistance);
+    const Vector3 currentPoint = SlopeCameraOffset(
+        localRel, Quaternion::AngleAxis(-pitchDelta * kRad2Deg, Vector3::right), pitchRot, k, extraDistance);
+    const Vector3 levelledCurrent = Quaternion::Inverse(pitchRot) * currentPoint;
+    if (Mathf::Abs(carPitch) < 0.1f && state.steadyTime >= 0.75f) {
+        state.levelReference = levelledCurrent;
+        state.levelReferenceValid = true;
+    }
+    const Vector3 reference = state.levelReferenceValid ? state.levelReference : levelPoint;
+    if (state.steadyTime >= 0.75f) {
+        state.slopeTarget = Mathf::Min(Mathf::Abs(carPitch) / 5.0f, 1.0f) * (reference - levelledCurrent);
+    }
+    // Two first-order lags in a row, exact for any step length.
+    const float h = dt / Mathf::Max(sustainedSlopeResponseTime, 0.1f);
+    const float w = Mathf::Exp(-h);
+    const Vector3 oldLag1 = state.slopeLag1;
+    state.slopeLag1 = state.slopeTarget + (oldLag1 - state.slopeTarget) * w;
+    state.slopeLag2 = state.slopeTarget + w * ((oldLag1 - state.slopeTarget) * h + (state.slopeLag2 - state.slopeTarget));
+    return state.slopeLag2;
+}
+
+bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame& frame, DynaChaseResult& result) {
+    const float dt = frame.dt;
+    engine::Transform* follow = frame.followTarget;
+    CarController* car = ResolveCar(follow);
+    if (dt < 0.0f || !state.bound || state.followTarget.Get() != follow || state.car.Get() != car) {
+        state.Reset(follow, car, frame.framing.hasStages, frame.physicsClock);
+    }
+    if (!(dt > 0.0f) || follow == nullptr || !state.carTransform || !state.carBody || !Finite(frame.rawPosition) ||
+        !Finite(frame.rawOrientation)) {
+        return false;
+    }
+    engine::Transform& carTransform = *state.carTransform;
+
+    // Reference axes and the car's heading in the plane of up.
+    const Vector3 U = frame.referenceUp.sqrMagnitude() <= 0.0001f ? Vector3::up : Vector3::Normalize(frame.referenceUp);
+    const Vector3 F = Vector3::Normalize(carTransform.forward());
+    const Vector3 Fh = Vector3::Normalize(OnPlane(F, U));
+    if (Fh.sqrMagnitude() <= 0.0001f) {
+        return false;
+    }
+
+    // Motion filters.
+    const Vector3 V = state.carBody->velocity();
+    MeasureAcceleration(state, V, dt, frame.physicsClock, frame.gravity);
+    state.smoothedVelocity = SmoothToward(state.smoothedVelocity, V, velocityResponse, dt);
+    state.smoothedSpeed = SmoothToward(state.smoothedSpeed, V.magnitude(), speedResponse, dt);
+    const float S = state.smoothedSpeed;
+
+    // Travel direction: the nose below 1 m/s, the velocity from 2 m/s.
+    const Vector3 Dv =
+        state.smoothedVelocity.sqrMagnitude() > 0.0001f ? Vector3::Normalize(state.smoothedVelocity) : F;
+    const Vector3 D = Vector3::Normalize(F + (Dv - F) * Mathf::Clamp01(S - 1.0f));
+    state.smoothedVertical = SmoothToward(state.smoothedVertical, F.y, verticalDirectionResponse, dt);
+    const Vector3 Dh = OnPlane(D, U);
+    if (Dh.sqrMagnitude() > 0.0001f) {
+        state.heading = SmoothToward(state.heading, Vector3::Normalize(Dh), horizontalDirectionResponse, dt);
+    }
+
+    // Slip: negative when the travel direction lies clockwise of the nose seen from above.
+    float slip = -Vector3::SignedAngle(Fh, state.heading, U) * kDeg2Rad;
+    if (V.sqrMagnitude() > 0.0001f && Vector3::Dot(F, Vector3::Normalize(V)) < reverseDirectionDotThreshold) {
+        slip = 0.0f;
+    }
+    state.slipLean = SmoothToward(state.slipLean, slipDirectionInfluence * SoftSaturate(2.0f * slip),
+                                  slipAngleResponse, dt);
+    const Vector3 R = Vector3::Normalize(Vector3::Cross(U, state.heading));
+    if (R.sqrMagnitude() <= 0.0001f) {
+        return false;
+    }
+    const Vector3 carUp = carTransform.up();
+    const Vector3 chaseDir = Vector3::Normalize(Turn(state.heading, state.slipLean, carUp));
+    if (chaseDir.sqrMagnitude() <= 0.0001f) {
+        return false;
+    }
+
+    // Shake.
+    ShakeInputs shake;
+    shake.weight = 1.0f / (1.0f + Mathf::Exp((speedShakeOffset + 5.0f) - S / (9.0f * Mathf::Max(speedShakeFactor, 0.01f))));
+    const float periodScale = S / 12.0f < 0.0f ? 10.0f : 10.0f - Mathf::Min(S / 12.0f, 6.0f);
+    const float c1 = state.channel1.Next(periodScale, shakeTimeMultiplier.x, dt);
+    const float c2 = state.channel2.Next(periodScale, shakeTimeMultiplier.y, dt);
+    const float c3 = state.channel3.Next(5.0f - Mathf::Min(Mathf::Abs(state.aftershock), 4.0f), shakeTimeMultiplier.z, dt);
+    shake.shake1 = c1 * shakeAmplitude.x * shakeIntensity;
+    shake.shake2 = c2 * shakeAmplitude.y * shakeIntensity;
+    shake.shake3 = c3 * shakeAmplitude.z * shakeIntensity;
+    shake.aftershock = state.aftershock;
+    shake.jerk = state.jerk.magnitude();
+
+    // Vertical spring driven by jerk.
+    SpringStep(state.springPosition, state.springVelocity, 0.0f, state.jerk.y, springStiffness, springDamping,
+               Mathf::Min(dt, 0.1f));
+    const float springTilt = Mathf::Clamp(state.springPosition, -maximumSpringTilt, maximumSpringTilt);
+    const float springOffset = Mathf::Clamp(state.springPosition, -maximumSpringOffset, maximumSpringOffset);
+
+    // Pitch references.
+    const float carPitch = ElevationAngle(F, U);
+    const float camPitch = ElevationAngle(frame.rawOrientation * Vector3::forward, U);
+    const float pitchDelta = WrapDegrees(camPitch - carPitch) * kDeg2Rad;
+    const float slope = Mathf::Asin(Mathf::Clamp(state.smoothedVertical, -1.0f, 1.0f));
+    float elevPitch = slope * elevationPitchInfluence;
+    if (maximumElevationPitch > 0.0f) {
+        const float limit = maximumElevationPitch * kDeg2Rad;
+        elevPitch = Mathf::Clamp(elevPitch, -limit, limit);
+    }
+
+    // Frames: A no slip, B slip, C slip and slope, D the view.
+    const ViewFrame A = FrameOf(Vector3::Normalize(Turn(state.heading, pitchDelta, R)), U);
+    const ViewFrame B = FrameOf(Vector3::Normalize(Turn(Turn(state.heading, state.slipLean, carUp), pitchDelta, R)), U);
+    const ViewFrame C = FrameOf(Vector3::Normalize(Turn(B.d, slope, R)), U);
+    const ViewFrame Dview = FrameOf(Vector3::Normalize(Turn(Turn(chaseDir, pitchDelta, R), elevPitch, R)), U);
+    if (Dview.r.sqrMagnitude() <= 0.0001f || Dview.u.sqrMagnitude() <= 0.0001f) {
+        return false;
+    }
+
+    // Where the rig put the camera relative to the target.
+    const Vector3 followPosition = follow->position();
+    const Vector3 rel = frame.rawPosition - followPosition;
+    const float h = Vector3::Dot(U, rel);
+    const float dist = OnPlane(rel, U).magnitude();
+    if (dist <= 0.01f) {
+        return false;
+    }
+
+    // Pivots and distance.
+    const float L = state.halfWheelbase;
+    const float k = L * cameraForwardOffset;
+    const Vector3 flatRight = Vector3::Normalize(Vector3::Cross(U, Fh));
+    const Vector3 slopeFwd = Vector3::Normalize(Turn(Fh, slope, flatRight));
+    const Vector3 pivotA = followPosition + Fh * k;
+    const Vector3 pivotB = followPosition + slopeFwd * k;
+    const float E = vehicleDistanceInfluence * (L * (cameraForwardOffset + 1.0f) + 0.1f);
+    float brake = L * 0.625f * SoftSaturate(0.75f * state.movementG.z);
+    if (state.movementG.z < 0.0f) {
+        brake *= brakingDistanceInfluence;
+        if (maximumBrakingDistanceOffset > 0.0f) {
+            brake = Mathf::Clamp(brake, -maximumBrakingDistanceOffset, maximumBrakingDistanceOffset);
+        }
+    }
+    const float Dist = dist + E + brake;
+
+    // Positions.
+    const Vector3 offA = A.u * h - A.d * Dist;
+    const Vector3 offB = B.u * h - B.d * Dist;
+    const Vector3 offC = C.u * h - C.d * Dist;
+    const Vector3 posA = pivotA + offA;
+    const Vector3 posB = pivotA + offB;
+    const Vector3 posC = pivotB + offC;
+    Vector3 elevShift = elevationPositionInfluence * (posC - posB);
+    if (maximumElevationPositionOffset > 0.0f) {
+        elevShift = Vector3::ClampMagnitude(elevShift, maximumElevationPositionOffset);
+    }
+    const Vector3 orbitShift = horizontalOrbitPositionInfluence * (offB - offA);
+    const float K = state.slipLean + (slipPositionInfluence * SoftSaturate(6.0f * slip) - state.slipLean) *
+                                         Mathf::Clamp01(Mathf::Max(0.0f, slipKickResponse) * dt);
+    const Vector3 carRight = carTransform.right();
+    const Vector3 slide = (carRight - Dview.d * Vector3::Dot(carRight, Dview.d)) * (-L * K);
+    const Quaternion carFrame = Quaternion::LookRotation(F, U);
+    const Vector3 slopeShift =
+        carFrame * SlopeStabilisation(state, frame, carPitch, k, E, pitchDelta, Quaternion::Inverse(carFrame) * rel, dt);
+    const float W = shake.weight;
+    const float Ash = shake.aftershock;
+    const float J = shake.jerk;
+    const Vector3 P = posA + orbitShift + elevShift + slide + Dview.u * (springOffset - 0.1f * shake.shake3 * Ash) +
+                      carUp * (0.001f * W * shake.shake2 + 0.005f * shake.shake3 * Ash) +
+                      Dview.r * (W * shake.shake1 * (J / 100.0f + 0.0005f) + 0.005f * shake.shake2 * Ash) + slopeShift;
+
+    // Orientation: spring tilt, acceleration pitch, shake and roll.
+    const Vector3 dE = Turn(Dview.d, springTilt * springPitchInfluence, Dview.r);
+    const float a = state.accelG.z;
+    float pb = 0.0f;
+    if (a < 0.0f) {
+        pb = -14.0f * SoftSaturate(-0.5f * a) * kDeg2Rad * brakingPitchInfluence;
+        if (maximumBrakingPitch > 0.0f) {
+            const float limit = maximumBrakingPitch * kDeg2Rad;
+            pb = Mathf::Clamp(pb, -limit, limit);
+        }
+    } else {
+        pb = 0.7f * SoftSaturate(10.0f * a) * kDeg2Rad;
+    }
+    const Vector3 dF = Turn(dE, pb + W * shake.shake2 * (J / 500.0f + 0.0009f) + 0.06f * shake.shake3 * Ash +
+                                    0.02f * K * shake.shake1,
+                            Dview.r);
+    const Vector3 dG = Vector3::Normalize(Turn(dF, 0.0008f * W * shake.shake3 + 0.025f * shake.shake1 * Ash, Dview.u));
+    const float vx = state.vibrationG.x;
+    const float roll = -0.03f * (std::tanh(1.7f * vx + 1.5f) + std::tanh(1.7f * vx - 1.5f)) +
+                       0.0025f * W * shake.shake3 + 0.1f * shake.shake1 * Ash;
+    const Quaternion Q = Quaternion::LookRotation(dG, Turn(U, roll, dG));
+
+    if (!Finite(P) || !Finite(Q)) {
+        state.Reset(follow, car, frame.framing.hasStages, frame.physicsClock);
+        return false;
+    }
+
+    // Blend into the rig's own pose.
+    const float t = Mathf::Clamp01(effectStrength);
+    const Vector3 finalPosition = frame.rawPosition + frame.positionCorrection;
+    const Quaternion finalOrientation = frame.rawOrientation * frame.orientationCorrection;
+    result.positionCorrection = finalPosition + (P - finalPosition) * t - frame.rawPosition;
+    result.orientationCorrection =
+        Quaternion::Inverse(frame.rawOrientation) * Quaternion::Slerp(finalOrientation, Q, t);
+
+    if (useDynamicFov) {
+        const float m = state.movementG.z;
+        const float f = m > 0.0f ? SoftSaturate(m) : 0.5f * SoftSaturate(2.0f * m);
+        state.fovOffset = SmoothToward(state.fovOffset, 20.0f * f + dynamicFovGain * SoftSaturate(S / 36.0f),
+                                       dynamicFovResponse, dt);
+        state.fovOffset = Mathf::Max(state.fovOffset, -fovDecreaseClamp);
+        result.fieldOfViewDelta = effectStrength * state.fovOffset;
+    } else {
+        state.fovOffset = 0.0f;
+        result.fieldOfViewDelta = 0.0f;
+    }
+    return true;
+}
+
+}  // namespace zephrin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/level/SplineSample.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class LevelGenerator;
+class Transform;
+}  // namespace engine
+
+namespace zephrin {
+
+/// Extension of the upside-down camera: holds it at a fixed sideways offset from the road's centre
+/// line and aims it at the car. The director engages and releases it.
+class SplineLateralLock : public engine::Component {
+public:
+    /// The road; when empty, the first generator in the scene.
+    engine::Ref<engine::LevelGenerator> levelGenerator;
+
+    /// Keeps the camera's present sideways offset from the road; nothing when locked already or the
+    /// road is not ready.
+    void Engage(engine::Vector3 cameraPosition, engine::Transform* lookAt);
+    void Release();
+
+    /// After the final stage: the position correction gains the sideways error, and with a look-at
+    /// target the raw orientation turns so that the final one looks at it.
+    void PostFinalStage(engine::Vector3& positionCorrection, engine::Quaternion& rawOrientation,
+                        engine::Quaternion orientationCorrection, engine::Vector3 rawPosition,
+                        engine::Vector3 referenceUp, engine::Vector3& referenceLookAt);
+
+    bool locked() const { return locked_; }
+    /// Metres to the right of the road's centre line.
+    float lateralOffset() const { return lateralOffset_; }
+
+private:
+    engine::LevelGenerator* Road();
+
+    engine::SplineSample sample_;
+    bool locked_ = false;
+    float lateralOffset_ = 0.0f;
+    engine::Ref<engine::Transform> lookAt_;
+};
+
+}  // namespace zephrin
