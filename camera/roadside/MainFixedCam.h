@@ -207,27 +207,30 @@ public:
     const std::vector<engine::Ref<ChildFixedCam>>& childCameras() const { return childCameras_; }
 
 private:
-    struct ShotParameters;
-
     engine::LevelGenerator* Road();
-    bool RoadUsable(engine::LevelGenerator* road, bool needReady) const;
-    bool CameraSegmentLive();
+    bool RoadUsable(const engine::LevelGenerator* road) const;
+    bool CameraSegmentLive() const;
+    /// The component's own values in the shape of the alternate set.
+    AlternateMovingSettings OwnSettings() const;
     void ChooseShotKind(bool allowMovingRoll);
-    void ChooseShotPlacement(const ShotParameters& set);
-    void ChooseShotZoom(const ShotParameters& set, float lo, float hi);
-    void ChooseShotPace(const ShotParameters& set);
+    void ChooseShotDistance(const AlternateMovingSettings& set);
+    void ChooseShotSide(const AlternateMovingSettings& set);
+    bool PlaceOnRoad(engine::LevelGenerator& road);
+    void ChooseShotZoom(const AlternateMovingSettings& set);
+    void ChooseShotPace(const AlternateMovingSettings& set);
     void SlideAlongRoad(float dt);
     void PlaceCameraOnSample();
-    void AimAndZoom(bool snapped, float dt);
     bool PassTestDue() const;
-    void RestoreHandheld();
+    void AimAndZoom(bool snapped, float dt);
     void CollectChildCameras();
     void ReleaseFromChild(ChildFixedCam& child);
+    void HoldInChild(ChildFixedCam& child, float range);
     float Uniform();
     bool Coin();
-    float FrameHeight() const;
+    float Between(float a, float b);
+    float Between(engine::Vector2 range) { return Between(range.x, range.y); }
+    float InClampedRange(engine::Vector2 range) { return RandomInClampedRange(range, fovLo_, fovHi_, Uniform()); }
 
-    RenderCamera* output() const;
     engine::Vector3 targetPosition() const;
 
     engine::Ref<RenderCamera> outputCamera_;
@@ -258,6 +261,8 @@ private:
     float wideFov_ = 100.0f;
     float startFov_ = 60.0f;
     float fovResponse_ = 0.0f;
+    float fovLo_ = 2.0f;
+    float fovHi_ = 100.0f;
     bool instantStartZoom_ = false;
     bool fixedZoom_ = false;
     float passDistance_ = 1.0f;

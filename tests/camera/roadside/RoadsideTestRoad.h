@@ -1,0 +1,69 @@
+#pragma once
+
+#include "camera/CamTypes.h"
+#include "camera/roadside/MainFixedCam.h"
+#include "engine/level/ArcPathGenerator.h"
+#include "engine/level/LevelGenerator.h"
+#include "engine/level/LevelSegment.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/TestWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+#include <memory>
+
+namespace zephrin::testing {
+
+/// A straight built road of 100 m segments along +Z, a car on it and a roadside camera component
+/// with a fixed seed and an output camera; shots are static unless a test asks otherwise.
+struct RoadsideTestRoad {
+    engine::TestWorld world;
+    engine::LevelGenerator* road = nullptr;
+    engine::GameObject& car = engine::GameObject::Create("Car");
+    engine::Rigidbody* body = &car.AddComponent<engine::Rigidbody>();
+    RenderCamera* camera = &engine::GameObject::Create("Camera").AddComponent<RenderCamera>();
+    MainFixedCam* roadside = &engine::GameObject::Create("Roadside").AddComponent<MainFixedCam>();
+
+    explicit RoadsideTestRoad(bool buildRoad = true) {
+        body->SetUseGravity(false);
+        roadside->useRoadsidePositions = true;
+        roadside->movingShotProbability = 0.0f;
+        roadside->alternateMovingShotProbability = 0.0f;
+        roadside->SeedRandom(7);
+        const float passing[] = {-2.0f, 2.0f};
+        roadside->SetPassingLanes(passing);
+        if (buildRoad) {
+            BuildRoad();
+        }
+    }
+
+    void BuildRoad() {
+        road = &engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
+        road->generateAhead = 7;
+        road->activeAhead = 7;
+        road->maxSegments = 12;
+        road->emergencyTriggerAhead = 0;
+        road->buildsPerFrame = 8;
+        road->SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
+        engine::LevelSequence sequence;
+        engine::SegmentTemplate segment;
+        segment.length = 100.0f;
+        segment.width = 12.0f;
+        segment.lanes = {{-2.0f, 1}, {2.0f, 1}};
+        sequence.templates.push_back(segment);
+        road->sequences.push_back(sequence);
+        road->StartGeneration();
+        for (int i = 0; i < 100 && !road->ready(); ++i) {
+            world.Frame();
+        }
+    }
+
+    /// Puts the car on the road centre line at a distance from the road's start, m.
+    void PlaceCar(float metres, float sideways = 0.0f) {
+        car.transform().SetPosition(engine::Vector3(sideways, 0.0f, metres));
+    }
+
+    engine::Vector3 CarAim() const { return car.transform().position() + engine::Vector3::up; }
+};
+
+}  // namespace zephrin::testing
