@@ -28,7 +28,7 @@ void AbstractTargetFollower::ManualUpdate() {
 }
 
 void AbstractTargetFollower::Start() {
-    if (m_AutoTargetPlayer && !m_Target) {
+    if (m_AutoTargetPlayer) {
         if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
             m_Target = engine::Ref<engine::Transform>(player->transform());
         }

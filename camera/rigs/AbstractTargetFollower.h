@@ -27,7 +27,8 @@ public:
 
     /// The transform followed.
     engine::Ref<engine::Transform> m_Target;
-    /// When it starts without a target, take the object tagged "Player".
+    /// When it starts, take the object tagged "Player" as target (when there is one), replacing any
+    /// target set before; followers given their target by an owner turn this off.
     bool m_AutoTargetPlayer = true;
     UpdateType m_UpdateType = UpdateType::LateUpdate;
 

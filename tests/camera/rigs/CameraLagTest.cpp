@@ -176,6 +176,24 @@ TEST_F(CameraLagFixture, AttachStartsOnTheAnchorAndStepsLagBehindIt) {
     EXPECT_NEAR(camera.y, 1.0f, 1e-4f);
 }
 
+TEST_F(CameraLagFixture, TheComponentEndsOnTheSamePathAtThirtyAndOneHundredTwentyFrames) {
+    lag->AttachCar(*car);
+    const auto run = [this](int framesPerSecond) {
+        anchor.transform().SetPosition(Vector3::zero);
+        lag->Snap();
+        const float dt = 1.0f / static_cast<float>(framesPerSecond);
+        for (int i = 1; i <= framesPerSecond * 2; ++i) {
+            anchor.transform().SetPosition({0.0f, 0.0f, 35.0f * static_cast<float>(i) * dt});
+            lag->Step(dt);
+        }
+        return cameraObject.transform().position();
+    };
+    const Vector3 at30 = run(30);
+    const Vector3 at120 = run(120);
+    EXPECT_LT(Vector3::Distance(at30, at120), 0.01f);
+    EXPECT_LT(at120.z, 70.0f - 1.0f);
+}
+
 TEST_F(CameraLagFixture, ATimeStepOfZeroLeavesTheCameraWhereItIs) {
     lag->AttachCar(*car);
     lag->Step(1.0f / 60.0f);

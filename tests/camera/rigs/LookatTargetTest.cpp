@@ -125,10 +125,15 @@ TEST_F(LookatFixture, TheFollowerTakesThePlayerAndItsBodyWhenItStarts) {
     engine::GameObject& other = engine::GameObject::Create("Other");
     LookatTarget& manual = other.AddComponent<LookatTarget>();
     manual.m_AutoTargetPlayer = false;
+    manual.SetTarget(&targetObject.transform());
+    engine::GameObject& third = engine::GameObject::Create("Third");
+    LookatTarget& replaced = third.AddComponent<LookatTarget>();
+    replaced.SetTarget(&targetObject.transform());
     world.Frame();
+    EXPECT_EQ(manual.Target(), &targetObject.transform());
+    EXPECT_EQ(replaced.Target(), &player.transform());
     EXPECT_EQ(automatic.Target(), &player.transform());
     EXPECT_EQ(automatic.TargetRigidbody(), player.GetComponent<engine::Rigidbody>());
-    EXPECT_EQ(manual.Target(), nullptr);
     automatic.SetTarget(&targetObject.transform());
     EXPECT_EQ(automatic.TargetRigidbody(), nullptr);
     automatic.SetTarget(nullptr);
