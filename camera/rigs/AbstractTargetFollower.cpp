@@ -9,8 +9,8 @@ namespace zephrin {
 
 void AbstractTargetFollower::SetTarget(engine::Transform* newTransform) {
     m_Target = engine::Ref<engine::Transform>(newTransform);
-    targetRigidbody_ =
-        engine::Ref<engine::Rigidbody>(newTransform != nullptr ? newTransform->GetComponent<engine::Rigidbody>() : nullptr);
+    targetRigidbody_ = engine::Ref<engine::Rigidbody>(
+        newTransform != nullptr ? newTransform->GetComponent<engine::Rigidbody>() : nullptr);
 }
 
 engine::Transform* AbstractTargetFollower::Target() const {

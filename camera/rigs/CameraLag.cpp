@@ -78,8 +78,8 @@ void CameraLag::Step(float deltaTime) {
     }
 }
 
-Vector3 CameraLag::FollowMovingTarget(Vector3 position, Vector3 previousAnchor, Vector3 anchor, Vector3& velocity,
-                                      float smoothTime, float deltaTime) {
+Vector3 CameraLag::FollowMovingTarget(Vector3 position, Vector3 previousAnchor, Vector3 anchor,
+                                      Vector3& velocity, float smoothTime, float deltaTime) {
     if (!(deltaTime > 0.0f)) {
         return position;
     }
@@ -102,8 +102,10 @@ Vector3 CameraLag::FollowMovingTarget(Vector3 position, Vector3 previousAnchor, 
     const float i = omega * deltaTime;
     const Vector3 c = position - previousAnchor + lagOffset;
 
-    const Vector3 newVelocity = (c * (-omega * i) + (velocityOffset + velocity) * (1.0f - i)) * decay - velocityOffset;
-    const Vector3 newPosition = anchor - lagOffset + (c * (1.0f + i) + (velocityOffset + velocity) * deltaTime) * decay;
+    const Vector3 newVelocity =
+        (c * (-omega * i) + (velocityOffset + velocity) * (1.0f - i)) * decay - velocityOffset;
+    const Vector3 newPosition =
+        anchor - lagOffset + (c * (1.0f + i) + (velocityOffset + velocity) * deltaTime) * decay;
     if (Vector3::Dot(anchor - position, newPosition - anchor) > 0.0f) {
         velocity = Vector3::zero;
         return anchor;

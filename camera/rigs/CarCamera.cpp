@@ -1,9 +1,9 @@
 #include "camera/rigs/CarCamera.h"
 
 #include "car/CarController.h"
-#include "engine/render/Camera.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 
@@ -146,7 +146,8 @@ void CarCamera::Step(const CarSample& car, float deltaTime) {
     float yaw = carYaw;
     if (useSmoothRotation) {
         const float cameraYaw = self.eulerAngles().y;
-        yaw = cameraYaw + Mathf::DeltaAngle(cameraYaw, carYaw) * Mathf::Clamp01(currentRotationDamping_ * deltaTime);
+        yaw = cameraYaw +
+              Mathf::DeltaAngle(cameraYaw, carYaw) * Mathf::Clamp01(currentRotationDamping_ * deltaTime);
     }
 
     // Below 20/3 m/s the camera sinks by up to a metre, so a standing car is seen from lower down.
@@ -187,7 +188,8 @@ float CarCamera::RotationDampingTarget(Vector3 velocity, Vector3 carForward, flo
     const float target = driftHoldTimer_ > 0.0f ? Mathf::Max(drift, heldDrift_) : drift;
     const float rate = heldDrift_ < target ? driftEnterSpeed : driftExitSpeed;
     heldDrift_ += (target - heldDrift_) * ExpBlend(rate, deltaTime);
-    const float moving = gripRotationDamping + (driftRotationDamping - gripRotationDamping) * Mathf::Clamp01(heldDrift_);
+    const float moving =
+        gripRotationDamping + (driftRotationDamping - gripRotationDamping) * Mathf::Clamp01(heldDrift_);
     return lowSpeedRotationDamping + Mathf::Clamp01(stable) * (moving - lowSpeedRotationDamping);
 }
 
@@ -211,10 +213,11 @@ Vector3 CarCamera::FocusOffset(Vector3 localVelocity, Quaternion carRotation, fl
         return Vector3::zero;
     }
     const float damp = Mathf::Exp(-focusDamping * deltaTime);
-    const float side = Mathf::Clamp(localVelocity.x * focusSideForce, -maxFocusSideOffset, maxFocusSideOffset);
-    const float forward = Mathf::Clamp(
-        localVelocity.z * focusForwardForce - smoothedAcceleration_.z * focusAccelerationForce,
-        -maxFocusForwardOffset, maxFocusForwardOffset);
+    const float side =
+        Mathf::Clamp(localVelocity.x * focusSideForce, -maxFocusSideOffset, maxFocusSideOffset);
+    const float forward =
+        Mathf::Clamp(localVelocity.z * focusForwardForce - smoothedAcceleration_.z * focusAccelerationForce,
+                     -maxFocusForwardOffset, maxFocusForwardOffset);
     const float vertical =
         Mathf::Clamp(smoothedAcceleration_.y * 0.001f, -maxFocusVerticalOffset, maxFocusVerticalOffset);
     SpringAxis(side, focusOffset_.x, focusVelocity_.x, focusSpring, damp, deltaTime);

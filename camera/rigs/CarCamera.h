@@ -112,7 +112,8 @@ public:
     /// 0..1: how far the angle between horizontal velocity and heading is into the drift window.
     float DriftFactor(engine::Vector3 velocity, engine::Vector3 carForward) const;
     /// Advances the look point spring; the offset in world space.
-    engine::Vector3 FocusOffset(engine::Vector3 localVelocity, engine::Quaternion carRotation, float deltaTime);
+    engine::Vector3 FocusOffset(engine::Vector3 localVelocity, engine::Quaternion carRotation,
+                                float deltaTime);
     /// Advances the position spring and moves the camera by it.
     void ApplyPositionSpring(engine::Vector3 localVelocity, engine::Quaternion carRotation, float deltaTime);
     /// Advances the body follow; r turned by the car body's short-term pitch, yaw and roll.

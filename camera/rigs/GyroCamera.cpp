@@ -25,8 +25,8 @@ void GyroCamera::Update() {
         return;
     }
     const engine::Quaternion attitude = engine::Input::gyro().attitude;
-    smoothedAttitude_ =
-        engine::Quaternion::Slerp(smoothedAttitude_, attitude, engine::Time::deltaTime() * speed * sensitivity);
+    smoothedAttitude_ = engine::Quaternion::Slerp(smoothedAttitude_, attitude,
+                                                  engine::Time::deltaTime() * speed * sensitivity);
     transform().SetLocalRotation(smoothedAttitude_);
     TurnToCameraFrame();
 }

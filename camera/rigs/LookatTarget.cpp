@@ -38,7 +38,8 @@ void LookatTarget::LookAtStep(float deltaTime) {
     // Yaw first, then the pitch seen from the turned object, so the two limits stay independent.
     engine::Vector3 local = self.InverseTransformPoint(followed->position());
     const float halfYaw = m_RotationRange.y * 0.5f;
-    const float yaw = Clamp(engine::Mathf::Atan2(local.x, local.z) * engine::Mathf::Rad2Deg, -halfYaw, halfYaw);
+    const float yaw =
+        Clamp(engine::Mathf::Atan2(local.x, local.z) * engine::Mathf::Rad2Deg, -halfYaw, halfYaw);
     self.SetLocalRotation(m_OriginalRotation * engine::Quaternion::Euler(0.0f, yaw, 0.0f));
 
     local = self.InverseTransformPoint(followed->position());
@@ -48,8 +49,8 @@ void LookatTarget::LookAtStep(float deltaTime) {
 
     const engine::Vector3 targetAngles{m_FollowAngles.x + DeltaAngle(m_FollowAngles.x, pitch),
                                        m_FollowAngles.y + DeltaAngle(m_FollowAngles.y, yaw), 0.0f};
-    m_FollowAngles = engine::Vector3::SmoothDamp(m_FollowAngles, targetAngles, m_FollowVelocity, m_FollowSpeed,
-                                                 deltaTime);
+    m_FollowAngles =
+        engine::Vector3::SmoothDamp(m_FollowAngles, targetAngles, m_FollowVelocity, m_FollowSpeed, deltaTime);
     self.SetLocalRotation(m_OriginalRotation *
                           engine::Quaternion::Euler(-m_FollowAngles.x, m_FollowAngles.y, 0.0f));
 }

@@ -49,8 +49,8 @@ std::vector<Vector3> ReferencePath(Vector3 anchorVelocity, Vector3 start, float 
     for (int sample = 0; sample < samples; ++sample) {
         for (int i = 0; i < 2; ++i) {
             const int step = sample * 2 + i;
-            position = Vector3::SmoothDamp(position, anchorVelocity * (static_cast<float>(step + 1) * h), velocity,
-                                           smoothTime, h);
+            position = Vector3::SmoothDamp(position, anchorVelocity * (static_cast<float>(step + 1) * h),
+                                           velocity, smoothTime, h);
         }
         path.push_back(position);
     }
@@ -104,8 +104,8 @@ TEST(CameraLagTest, APlainDampAtTheFrameTimeWouldLagByADifferentDistance) {
         Vector3 position;
         Vector3 velocity;
         for (int step = 1; step <= framesPerSecond * 3; ++step) {
-            position = Vector3::SmoothDamp(position, {0.0f, 0.0f, 30.0f * static_cast<float>(step) * dt}, velocity,
-                                           0.18f, dt);
+            position = Vector3::SmoothDamp(position, {0.0f, 0.0f, 30.0f * static_cast<float>(step) * dt},
+                                           velocity, 0.18f, dt);
         }
         return position;
     };
@@ -115,8 +115,8 @@ TEST(CameraLagTest, APlainDampAtTheFrameTimeWouldLagByADifferentDistance) {
 TEST(CameraLagTest, ATimeStepOfZeroOrLessLeavesPositionAndVelocityAlone) {
     for (const float dt : {0.0f, -0.016f}) {
         Vector3 velocity{1.0f, 2.0f, 3.0f};
-        const Vector3 out =
-            CameraLag::FollowMovingTarget({1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 5.0f}, velocity, 0.18f, dt);
+        const Vector3 out = CameraLag::FollowMovingTarget({1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f},
+                                                          {0.0f, 0.0f, 5.0f}, velocity, 0.18f, dt);
         EXPECT_EQ(out, Vector3(1.0f, 1.0f, 1.0f));
         EXPECT_EQ(velocity, Vector3(1.0f, 2.0f, 3.0f));
     }
@@ -255,7 +255,8 @@ TEST_F(CameraLagFixture, SnapPutsTheCameraOnTheAnchorLookingAtTheTarget) {
 }
 
 TEST_F(CameraLagFixture, AnOriginShiftMovesTheCameraWithTheWorldWhileEnabledOnly) {
-    engine::FloatingOrigin& origin = engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
+    engine::FloatingOrigin& origin =
+        engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
     origin.shiftingEnabled = false;
     lag->SetEnabled(false);
     lag->SetEnabled(true);

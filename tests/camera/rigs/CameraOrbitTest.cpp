@@ -48,7 +48,8 @@ TEST_F(CameraOrbitFixture, ItStartsFromItsOwnAnglesAndCirclesTheTargetAtItsDista
     const Quaternion rotation = Quaternion::Euler(20.0f, 90.0f, 0.0f);
     const Vector3 expected = rotation * Vector3(0.0f, 0.0f, -10.0f) + Vector3(5.0f, 1.0f, 20.0f);
     EXPECT_LT(Vector3::Distance(cameraObject.transform().position(), expected), 1e-3f);
-    EXPECT_NEAR(Vector3::Distance(cameraObject.transform().position(), carObject.transform().position()), 10.0f, 1e-3f);
+    EXPECT_NEAR(Vector3::Distance(cameraObject.transform().position(), carObject.transform().position()),
+                10.0f, 1e-3f);
 
     // Mouse movement without the right button does not turn it; the target still pulls it along.
     MouseFrame(false, {50.0f, 50.0f});
@@ -72,7 +73,8 @@ TEST_F(CameraOrbitFixture, PitchInputStaysWithinItsLimits) {
             MouseFrame(true, {0.0f, c.mouseY});
         }
         EXPECT_FLOAT_EQ(orbit->Pitch(), c.pitch);
-        EXPECT_NEAR(cameraObject.transform().eulerAngles().x, c.pitch < 0.0f ? 360.0f + c.pitch : c.pitch, 1e-2f);
+        EXPECT_NEAR(cameraObject.transform().eulerAngles().x, c.pitch < 0.0f ? 360.0f + c.pitch : c.pitch,
+                    1e-2f);
     }
     // Yaw is free.
     const float yaw = orbit->Yaw();

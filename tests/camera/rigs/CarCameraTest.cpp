@@ -142,7 +142,8 @@ TEST_F(CarCameraFixture, TheCameraHeightRisesWithSpeedUpToTwentyThirdsMetresPerS
         float speed;
         float below;
     };
-    for (const Case c : {Case{0.0f, 1.0f}, Case{10.0f / 3.0f, 0.5f}, Case{20.0f / 3.0f, 0.0f}, Case{40.0f, 0.0f}}) {
+    for (const Case c :
+         {Case{0.0f, 1.0f}, Case{10.0f / 3.0f, 0.5f}, Case{20.0f / 3.0f, 0.0f}, Case{40.0f, 0.0f}}) {
         SCOPED_TRACE(c.speed);
         CarCamera::CarSample car;
         car.velocity = {0.0f, 0.0f, c.speed};

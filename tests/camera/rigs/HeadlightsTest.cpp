@@ -49,8 +49,8 @@ TEST_F(HeadlightsFixture, TheFlareTakesTheBrightnessOnlyAtMiddleDistances) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {3.0f, 3.0f, 1.3333334f}, {4.0f, 4.0f, 1.0f},  {2.0f, 2.0f, kKept},  {5.0f, 5.0f, kKept},
-        {40.0f, 40.0f, kKept},    {2.5f, 2.0f, kKept}, {3.5f, 4.0f, 1.0f},   {3.4f, 3.0f, 1.3333334f},
+        {3.0f, 3.0f, 1.3333334f}, {4.0f, 4.0f, 1.0f},  {2.0f, 2.0f, kKept}, {5.0f, 5.0f, kKept},
+        {40.0f, 40.0f, kKept},    {2.5f, 2.0f, kKept}, {3.5f, 4.0f, 1.0f},  {3.4f, 3.0f, 1.3333334f},
         {4.6f, 5.0f, kKept},      {0.0f, 0.0f, kKept},
     };
     for (const Case& c : cases) {
@@ -70,9 +70,9 @@ TEST_F(HeadlightsFixture, OutsideTheAngleWindowTheFlareIsDark) {
     };
     // Turning the forward to the left of the view (negative yaw) makes the angle positive.
     const Case cases[] = {
-        {0.0f, 0.0f, true},       {-8.0f, 8.0f, true},        {-9.0f, 9.0f, false},  {-8.6f, 9.0f, false},
-        {-30.0f, 30.0f, false},   {169.0f, -169.0f, true},    {170.0f, -170.0f, false},
-        {179.0f, -179.0f, false}, {90.0f, -90.0f, true},
+        {0.0f, 0.0f, true},       {-8.0f, 8.0f, true},      {-9.0f, 9.0f, false},
+        {-8.6f, 9.0f, false},     {-30.0f, 30.0f, false},   {169.0f, -169.0f, true},
+        {170.0f, -170.0f, false}, {179.0f, -179.0f, false}, {90.0f, -90.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.yawDeg);
