@@ -134,16 +134,16 @@ void CameraLag::OnDisable() {
 }
 
 void CameraLag::RegisterOriginShift() {
-    if (originHandler_ >= 0) {
+    if (originShift_.handler >= 0) {
         return;
     }
     engine::FloatingOrigin* origin = engine::FindObjectOfType<engine::FloatingOrigin>(true);
     if (origin == nullptr) {
         return;
     }
-    origin_ = engine::Ref<engine::FloatingOrigin>(*origin);
+    originShift_.origin = engine::Ref<engine::FloatingOrigin>(*origin);
     const engine::Ref<CameraLag> self(*this);
-    originHandler_ = origin->AddHandler([self](Vector3 shift) {
+    originShift_.handler = origin->AddHandler([self](Vector3 shift) {
         if (CameraLag* lag = self.Get()) {
             lag->OnOriginShift(shift);
         }
@@ -151,11 +151,12 @@ void CameraLag::RegisterOriginShift() {
 }
 
 void CameraLag::UnregisterOriginShift() {
-    if (engine::FloatingOrigin* origin = origin_.Get(); origin != nullptr && originHandler_ >= 0) {
-        origin->RemoveHandler(originHandler_);
+    if (engine::FloatingOrigin* origin = originShift_.origin.Get();
+        origin != nullptr && originShift_.handler >= 0) {
+        origin->RemoveHandler(originShift_.handler);
     }
-    origin_.Reset();
-    originHandler_ = -1;
+    originShift_.origin.Reset();
+    originShift_.handler = -1;
 }
 
 }  // namespace zephrin

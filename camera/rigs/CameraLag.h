@@ -67,8 +67,15 @@ private:
     engine::Vector3 previousAnchorPosition_;
     bool initialised_ = false;
     engine::Vector3 velocity_;
-    engine::Ref<engine::FloatingOrigin> origin_;
-    int32_t originHandler_ = -1;
+    /// The origin-shift registration; a copy of the camera starts unregistered.
+    struct OriginRegistration {
+        engine::Ref<engine::FloatingOrigin> origin;
+        int32_t handler = -1;
+        OriginRegistration() = default;
+        OriginRegistration(const OriginRegistration&) {}
+        OriginRegistration& operator=(const OriginRegistration&) = delete;
+    };
+    OriginRegistration originShift_;
 };
 
 }  // namespace zephrin

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,24 @@ TEST_F(CameraLagFixture, AnOriginShiftMovesTheCameraWithTheWorldWhileEnabledOnly
     const Vector3 disabled = lag->pos;
     origin.Shift({0.0f, 0.0f, 100.0f});
     EXPECT_EQ(lag->pos, disabled);
+}
+
+TEST_F(CameraLagFixture, ACopiedLagCameraShiftsOnItsOwnAndLeavingDoesNotUnhookTheOriginal) {
+    engine::FloatingOrigin& origin =
+        engine::GameObject::Create("Origin").AddComponent<engine::FloatingOrigin>();
+    origin.shiftingEnabled = false;
+    lag->SetEnabled(false);
+    lag->SetEnabled(true);
+    lag->pos = {0.0f, 0.0f, 500.0f};
+    engine::GameObject& copyObject = engine::Instantiate(cameraObject);
+    CameraLag* copy = copyObject.GetComponent<CameraLag>();
+    ASSERT_NE(copy, nullptr);
+    origin.Shift({0.0f, 0.0f, 100.0f});
+    EXPECT_EQ(lag->pos, Vector3(0.0f, 0.0f, 400.0f));
+    EXPECT_EQ(copy->pos, Vector3(0.0f, 0.0f, 400.0f));
+    engine::DestroyImmediate(copyObject);
+    origin.Shift({0.0f, 0.0f, 100.0f});
+    EXPECT_EQ(lag->pos, Vector3(0.0f, 0.0f, 300.0f));
 }
 
 }  // namespace
