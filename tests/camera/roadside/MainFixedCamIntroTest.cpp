@@ -34,6 +34,9 @@ TEST_F(MainFixedCamIntro, TheIntroCameraWaitsAheadAndTheCarClosesInUntilTheDirec
     EXPECT_TRUE(intro.placedAhead());
     EXPECT_NEAR(intro.cameraPosition().z, 54.0f, 0.05f);
     EXPECT_FLOAT_EQ(intro.lateralOffset(), 2.0f + 2.3f);
+    const Vector3 placed = intro.cameraPosition();
+    scene.world.Frame(3);
+    EXPECT_EQ(intro.cameraPosition(), placed) << "only the director steps an intro";
 
     // 20 s at 20 m/s: far longer than any moving shot, and the car passes the camera.
     const float dt = 0.02f;
