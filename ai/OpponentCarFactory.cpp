@@ -4,7 +4,7 @@
 #include "ai/OpponentResetter.h"
 #include "ai/PlayerCollisionDetector.h"
 #include "camera/CamManager.h"
-#include "camera/CamTypes.h"
+#include "engine/render/Camera.h"
 #include "car/CarController.h"
 #include "car/CarUtils.h"
 #include "car/customization/CustomizationExtensions.h"
@@ -143,11 +143,11 @@ private:
 
 /// One render of the box from front-right and above, into a temporary target.
 void RenderCarOnce(WarmupRestore& restore, const CarController& car, const engine::Bounds& box,
-                   const RenderCamera* mainCamera, int32_t drawLayer) {
+                   const engine::Camera* mainCamera, int32_t drawLayer) {
     engine::GameObject& cameraObject = engine::GameObject::Create(OpponentCarFactory::kWarmupCameraName);
     restore.KeepCamera(cameraObject);
     cameraObject.SetHideFlags(engine::HideFlags::HideAndDontSave);
-    auto& camera = cameraObject.AddComponent<RenderCamera>();
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
     if (mainCamera != nullptr) {
         camera.CopySettingsFrom(*mainCamera);
     }
@@ -168,7 +168,7 @@ void RenderCarOnce(WarmupRestore& restore, const CarController& car, const engin
     camera.farClipPlane = distance + 2.5f * radius;
     // The engine has no quality profile yet: its anti-aliasing counts as off.
     const bool hdr = mainCamera != nullptr && mainCamera->allowHDR;
-    camera.Render(RenderCamera::Target{OpponentCarFactory::kWarmupTargetSize,
+    camera.Render(engine::Camera::Target{OpponentCarFactory::kWarmupTargetSize,
                                        OpponentCarFactory::kWarmupTargetSize, 24, 1, hdr});
 }
 
@@ -679,7 +679,7 @@ engine::Task OpponentCarFactory::WarmUpOnGpu(engine::Ref<CarController> carRef) 
         }
         if (box) {
             const CamManager* director = context_ != nullptr ? context_->CamManager.Get() : nullptr;
-            const RenderCamera* mainCamera = director != nullptr ? director->Cam.Get() : nullptr;
+            const engine::Camera* mainCamera = director != nullptr ? director->Cam.Get() : nullptr;
             RenderCarOnce(restore, *car, *box, mainCamera, drawLayer);
         }
     }

@@ -9,11 +9,11 @@ namespace zephrin {
 void CamManager::Awake() {
     engine::Log::Info("CamManager: stand-in, the camera rigs and blends are not built yet");
     if (!Cam) {
-        Cam = engine::Ref<RenderCamera>(&engine::GameObject::Create("Cam", transform()).AddComponent<RenderCamera>());
+        Cam = engine::Ref<engine::Camera>(&engine::GameObject::Create("Cam", transform()).AddComponent<engine::Camera>());
     }
     if (!GlobalMapMenuCamera) {
-        GlobalMapMenuCamera = engine::Ref<VirtualCamera>(
-            &engine::GameObject::Create("GlobalMapMenuCamera", transform()).AddComponent<VirtualCamera>());
+        GlobalMapMenuCamera = engine::Ref<engine::VirtualCamera>(
+            &engine::GameObject::Create("GlobalMapMenuCamera", transform()).AddComponent<engine::VirtualCamera>());
     }
 }
 

@@ -38,9 +38,9 @@ public:
     void ResnapOrbitCamera();
 
     /// The render camera.
-    engine::Ref<RenderCamera> Cam;
+    engine::Ref<engine::Camera> Cam;
     /// The map menu's virtual camera (priority 20 while the map is in, 1 when out).
-    engine::Ref<VirtualCamera> GlobalMapMenuCamera;
+    engine::Ref<engine::VirtualCamera> GlobalMapMenuCamera;
     engine::Ref<DayNightCycle> dayCycle;
     /// Camera blends run on unscaled time (pause, photo, menu).
     bool blendIgnoreTimeScale = false;

@@ -2,6 +2,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector4.h"
+#include "engine/render/Shader.h"
 
 #include <map>
 #include <memory>
@@ -17,8 +18,14 @@ class Material {
 public:
     Material() = default;
     explicit Material(std::string name) : name(std::move(name)) {}
+    /// A material of the shader, named after it.
+    explicit Material(std::shared_ptr<Shader> shader) : name(shader ? shader->name : std::string()), shader(std::move(shader)) {}
 
     std::string name;
+    std::shared_ptr<Shader> shader;
+    /// The shader's passes (0 without a shader).
+    int32_t passCount() const { return shader ? shader->passCount() : 0; }
+    std::string GetPassName(int32_t pass) const { return shader ? shader->GetPassName(pass) : std::string(); }
     Color color = Color(1, 1, 1, 1);
 
     void SetFloat(std::string_view property, float value) { floats_[std::string(property)] = value; }

@@ -31,6 +31,9 @@ public:
     bool SetTriangles(std::vector<int32_t> triangles);
     std::size_t vertexCount() const { return vertices_.size(); }
     std::size_t triangleCount() const { return triangles_.size() / 3; }
+    /// Parts drawn with one material each; the headless mesh keeps one list of triangles, so this is
+    /// a count set by the mesh's maker (1 by default).
+    int32_t subMeshCount = 1;
 
     /// Local-space box of the vertices, as of the last RecalculateBounds (or vertex edit).
     const Bounds& bounds() const { return bounds_; }

@@ -27,4 +27,24 @@ Bounds Renderer::bounds() const {
     return world;
 }
 
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& properties, int32_t subMesh) {
+    for (auto& [index, block] : subMeshProperties_) {
+        if (index == subMesh) {
+            block = properties;
+            return;
+        }
+    }
+    subMeshProperties_.emplace_back(subMesh, properties);
+}
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& into, int32_t subMesh) const {
+    into.Clear();
+    into.CopyFrom(properties_);
+    for (const auto& [index, block] : subMeshProperties_) {
+        if (index == subMesh) {
+            into.CopyFrom(block);
+        }
+    }
+}
+
 }  // namespace engine

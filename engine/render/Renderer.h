@@ -2,15 +2,21 @@
 
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
+enum class MotionVectorGenerationMode { Camera, Object, ForceNoMotion };
+enum class LightProbeUsage { Off, BlendProbes };
+enum class ReflectionProbeUsage { Off, BlendProbes };
 
 /// What draws an object: enabled flag (the component's), materials and shadow flags.
 class Renderer : public Component {
@@ -18,6 +24,10 @@ public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     bool receiveShadows = true;
+    MotionVectorGenerationMode motionVectorGenerationMode = MotionVectorGenerationMode::Object;
+    LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
+    ReflectionProbeUsage reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
+    bool allowOcclusionWhenDynamic = true;
     /// Whether some camera sees it; the headless backend leaves it true.
     bool isVisible = true;
 
@@ -37,9 +47,19 @@ public:
         }
     }
 
+    /// The renderer's own per-draw properties, for all sub-meshes or one (the one's win).
+    void SetPropertyBlock(const MaterialPropertyBlock& properties) { properties_ = properties; }
+    void SetPropertyBlock(const MaterialPropertyBlock& properties, int32_t subMesh);
+    /// Fills `into` (cleared first) with the properties of that sub-mesh: the shared ones, then its own.
+    void GetPropertyBlock(MaterialPropertyBlock& into, int32_t subMesh) const;
+
 protected:
     Renderer() = default;
     Renderer(const Renderer&) = default;
+
+private:
+    MaterialPropertyBlock properties_;
+    std::vector<std::pair<int32_t, MaterialPropertyBlock>> subMeshProperties_;
 };
 
 class MeshRenderer final : public Renderer {

@@ -288,7 +288,7 @@ engine::Task FinishGatePlacer::PreloadGraphics() {
         co_return;
     }
     zephrin::CamManager* director = context->CamManager.Get();
-    RenderCamera* camera = director != nullptr ? director->Cam.Get() : nullptr;
+    engine::Camera* camera = director != nullptr ? director->Cam.Get() : nullptr;
     engine::LevelGenerator* generator = Generator();
     if (camera == nullptr || generator == nullptr) {
         co_return;

@@ -1,6 +1,6 @@
 #include "race/scoring/FinishGateWarmup.h"
 
-#include "camera/CamTypes.h"
+#include "engine/render/Camera.h"
 #include "core/services/GameLayers.h"
 #include "engine/level/LevelSegment.h"
 #include "engine/render/Renderer.h"
@@ -82,7 +82,7 @@ private:
 }  // namespace
 
 FinishGateWarmup::Shot FinishGateWarmup::Frame(const engine::Bounds& box, engine::Vector3 gateForward,
-                                               engine::Quaternion gateRotation, const RenderCamera& mainCamera,
+                                               engine::Quaternion gateRotation, const engine::Camera& mainCamera,
                                                int32_t qualityAntiAliasing) {
     const float o = std::max(box.extents().magnitude(), 1.0f);
     const float r = o / kTan30 * 1.25f;
@@ -97,7 +97,7 @@ FinishGateWarmup::Shot FinishGateWarmup::Frame(const engine::Bounds& box, engine
 }
 
 std::optional<FinishGateWarmup::Shot> FinishGateWarmup::RenderOnce(engine::GameObject& finish,
-                                                                   const RenderCamera& mainCamera,
+                                                                   const engine::Camera& mainCamera,
                                                                    const std::function<void()>& showGate,
                                                                    engine::Ref<engine::GameObject>& heldGate) {
     GateRestore restore(finish, heldGate);
@@ -131,7 +131,7 @@ std::optional<FinishGateWarmup::Shot> FinishGateWarmup::RenderOnce(engine::GameO
     engine::GameObject& cameraObject = engine::GameObject::Create(kCameraName);
     restore.KeepCamera(cameraObject);
     cameraObject.SetHideFlags(engine::HideFlags::HideAndDontSave);
-    auto& camera = cameraObject.AddComponent<RenderCamera>();
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.CopySettingsFrom(mainCamera);
     camera.SetEnabled(false);
     camera.backgroundColor = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
@@ -144,7 +144,7 @@ std::optional<FinishGateWarmup::Shot> FinishGateWarmup::RenderOnce(engine::GameO
     cameraObject.transform().SetRotation(shot.rotation);
     camera.nearClipPlane = shot.nearPlane;
     camera.farClipPlane = shot.farPlane;
-    camera.Render(RenderCamera::Target{kTargetSize, kTargetSize, kDepthBits, shot.antiAliasing, shot.hdr});
+    camera.Render(engine::Camera::Target{kTargetSize, kTargetSize, kDepthBits, shot.antiAliasing, shot.hdr});
     return shot;
 }
 

@@ -10,13 +10,13 @@
 #include <optional>
 
 namespace engine {
+class Camera;
 class GameObject;
 class LevelSegment;
 }  // namespace engine
 
 namespace zephrin {
 
-class RenderCamera;
 
 /// The one-off render of a finish gate during race loading, so that its graphics are ready before the
 /// gate is first seen. Everything it changes on the gate is put back afterwards.
@@ -42,12 +42,12 @@ public:
 
     /// The camera framing a box from behind the gate along its forward axis, at a 60 degree view.
     static Shot Frame(const engine::Bounds& box, engine::Vector3 gateForward, engine::Quaternion gateRotation,
-                      const RenderCamera& mainCamera, int32_t qualityAntiAliasing);
+                      const engine::Camera& mainCamera, int32_t qualityAntiAliasing);
 
     /// Shows the gate (showGate), draws its enabled renderers once from a hidden camera copied from the
     /// main one, then restores the gate's active flag, pose and renderer layers and the placer's held
     /// gate. None when the gate has no renderer to draw.
-    static std::optional<Shot> RenderOnce(engine::GameObject& finish, const RenderCamera& mainCamera,
+    static std::optional<Shot> RenderOnce(engine::GameObject& finish, const engine::Camera& mainCamera,
                                           const std::function<void()>& showGate,
                                           engine::Ref<engine::GameObject>& heldGate);
 

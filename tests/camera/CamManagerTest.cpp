@@ -24,7 +24,7 @@ TEST_F(CamManagerTest, AwakeSaysItIsAStandInAndMakesTheCamerasTheFlowUses) {
     ASSERT_TRUE(director.GlobalMapMenuCamera);
     EXPECT_EQ(director.Cam->transform().parent(), &director.transform());
     director.GlobalMapMenuCamera->priority = 20;
-    EXPECT_EQ(director.GetComponentInChildren<VirtualCamera>()->priority, 20);
+    EXPECT_EQ(director.GetComponentInChildren<engine::VirtualCamera>()->priority, 20);
     EXPECT_FALSE(director.blendIgnoreTimeScale);
 }
 
@@ -32,12 +32,12 @@ TEST_F(CamManagerTest, CamerasSetInTheSceneAreKept) {
     engine::GameObject& object = engine::GameObject::Create("CamManager");
     object.SetActive(false);
     CamManager& director = object.AddComponent<CamManager>();
-    RenderCamera& sceneCamera = engine::GameObject::Create("Main").AddComponent<RenderCamera>();
-    director.Cam = engine::Ref<RenderCamera>(&sceneCamera);
+    engine::Camera& sceneCamera = engine::GameObject::Create("Main").AddComponent<engine::Camera>();
+    director.Cam = engine::Ref<engine::Camera>(&sceneCamera);
     object.SetActive(true);
     EXPECT_EQ(director.Cam.Get(), &sceneCamera);
     EXPECT_TRUE(director.GlobalMapMenuCamera);
-    EXPECT_EQ(director.GetComponentsInChildren<RenderCamera>().size(), 0u) << "no second render camera";
+    EXPECT_EQ(director.GetComponentsInChildren<engine::Camera>().size(), 0u) << "no second render camera";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "world/sky/DayNightCycle.h"
 
-#include "camera/CamTypes.h"
+#include "engine/render/Camera.h"
 #include "core/messages/DataRouter.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
@@ -55,7 +55,7 @@ void DayNightCycle::Awake() {
     }
 }
 
-engine::Task DayNightCycle::Initialize(engine::Ref<RenderCamera> camera) {
+engine::Task DayNightCycle::Initialize(engine::Ref<engine::Camera> camera) {
     if (!initializeOnAwake) {
         RenderCameraEditorProperty = std::move(camera);
         SetupRenderCamera();
@@ -110,13 +110,13 @@ void DayNightCycle::LateUpdate() {
 // ---- Camera ------------------------------------------------------------------------------------------
 
 void DayNightCycle::SetupRenderCamera() {
-    RenderCamera* camera = RenderCameraEditorProperty.Get();
+    engine::Camera* camera = RenderCameraEditorProperty.Get();
     for (const char* name : kCameraNames) {
         if (camera != nullptr) {
             break;
         }
         if (engine::GameObject* object = engine::GameObject::Find(name)) {
-            camera = object->GetComponent<RenderCamera>();
+            camera = object->GetComponent<engine::Camera>();
         }
     }
     if (camera == nullptr) {
@@ -124,10 +124,10 @@ void DayNightCycle::SetupRenderCamera() {
             "Couldn't find a Render Camera automatically, please assign one manually on the editor");
         return;
     }
-    SetRenderCamera(engine::Ref<RenderCamera>(camera));
+    SetRenderCamera(engine::Ref<engine::Camera>(camera));
 }
 
-void DayNightCycle::SetRenderCamera(engine::Ref<RenderCamera> camera) {
+void DayNightCycle::SetRenderCamera(engine::Ref<engine::Camera> camera) {
     RenderCameraEditorProperty = std::move(camera);
 }
 

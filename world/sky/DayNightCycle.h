@@ -12,6 +12,7 @@
 
 namespace engine {
 class Animator;
+class Camera;
 class GameObject;
 class Light;
 class Transform;
@@ -20,7 +21,6 @@ class Transform;
 namespace zephrin {
 
 class Ambient;
-class RenderCamera;
 
 /// The scene's sky and its time of day. Hours run on a 28-hour wheel; the sky animations are played
 /// at normalised time hours / 28, so a clip's whole loop is one day. Until the first
@@ -41,7 +41,7 @@ public:
     engine::Ref<engine::GameObject> Ambient;
     /// Further objects whose animators follow the same time.
     std::vector<engine::Ref<engine::GameObject>> AdditionalDailyAnimations;
-    engine::Ref<RenderCamera> RenderCameraEditorProperty;
+    engine::Ref<engine::Camera> RenderCameraEditorProperty;
     /// Hours.
     float TimeOfDayEditorProperty = 9.0f;
     bool IsTimePassEnableEditorProperty = true;
@@ -80,7 +80,7 @@ public:
 
     /// Start-up routine: camera (when not initialised on awake), animators, stored time, then the
     /// ambient and the `Get_IsDark` answer, a frame apart.
-    engine::Task Initialize(engine::Ref<RenderCamera> camera);
+    engine::Task Initialize(engine::Ref<engine::Camera> camera);
 
     /// Wraps the hours onto the wheel, shows them at once and refreshes (publishing `DayTime`).
     void SetTimeOfDay(float hours);
@@ -111,8 +111,8 @@ public:
     /// Seconds, at least 1.
     void SetDayDuration(float seconds);
     float GetDayDuration() const { return DayDurationInSecondsEditorProperty; }
-    void SetRenderCamera(engine::Ref<RenderCamera> camera);
-    engine::Ref<RenderCamera> GetRenderCamera() const { return RenderCameraEditorProperty; }
+    void SetRenderCamera(engine::Ref<engine::Camera> camera);
+    engine::Ref<engine::Camera> GetRenderCamera() const { return RenderCameraEditorProperty; }
     const std::vector<engine::Ref<engine::GameObject>>& GetAdditionalDailyAnimations() const {
         return AdditionalDailyAnimations;
     }

@@ -1,7 +1,7 @@
 #include "world/sky/FloatingOriginListener.h"
 
 #include "camera/CamManager.h"
-#include "camera/CamTypes.h"
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/level/FloatingOrigin.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Find.h"
@@ -59,7 +59,7 @@ void FloatingOriginListener::OnOriginShift(engine::Vector3 shift) {
 }
 
 void FloatingOriginListenerCamera::OnOriginShift(engine::Vector3 shift) {
-    if (VirtualCamera* camera = virtualCamera.Get()) {
+    if (engine::VirtualCamera* camera = virtualCamera.Get()) {
         camera->OnTargetObjectWarped(camera->Follow.Get(), -shift);
     }
 }

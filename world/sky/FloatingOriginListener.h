@@ -10,11 +10,11 @@ namespace engine {
 class FloatingOrigin;
 class Rigidbody;
 class Transform;
+class VirtualCamera;
 }  // namespace engine
 
 namespace zephrin {
 
-class VirtualCamera;
 
 /// Common registration of the floating-origin listeners: each is told every world shift while it is
 /// enabled (the level generator's floating origin, found in the loaded scenes, inactive or not).
@@ -60,7 +60,7 @@ public:
     FloatingOriginListenerCamera() = default;
     FloatingOriginListenerCamera(const FloatingOriginListenerCamera&) = default;
 
-    engine::Ref<VirtualCamera> virtualCamera;
+    engine::Ref<engine::VirtualCamera> virtualCamera;
 
     void OnOriginShift(engine::Vector3 shift) override;
 };

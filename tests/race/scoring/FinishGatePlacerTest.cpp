@@ -313,7 +313,7 @@ TEST_F(FinishGatePlacerTest, NoCameraNoGoalOrAHiddenGateSkipsTheWarmUp) {
 }
 
 TEST(FinishGateWarmup, TheCameraStandsBehindTheGateFarEnoughToSeeTheWholeBox) {
-    RenderCamera main;
+    engine::Camera main;
     main.allowHDR = false;
     main.allowMSAA = true;
     const Vector3 forward(0.0f, 0.0f, 1.0f);

@@ -1,6 +1,6 @@
 #include "world/sky/DayNightCycle.h"
 
-#include "camera/CamTypes.h"
+#include "engine/render/Camera.h"
 #include "data/settings/SettingsKeys.h"
 #include "engine/animation/Animator.h"
 #include "engine/scene/Transform.h"
@@ -196,9 +196,9 @@ TEST_F(DayNightCycleTest, ABareSkyIsReportedIncompleteYetKeepsItsTimeAndTransfor
 }
 
 TEST_F(DayNightCycleTest, StartUpTakesTheDirectorsCameraAndTheSkyFollowsItBelow) {
-    auto& camera = engine::GameObject::Create("DirectorCam").AddComponent<RenderCamera>();
+    auto& camera = engine::GameObject::Create("DirectorCam").AddComponent<engine::Camera>();
     camera.transform().SetPosition({30.0f, 12.0f, -7.0f});
-    engine::TaskHandle handle = sky.StartTask(sky.Initialize(engine::Ref<RenderCamera>(camera)));
+    engine::TaskHandle handle = sky.StartTask(sky.Initialize(engine::Ref<engine::Camera>(camera)));
     world.Frame(4);
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_EQ(sky.GetRenderCamera().Get(), &camera);

@@ -1,7 +1,7 @@
 #include "world/sky/FloatingOriginListener.h"
 
 #include "camera/CamManager.h"
-#include "camera/CamTypes.h"
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/level/FloatingOrigin.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/TestWorld.h"
@@ -45,17 +45,16 @@ TEST_F(FloatingOriginListenerTest, AShiftMovesEveryKindOfListenerBackByIt) {
     rigidListener.rigid = engine::Ref<engine::Rigidbody>(body);
 
     auto& cameraListener = AddListener<FloatingOriginListenerCamera>("Shot", {});
-    auto& shot = cameraListener.gameObject().AddComponent<VirtualCamera>();
+    auto& shot = cameraListener.gameObject().AddComponent<engine::VirtualCamera>();
     shot.Follow = engine::Ref<engine::Transform>(plain.transform());
-    cameraListener.virtualCamera = engine::Ref<VirtualCamera>(shot);
+    cameraListener.virtualCamera = engine::Ref<engine::VirtualCamera>(shot);
 
     origin->Shift(shift);
 
     EXPECT_EQ(plain.transform().position(), Vector3(200.0f, 5.0f, 100.0f));
     EXPECT_EQ(body.position(), Vector3(500.0f, 2.0f, 500.0f));
     EXPECT_EQ(body.velocity(), Vector3(3.0f, 0.0f, 4.0f)) << "the body keeps its motion";
-    EXPECT_EQ(shot.warpedDelta, -shift);
-    EXPECT_EQ(shot.transform().position(), Vector3::zero) << "the camera rig moves itself";
+    EXPECT_EQ(shot.transform().position(), -shift) << "the rig is told its target moved and moves with it";
 }
 
 TEST_F(FloatingOriginListenerTest, TheCameraDirectorsObjectIsLeftToShiftItself) {

@@ -1,0 +1,39 @@
+#include "engine/render/MaterialPropertyBlock.h"
+
+namespace engine {
+namespace {
+template <class Map>
+typename Map::mapped_type Lookup(const Map& map, std::string_view key) {
+    const auto it = map.find(std::string(key));
+    return it == map.end() ? typename Map::mapped_type{} : it->second;
+}
+}  // namespace
+
+float MaterialPropertyBlock::GetFloat(std::string_view property) const { return Lookup(floats_, property); }
+Vector4 MaterialPropertyBlock::GetVector(std::string_view property) const { return Lookup(vectors_, property); }
+Color MaterialPropertyBlock::GetColor(std::string_view property) const { return Lookup(colors_, property); }
+
+bool MaterialPropertyBlock::HasProperty(std::string_view property) const {
+    const std::string key(property);
+    return floats_.count(key) != 0 || vectors_.count(key) != 0 || colors_.count(key) != 0;
+}
+
+void MaterialPropertyBlock::Clear() {
+    floats_.clear();
+    vectors_.clear();
+    colors_.clear();
+}
+
+void MaterialPropertyBlock::CopyFrom(const MaterialPropertyBlock& other) {
+    for (const auto& [key, value] : other.floats_) {
+        floats_[key] = value;
+    }
+    for (const auto& [key, value] : other.vectors_) {
+        vectors_[key] = value;
+    }
+    for (const auto& [key, value] : other.colors_) {
+        colors_[key] = value;
+    }
+}
+
+}  // namespace engine
