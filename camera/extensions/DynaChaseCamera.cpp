@@ -1,10 +1,15 @@
 #include "camera/extensions/DynaChaseCamera.h"
 
 #include "car/CarController.h"
+#include "engine/camerarig/Composer.h"
+#include "engine/camerarig/FramingTransposer.h"
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
 
 #include <cmath>
 
@@ -64,6 +69,54 @@ void DynaChaseCamera::OnEnable() {
 
 void DynaChaseCamera::OnForceCameraPosition() {
     ++generation_;
+}
+
+void DynaChaseCamera::ForceCameraPosition(Vector3 position, Quaternion rotation) {
+    engine::CameraExtension::ForceCameraPosition(position, rotation);
+    OnForceCameraPosition();
+}
+
+DynaChaseFraming DynaChaseCamera::FramingOf(const engine::VirtualCamera& camera) {
+    DynaChaseFraming framing;
+    const auto* body = camera.GetStage<engine::FramingTransposer>();
+    const auto* aim = camera.GetStage<engine::Composer>();
+    framing.hasStages = body != nullptr && aim != nullptr;
+    if (!framing.hasStages) {
+        return framing;
+    }
+    framing.followIsLookAt = camera.Follow == camera.LookAt;
+    framing.framingScreen = {body->screenX, body->screenY};
+    framing.composerScreen = {aim->screenX, aim->screenY};
+    framing.framingTrackedOffset = body->trackedObjectOffset;
+    framing.composerTrackedOffset = aim->trackedObjectOffset;
+    framing.cameraDistance = body->cameraDistance;
+    return framing;
+}
+
+void DynaChaseCamera::PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
+                                                engine::CameraState& state, float deltaTime) {
+    if (stage != engine::CameraStageKind::Finalize) {
+        return;
+    }
+    DynaChaseFrame frame;
+    frame.dt = deltaTime;
+    frame.physicsClock = engine::Time::fixedTimeAsDouble();
+    frame.gravity = engine::Physics::gravity().magnitude();
+    frame.followTarget = camera.Follow.Get();
+    frame.referenceUp = state.referenceUp;
+    frame.rawPosition = state.rawPosition;
+    frame.rawOrientation = state.rawOrientation;
+    frame.positionCorrection = state.positionCorrection;
+    frame.orientationCorrection = state.orientationCorrection;
+    frame.previousStateValid = camera.PreviousStateIsValid;
+    frame.framing = FramingOf(camera);
+    DynaChaseResult result;
+    if (!PostFinalStage(GetExtraState<DynaChaseState>(camera), frame, result)) {
+        return;
+    }
+    state.positionCorrection = result.positionCorrection;
+    state.orientationCorrection = result.orientationCorrection;
+    state.lens.fieldOfView += result.fieldOfViewDelta;
 }
 
 CarController* DynaChaseCamera::ResolveCar(engine::Transform* followTarget) const {

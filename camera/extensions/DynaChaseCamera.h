@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/extensions/DynaChaseState.h"
+#include "engine/camerarig/CameraExtension.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -61,8 +62,8 @@ struct DynaChaseResult {
 /// Chase-rig extension that rebuilds the camera pose from the car's motion: it follows the travel
 /// direction, leans into slides, looks along slopes, pitches on acceleration and braking, bounces on
 /// vertical jerk, shakes with speed and impacts and widens the lens with speed. Holds tuning only;
-/// the per-camera state is a DynaChaseState. Axes: y up, z forward, x right.
-class DynaChaseCamera : public engine::Component {
+/// the per-camera state is a DynaChaseState kept per virtual camera. Axes: y up, z forward, x right.
+class DynaChaseCamera : public engine::CameraExtension {
 public:
     /// The car to follow; when empty, the follow target's car.
     engine::Ref<CarController> sourceCar;
@@ -133,6 +134,13 @@ public:
     /// The rig forced the camera to a pose: the sustained-slope filter restarts.
     void OnForceCameraPosition();
     int32_t generation() const { return generation_; }
+
+    /// Handles the rig's final stage only: rebuilds the pose and widens the lens.
+    void PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
+                                   engine::CameraState& state, float deltaTime) override;
+    void ForceCameraPosition(engine::Vector3 position, engine::Quaternion rotation) override;
+    /// What the rig's framing and composer stages say, for the sustained-slope offset.
+    static DynaChaseFraming FramingOf(const engine::VirtualCamera& camera);
 
     /// The rig's final stage: updates the record and returns true with the new corrections, or
     /// false when the rig's own pose stands this frame.

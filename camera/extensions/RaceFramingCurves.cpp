@@ -1,6 +1,10 @@
 #include "camera/extensions/RaceFramingCurves.h"
 
 #include "car/CarController.h"
+#include "data/settings/SettingsController.h"
+#include "engine/camerarig/FramingTransposer.h"
+#include "engine/camerarig/Recomposer.h"
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Transform.h"
 
@@ -37,8 +41,39 @@ void RaceFramingCurves::RestoreBaseline() {
         if (capturedTiltMode_) {
             values_->tilt = baseline_.tilt;
         }
+        if (values_ == &rigValues_) {
+            WriteRig();
+        }
     }
     captured_ = false;
+}
+
+void RaceFramingCurves::WriteRig() {
+    engine::VirtualCamera* camera = rigCamera_.Get();
+    auto* body = camera != nullptr ? camera->GetStage<engine::FramingTransposer>() : nullptr;
+    auto* recomposer = GetComponent<engine::Recomposer>();
+    if (body == nullptr || recomposer == nullptr) {
+        return;
+    }
+    body->cameraDistance = rigValues_.cameraDistance;
+    body->trackedObjectOffset.z = rigValues_.trackedOffsetZ;
+    recomposer->tilt = rigValues_.tilt;
+}
+
+void RaceFramingCurves::PrePipelineMutateCameraState(engine::VirtualCamera& camera, engine::CameraState& /*state*/,
+                                                     float /*deltaTime*/) {
+    if (&camera != VirtualCameraOf()) {
+        return;
+    }
+    auto* body = camera.GetStage<engine::FramingTransposer>();
+    auto* recomposer = GetComponent<engine::Recomposer>();
+    if (body == nullptr || recomposer == nullptr) {
+        return;
+    }
+    rigCamera_ = &camera;
+    rigValues_ = {body->cameraDistance, body->trackedObjectOffset.z, recomposer->tilt};
+    PrePipeline(rigValues_, camera.Follow.Get(), SettingsController::FOV());
+    WriteRig();
 }
 
 void RaceFramingCurves::PrePipeline(RigFramingValues& values, engine::Transform* followTarget, float fovFactor) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/camerarig/CameraExtension.h"
 #include "engine/curve/AnimationCurve.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 class Transform;
+class VirtualCamera;
 }  // namespace engine
 
 namespace zephrin {
@@ -26,7 +28,7 @@ struct RigFramingValues {
 /// Chase-rig extension that fits the rig's distance (or tracked offset) to the player's field-of-view
 /// setting and its tilt to the car's speed, and gives the rig its own values back when there is no
 /// car to follow.
-class RaceFramingCurves : public engine::Component {
+class RaceFramingCurves : public engine::CameraExtension {
 public:
     bool useTrackedOffsetInsteadOfDistance = false;
     /// FOV factor -> tracked offset z, m.
@@ -37,6 +39,10 @@ public:
     /// |speed| km/h -> tilt, degrees.
     engine::AnimationCurve tiltBySpeed = engine::AnimationCurve::EaseInOut(0.0f, 10.0f, 110.0f, 1.0f);
 
+    /// Before its own camera's pipeline: works on the framing body stage and the recomposer on this
+    /// object (nothing without either), with the player's field-of-view setting.
+    void PrePipelineMutateCameraState(engine::VirtualCamera& camera, engine::CameraState& state,
+                                      float deltaTime) override;
     /// Before the rig's pipeline: fits the values to the FOV factor and the car of the follow target.
     /// `values` are the rig's live values, written in place; empty target: the baseline comes back.
     void PrePipeline(RigFramingValues& values, engine::Transform* followTarget, float fovFactor);
@@ -52,7 +58,11 @@ public:
 
 private:
     void Capture(const RigFramingValues& values);
+    /// Puts the rig values back into the stages of the camera they were read from.
+    void WriteRig();
 
+    engine::Ref<engine::VirtualCamera> rigCamera_;
+    RigFramingValues rigValues_;
     RigFramingValues* values_ = nullptr;
     engine::Ref<engine::Transform> followed_;
     engine::Ref<CarController> car_;

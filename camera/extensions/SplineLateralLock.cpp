@@ -1,5 +1,6 @@
 #include "camera/extensions/SplineLateralLock.h"
 
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Transform.h"
@@ -33,6 +34,15 @@ void SplineLateralLock::Engage(Vector3 cameraPosition, engine::Transform* lookAt
 void SplineLateralLock::Release() {
     lookAt_.Reset();
     locked_ = false;
+}
+
+void SplineLateralLock::PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
+                                                  engine::CameraState& state, float /*deltaTime*/) {
+    if (stage != engine::CameraStageKind::Finalize || &camera != VirtualCameraOf()) {
+        return;
+    }
+    PostFinalStage(state.positionCorrection, state.rawOrientation, state.orientationCorrection, state.rawPosition,
+                   state.referenceUp, state.referenceLookAt);
 }
 
 void SplineLateralLock::PostFinalStage(Vector3& positionCorrection, Quaternion& rawOrientation,

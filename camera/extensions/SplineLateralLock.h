@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/camerarig/CameraExtension.h"
 #include "engine/level/SplineSample.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -15,7 +16,7 @@ namespace zephrin {
 
 /// Extension of the upside-down camera: holds it at a fixed sideways offset from the road's centre
 /// line and aims it at the car. The director engages and releases it.
-class SplineLateralLock : public engine::Component {
+class SplineLateralLock : public engine::CameraExtension {
 public:
     /// The road; when empty, the first generator in the scene.
     engine::Ref<engine::LevelGenerator> levelGenerator;
@@ -25,6 +26,9 @@ public:
     void Engage(engine::Vector3 cameraPosition, engine::Transform* lookAt);
     void Release();
 
+    /// After its own camera's final stage, while locked.
+    void PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
+                                   engine::CameraState& state, float deltaTime) override;
     /// After the final stage: the position correction gains the sideways error, and with a look-at
     /// target the raw orientation turns so that the final one looks at it.
     void PostFinalStage(engine::Vector3& positionCorrection, engine::Quaternion& rawOrientation,

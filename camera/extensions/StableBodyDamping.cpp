@@ -1,5 +1,7 @@
 #include "camera/extensions/StableBodyDamping.h"
 
+#include "engine/camerarig/FramingTransposer.h"
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Transform.h"
 
@@ -53,6 +55,43 @@ Vector3 StableBodyDamping::PostBodyStage(const StableBodyFrame& frame) {
                        Compensation(move.y, frame.damping.y, frame.dt, local.y, c, c),
                        Compensation(move.z, frame.damping.z, frame.dt, local.z, nearDistance, farDistance)};
     return corr.sqrMagnitude() >= 1e-10f ? corr : Vector3{};
+}
+
+void StableBodyDamping::PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
+                                                  engine::CameraState& state, float deltaTime) {
+    if (stage != engine::CameraStageKind::Body || &camera != VirtualCameraOf()) {
+        return;
+    }
+    auto* body = camera.GetStage<engine::FramingTransposer>();
+    StableBodyFrame frame;
+    frame.eligible = body != nullptr && body->enabled && !body->frameRateIndependentDamping &&
+                     body->IsValid(camera) && !body->FollowsTargetGroup(camera) && body->unlimitedSoftZone &&
+                     ((body->screenX == 0.5f && body->screenY == 0.5f) || body->deadZoneDepth == 0.0f) &&
+                     body->deadZoneWidth == 0.0f && body->deadZoneHeight == 0.0f &&
+                     camera.followTargetAttachment == 1.0f;
+    if (frame.eligible) {
+        frame.dt = deltaTime;
+        frame.followTarget = camera.Follow.Get();
+        frame.previousStateValid = camera.PreviousStateIsValid;
+        frame.trackedPoint = body->TrackedPoint();
+        frame.rawPosition = state.rawPosition;
+        frame.rawOrientation = state.rawOrientation;
+        frame.targetMovementOnly = body->targetMovementOnly;
+        frame.cameraDistance = body->cameraDistance;
+        frame.deadZoneDepth = body->deadZoneDepth;
+        frame.screen = {body->screenX, body->screenY};
+        frame.damping = {body->xDamping, body->yDamping, body->zDamping};
+        frame.orthographic = state.lens.orthographic;
+        frame.orthographicSize = state.lens.orthographicSize;
+        frame.fieldOfView = state.lens.fieldOfView;
+        frame.aspect = state.lens.aspect;
+    }
+    const Vector3 correction = PostBodyStage(frame);
+    if (correction == Vector3::zero) {
+        return;
+    }
+    state.rawPosition += state.rawOrientation * correction;
+    body->ForceCameraPosition(state.rawPosition, state.rawOrientation);
 }
 
 void StableBodyDamping::OnTargetObjectWarped(engine::Transform* target, Vector3 delta) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/camerarig/CameraExtension.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -39,13 +40,21 @@ struct StableBodyFrame {
 };
 
 /// Body-stage extension that corrects the framing body stage's damping so that the camera trails
-/// its target the same way at any frame length (the stage's own damping is exact only at 1/60 s).
-class StableBodyDamping : public engine::Component {
+/// its target the same way at any frame length. It serves stages on the plain one-step damping law
+/// (exact only at 1/60 s); a stage that already damps frame-rate independently is left alone.
+class StableBodyDamping : public engine::CameraExtension {
 public:
+    /// After its own camera's body stage: moves the raw position by the correction and tells the
+    /// stage it is there.
+    void PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
+                                   engine::CameraState& state, float deltaTime) override;
     /// Correction of the raw position, camera-local; zero when none is due this frame.
     engine::Vector3 PostBodyStage(const StableBodyFrame& frame);
     /// The followed target jumped: the stored tracked point moves with it.
-    void OnTargetObjectWarped(engine::Transform* target, engine::Vector3 delta);
+    void OnTargetObjectWarped(engine::Transform* target, engine::Vector3 delta) override;
+    void ForceCameraPosition(engine::Vector3 /*position*/, engine::Quaternion /*rotation*/) override {
+        OnForceCameraPosition();
+    }
     void OnForceCameraPosition() { valid_ = false; }
     void OnEnable() override { valid_ = false; }
 

@@ -1,5 +1,7 @@
 #include "camera/extensions/DynaChaseCamera.h"
 #include "camera/extensions/DynaChaseState.h"
+#include "engine/camerarig/FramingTransposer.h"
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
@@ -366,6 +368,40 @@ TEST_F(DynaChaseTest, ForcedPositionRestartsTheSustainedSlopeOffset) {
     chase->stabilizeSustainedSlopes = false;
     ASSERT_TRUE(Step());
     EXPECT_EQ(state.slopeLag2, Vector3::zero);
+}
+
+// On a real rig the extension takes over the pose at the final stage only and widens the lens;
+// forcing the rig's position reaches it.
+TEST(DynaChaseOnARig, RebuildsThePoseAtTheFinalStageAndWidensTheLens) {
+    engine::TestWorld world(1.0 / 50.0);
+    engine::GameObject& carObject = engine::GameObject::Create("Car");
+    auto& body = carObject.AddComponent<engine::Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetVelocity({0.0f, 0.0f, 25.0f});
+    engine::GameObject& rigObject = engine::GameObject::Create("RaceRig");
+    auto& camera = rigObject.AddComponent<engine::VirtualCamera>();
+    engine::FramingTransposer framing;
+    framing.cameraDistance = 6.0f;
+    framing.xDamping = framing.yDamping = framing.zDamping = 0.0f;
+    camera.SetStage(framing);
+    camera.Follow = &carObject.transform();
+    auto& chase = rigObject.AddComponent<DynaChaseCamera>();
+    chase.useDynamicFov = true;
+    const float lens = camera.lens.fieldOfView;
+    for (int i = 0; i < 100; ++i) {
+        world.Frame();
+        camera.UpdateCameraState(Vector3::up, 0.02f);
+    }
+    const engine::CameraState& state = camera.State();
+    EXPECT_GT(state.lens.fieldOfView, lens + 5.0f) << "speed widens the lens";
+    EXPECT_EQ(camera.lens.fieldOfView, lens) << "the rig's own lens setting is untouched";
+    // The rig alone would sit 6 m behind; the chase pushes it back by the car length, from a pivot
+    // half a wheelbase ahead (no car: 1.25 m half wheelbase).
+    const float behind = carObject.transform().position().z - state.FinalPosition().z;
+    EXPECT_NEAR(behind, 6.0f + (1.25f * 1.5f + 0.1f) - 1.25f * 0.5f, 0.02f);
+    const int before = chase.generation();
+    camera.ForceCameraPosition(state.FinalPosition(), state.FinalOrientation());
+    EXPECT_EQ(chase.generation(), before + 1);
 }
 
 TEST(DynaChaseCamera, HalfWheelbaseWithoutACarIsOneAndAQuarterMetres) {

@@ -1,4 +1,6 @@
 #include "camera/extensions/StableBodyDamping.h"
+#include "engine/camerarig/FramingTransposer.h"
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/math/MathUtil.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
@@ -113,6 +115,57 @@ TEST(StableBodyDamping, AFrameOfExactlyOneSixtiethGetsNoCorrection) {
     for (std::size_t i = 0; i < plain.cameraAtSharedTimes.size(); ++i) {
         EXPECT_EQ(plain.cameraAtSharedTimes[i], corrected.cameraAtSharedTimes[i]);
     }
+}
+
+/// The rig's own framing stage on its plain one-step law, with and without the extension.
+std::vector<Vector3> DriveRig(int framesPerSecond, bool withExtension, bool frameRateIndependentStage = false) {
+    // A rig updates once per frame with a time step: every update gets a frame of its own.
+    engine::TestWorld world(1.0 / framesPerSecond);
+    engine::Transform& target = engine::GameObject::Create("Target").transform();
+    engine::GameObject& rig = engine::GameObject::Create("Rig");
+    auto& camera = rig.AddComponent<engine::VirtualCamera>();
+    engine::FramingTransposer body;
+    body.cameraDistance = 8.0f;
+    body.unlimitedSoftZone = true;
+    body.frameRateIndependentDamping = frameRateIndependentStage;
+    camera.SetStage(body);
+    camera.Follow = &target;
+    if (withExtension) {
+        rig.AddComponent<StableBodyDamping>();
+    }
+    const float dt = 1.0f / static_cast<float>(framesPerSecond);
+    const int frames = 3 * framesPerSecond;
+    std::vector<Vector3> path;
+    for (int i = 0; i <= frames; ++i) {
+        const float t = static_cast<float>(i) * dt;
+        target.SetPosition({12.0f * t, 0.5f * t, 2.0f * t * t});
+        world.Frame();
+        camera.UpdateCameraState(Vector3::up, dt);
+        if (i % (framesPerSecond / 30) == 0) {
+            path.push_back(camera.State().FinalPosition());
+        }
+    }
+    return path;
+}
+
+float WorstGap(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+    float worst = 0.0f;
+    for (std::size_t i = 30; i < a.size() && i < b.size(); ++i) {
+        worst = std::max(worst, (a[i] - b[i]).magnitude());
+    }
+    return worst;
+}
+
+TEST(StableBodyDamping, TheRigsPlainStageTrailsTheSameAtEveryFrameLength) {
+    const std::vector<Vector3> reference = DriveRig(60, true);
+    for (int fps : {30, 120}) {
+        const float corrected = WorstGap(DriveRig(fps, true), reference);
+        const float plain = WorstGap(DriveRig(fps, false), reference);
+        EXPECT_LT(corrected, 0.02f) << fps;
+        EXPECT_GT(plain, 4.0f * corrected + 0.05f) << fps;
+    }
+    // A stage that is frame-rate independent already gets no second correction.
+    EXPECT_EQ(DriveRig(30, true, true), DriveRig(30, false, true));
 }
 
 class StableBodyDampingFrames : public ::testing::Test {
