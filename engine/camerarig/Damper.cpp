@@ -1,5 +1,6 @@
 #include "engine/camerarig/Damper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -26,15 +27,14 @@ float Damper::MovementResidual(float dampTime, float deltaTime) {
     if (deltaTime == 0.0f) {
         return 1.0f;
     }
-    const float k = kLogHundred / dampTime;
-    const float h = std::exp(-k * deltaTime);
-    // expm1 keeps the reference step's factor exact for long damping times.
-    const float perStep = std::expm1(k * kReferenceStep);
-    const float denominator = deltaTime / kReferenceStep * perStep;
-    if (!(denominator > 0.0f) || !std::isfinite(denominator)) {
+    // Doubles and expm1 keep long damping times (tiny k) from rounding the share above 1.
+    const double k = static_cast<double>(kLogHundred) / dampTime;
+    const double spread = -std::expm1(-k * deltaTime);
+    const double denominator = static_cast<double>(deltaTime) / kReferenceStep * std::expm1(k * kReferenceStep);
+    if (!(denominator > 0.0) || !std::isfinite(denominator)) {
         return 0.0f;
     }
-    return (1.0f - h) / denominator;
+    return static_cast<float>(std::clamp(spread / denominator, 0.0, 1.0));
 }
 
 float Damper::Step(float lag, float movement, float dampTime, float deltaTime) {

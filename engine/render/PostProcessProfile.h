@@ -64,8 +64,8 @@ public:
     std::string name;
 
     const std::vector<std::unique_ptr<PostProcessEffectSettings>>& settings() const { return settings_; }
-    /// Takes ownership; returns the settings as added.
-    PostProcessEffectSettings& AddSettings(std::unique_ptr<PostProcessEffectSettings> effect);
+    /// Takes ownership; returns the settings as added, or nullptr for none (refused, logged).
+    PostProcessEffectSettings* AddSettings(std::unique_ptr<PostProcessEffectSettings> effect);
     /// The first settings of type T, or nullptr.
     template <class T>
     T* TryGetSettings() const {
