@@ -96,7 +96,8 @@ void WheelGeometryBlurCamera::CreateResources() {
     if (!fullscreenTriangle_) {
         fullscreenTriangle_ = std::make_shared<engine::Mesh>();
         fullscreenTriangle_->name = kFullscreenMeshName;
-        fullscreenTriangle_->SetVertices({Vector3(-1.0f, -1.0f, 0.0f), Vector3(-1.0f, 3.0f, 0.0f), Vector3(3.0f, -1.0f, 0.0f)});
+        fullscreenTriangle_->SetVertices(
+            {Vector3(-1.0f, -1.0f, 0.0f), Vector3(-1.0f, 3.0f, 0.0f), Vector3(3.0f, -1.0f, 0.0f)});
         fullscreenTriangle_->SetTriangles({0, 1, 2});
     }
     if (!commandList_) {
@@ -146,7 +147,8 @@ bool WheelGeometryBlurCamera::EnsureReady() {
         return false;
     }
     CreateResources();
-    return commandList_ && sampleMaterial_ && compositeMaterial_ && motionProxyMaterial_ && fullscreenTriangle_;
+    return commandList_ && sampleMaterial_ && compositeMaterial_ && motionProxyMaterial_ &&
+           fullscreenTriangle_;
 }
 
 void WheelGeometryBlurCamera::OnPreCull() {
@@ -231,13 +233,15 @@ void WheelGeometryBlurCamera::GatherWheelDraws() {
 }
 
 void WheelGeometryBlurCamera::AddWheelDraw(WheelGeometryBlurSource& source) {
-    const float angle = FadeBlurAngle(source.GetBlurAngle(engine::Time::unscaledDeltaTime(), shutterAngle / 360.0f),
-                                      source.minimumBlurAngle);
+    const float angle =
+        FadeBlurAngle(source.GetBlurAngle(engine::Time::unscaledDeltaTime(), shutterAngle / 360.0f),
+                      source.minimumBlurAngle);
     WheelDraw* draw = nullptr;
     for (const engine::Ref<engine::Renderer>& rim : source.rimRenderers) {
         engine::Renderer* renderer = rim.Get();
         if (renderer == nullptr || !renderer->enabled() || !renderer->gameObject().activeInHierarchy() ||
-            !source.IsRimRendererAllowed(renderer) || !IsPotentiallyVisible(*renderer, *source.rotationPivot)) {
+            !source.IsRimRendererAllowed(renderer) ||
+            !IsPotentiallyVisible(*renderer, *source.rotationPivot)) {
             continue;
         }
         RimRendererCache* cache = RefreshCache(*renderer);
@@ -283,7 +287,8 @@ bool WheelGeometryBlurCamera::IsPotentiallyVisible(const engine::Renderer& rende
     const engine::Bounds bounds = renderer.bounds();
     const Vector3 centre = pivot.position();
     const float half = bounds.extents().magnitude() + Vector3::Distance(centre, bounds.center());
-    return engine::GeometryUtility::TestPlanesAABB(frustumPlanes_, engine::Bounds(centre, Vector3::one * (2.0f * half)));
+    return engine::GeometryUtility::TestPlanesAABB(frustumPlanes_,
+                                                   engine::Bounds(centre, Vector3::one * (2.0f * half)));
 }
 
 int32_t WheelGeometryBlurCamera::GetSampleCount() const {
@@ -297,10 +302,12 @@ int32_t WheelGeometryBlurCamera::GetSampleCount() const {
 
 engine::Matrix4x4 WheelGeometryBlurCamera::SamplePose(const engine::Transform& pivot, Vector3 localSpinAxis,
                                                       float angle, float x, const engine::Transform& rim) {
-    const engine::Matrix4x4 pivotToWorld = engine::Matrix4x4::TRS(pivot.position(), pivot.rotation(), pivot.lossyScale());
-    const engine::Matrix4x4 spin =
-        engine::Matrix4x4::Rotate(engine::Quaternion::AngleAxis(-angle * x, Vector3::Normalize(localSpinAxis)));
-    const engine::Matrix4x4 rimToWorld = engine::Matrix4x4::TRS(rim.position(), rim.rotation(), rim.lossyScale());
+    const engine::Matrix4x4 pivotToWorld =
+        engine::Matrix4x4::TRS(pivot.position(), pivot.rotation(), pivot.lossyScale());
+    const engine::Matrix4x4 spin = engine::Matrix4x4::Rotate(
+        engine::Quaternion::AngleAxis(-angle * x, Vector3::Normalize(localSpinAxis)));
+    const engine::Matrix4x4 rimToWorld =
+        engine::Matrix4x4::TRS(rim.position(), rim.rotation(), rim.lossyScale());
     return pivotToWorld * spin * pivotToWorld.inverse() * rimToWorld;
 }
 
@@ -312,8 +319,9 @@ void WheelGeometryBlurCamera::SetRimRenderersShadowsOnly() {
                 continue;
             }
             // A rim listed by two wheels is saved once, so that restoring gives back its own state.
-            const bool saved = std::any_of(rendererStates_.begin(), rendererStates_.end(),
-                                           [renderer](const RendererState& state) { return state.renderer.Get() == renderer; });
+            const bool saved = std::any_of(
+                rendererStates_.begin(), rendererStates_.end(),
+                [renderer](const RendererState& state) { return state.renderer.Get() == renderer; });
             if (!saved) {
                 rendererStates_.push_back({renderer, renderer->enabled(), renderer->shadowCastingMode});
             }
@@ -394,13 +402,15 @@ void WheelGeometryBlurCamera::PlaceMotionProxies() {
             const WheelDraw& draw = wheelDraws_[d];
             const engine::Transform& pivot = *draw.source->rotationPivot;
             const engine::Quaternion pivotRotation = pivot.rotation();
-            const engine::Quaternion spin =
-                engine::Quaternion::AngleAxis(-draw.angle * x, Vector3::Normalize(draw.source->localSpinAxis));
+            const engine::Quaternion spin = engine::Quaternion::AngleAxis(
+                -draw.angle * x, Vector3::Normalize(draw.source->localSpinAxis));
             const engine::Quaternion turn = pivotRotation * spin * engine::Quaternion::Inverse(pivotRotation);
             for (const RimRendererCache* rim : draw.renderers) {
                 const engine::Transform& rimPose = rim->renderer->transform();
-                const engine::Matrix4x4 pose = SamplePose(pivot, draw.source->localSpinAxis, draw.angle, x, rimPose);
-                ShowProxy(ProxyAt(used++), *rim, pose.MultiplyPoint3x4(Vector3::zero), turn * rimPose.rotation());
+                const engine::Matrix4x4 pose =
+                    SamplePose(pivot, draw.source->localSpinAxis, draw.angle, x, rimPose);
+                ShowProxy(ProxyAt(used++), *rim, pose.MultiplyPoint3x4(Vector3::zero),
+                          turn * rimPose.rotation());
             }
         }
     }

@@ -143,8 +143,8 @@ public:
     MainLightState ComputeLightState(const engine::Renderer* renderer) const;
     const std::vector<int32_t>& GetForwardPasses(const engine::Material& material);
     /// The rim's pose at sample fraction x (0 now, 1 one blur angle back).
-    static engine::Matrix4x4 SamplePose(const engine::Transform& pivot, engine::Vector3 localSpinAxis, float angle,
-                                        float x, const engine::Transform& rim);
+    static engine::Matrix4x4 SamplePose(const engine::Transform& pivot, engine::Vector3 localSpinAxis,
+                                        float angle, float x, const engine::Transform& rim);
     /// Blur angle after the fade-in between the source's minimum and twice it.
     static float FadeBlurAngle(float angle, float minimumAngle);
 

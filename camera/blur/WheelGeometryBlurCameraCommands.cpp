@@ -40,8 +40,8 @@ float LargestChannel(Vector4 colour) {
 }
 
 bool Lit(const engine::Light* light, int32_t layer) {
-    return light != nullptr && light->isActiveAndEnabled() && light->intensity > 0.0f && layer >= 0 && layer < 32 &&
-           (light->cullingMask & (1 << layer)) != 0;
+    return light != nullptr && light->isActiveAndEnabled() && light->intensity > 0.0f && layer >= 0 &&
+           layer < 32 && (light->cullingMask & (1 << layer)) != 0;
 }
 
 }  // namespace
@@ -49,7 +49,8 @@ bool Lit(const engine::Light* light, int32_t layer) {
 bool WheelGeometryBlurCamera::MainLightCastsShadows() const {
     return std::any_of(lights_.begin(), lights_.end(), [](const engine::Ref<engine::Light>& entry) {
         const engine::Light* light = entry.Get();
-        return light != nullptr && light->isActiveAndEnabled() && light->type == engine::LightType::Directional &&
+        return light != nullptr && light->isActiveAndEnabled() &&
+               light->type == engine::LightType::Directional &&
                light->shadows != engine::LightShadows::None && light->intensity > 0.0f;
     });
 }
@@ -65,13 +66,15 @@ void WheelGeometryBlurCamera::BuildCommandList() {
     const int32_t width = std::max(own.pixelWidth(), 1);
     const int32_t height = std::max(own.pixelHeight(), 1);
     const int32_t samples = GetSampleCount();
-    const auto format = own.allowHDR ? engine::RenderTextureFormat::DefaultHDR : engine::RenderTextureFormat::Default;
+    const auto format =
+        own.allowHDR ? engine::RenderTextureFormat::DefaultHDR : engine::RenderTextureFormat::Default;
     const auto reduced = [this](int32_t size) { return downsample > 0 ? std::max(size / downsample, 1) : 1; };
     const RenderTargetId sample = RenderTargetId::Temporary(kSampleColorTarget);
     const RenderTargetId accumulation = RenderTargetId::Temporary(kAccumulationTarget);
 
     list.GetTemporaryRT(kSampleColorTarget, width, height, 24, engine::FilterMode::Bilinear, format);
-    list.GetTemporaryRT(kAccumulationTarget, reduced(width), reduced(height), 0, engine::FilterMode::Bilinear, format);
+    list.GetTemporaryRT(kAccumulationTarget, reduced(width), reduced(height), 0, engine::FilterMode::Bilinear,
+                        format);
     list.SetRenderTarget(accumulation);
     list.ClearRenderTarget(false, true, engine::Color(0, 0, 0, 0));
     list.SetGlobalFloat(kSampleWeightProperty, 1.0f / static_cast<float>(samples));
@@ -105,7 +108,8 @@ void WheelGeometryBlurCamera::DrawColourSample(float x) {
             const engine::Matrix4x4 pose = SamplePose(*draw.source->rotationPivot, draw.source->localSpinAxis,
                                                       draw.angle, x, rim->renderer->transform());
             for (int32_t subMesh = 0; subMesh < DrawnSubMeshes(*rim); ++subMesh) {
-                const std::shared_ptr<engine::Material>& material = rim->materials[static_cast<std::size_t>(subMesh)];
+                const std::shared_ptr<engine::Material>& material =
+                    rim->materials[static_cast<std::size_t>(subMesh)];
                 if (!material) {
                     continue;
                 }
@@ -141,7 +145,8 @@ void WheelGeometryBlurCamera::DrawFinalDepth() {
     for (std::size_t d = 0; d < wheelDrawCount_; ++d) {
         for (const RimRendererCache* rim : wheelDraws_[d].renderers) {
             const engine::Transform& pose = rim->renderer->transform();
-            const engine::Matrix4x4 real = engine::Matrix4x4::TRS(pose.position(), pose.rotation(), pose.lossyScale());
+            const engine::Matrix4x4 real =
+                engine::Matrix4x4::TRS(pose.position(), pose.rotation(), pose.lossyScale());
             for (int32_t subMesh = 0; subMesh < DrawnSubMeshes(*rim); ++subMesh) {
                 commandList_->DrawMesh(rim->mesh, real, sampleMaterial_, subMesh, 1);
             }
@@ -168,7 +173,8 @@ const std::vector<int32_t>& WheelGeometryBlurCamera::GetForwardPasses(const engi
     return cache.passes;
 }
 
-const WheelGeometryBlurCamera::MainLightState& WheelGeometryBlurCamera::LightStateOf(const RimRendererCache& rim) {
+const WheelGeometryBlurCamera::MainLightState& WheelGeometryBlurCamera::LightStateOf(
+    const RimRendererCache& rim) {
     const int32_t key = rim.renderer->GetInstanceID();
     auto found = lightStates_.find(key);
     if (found == lightStates_.end()) {
@@ -213,14 +219,17 @@ WheelGeometryBlurCamera::MainLightState WheelGeometryBlurCamera::ComputeLightSta
                 const float cosInner = std::cos(light->innerSpotAngle * 0.5f * engine::Mathf::Deg2Rad);
                 const float band = cosInner - cosOuter;
                 // Equal cones leave no band to fade over: such a spot adds nothing.
-                const float cone = band != 0.0f ? engine::Mathf::Clamp01((Vector3::Dot(lightForward, -direction) - cosOuter) / band)
-                                                : 0.0f;
+                const float cone =
+                    band != 0.0f
+                        ? engine::Mathf::Clamp01((Vector3::Dot(lightForward, -direction) - cosOuter) / band)
+                        : 0.0f;
                 factor *= cone * cone;
             }
         } else if (light->type != engine::LightType::Directional) {
             continue;
         }
-        const engine::Color colour = engine::kLinearColorSpace ? engine::GammaToLinear(light->color) : light->color;
+        const engine::Color colour =
+            engine::kLinearColorSpace ? engine::GammaToLinear(light->color) : light->color;
         const float scale = light->intensity * factor;
         const Vector4 contribution(colour.r * scale, colour.g * scale, colour.b * scale, colour.a * scale);
         const float weight = LargestChannel(contribution);

@@ -64,17 +64,18 @@ void WheelGeometryBlurSource::Register() {
     auto& registry = RegistryList();
     // Sources destroyed without being disabled (a reset world) leave empty handles behind.
     std::erase_if(registry, [](const engine::Ref<WheelGeometryBlurSource>& entry) { return !entry; });
-    if (std::none_of(registry.begin(), registry.end(),
-                     [this](const engine::Ref<WheelGeometryBlurSource>& entry) { return entry.Get() == this; })) {
+    if (std::none_of(
+            registry.begin(), registry.end(),
+            [this](const engine::Ref<WheelGeometryBlurSource>& entry) { return entry.Get() == this; })) {
         registry.emplace_back(this);
         ++RegistryVersionCounter();
     }
 }
 
 void WheelGeometryBlurSource::Unregister() {
-    const auto removed = std::erase_if(RegistryList(), [this](const engine::Ref<WheelGeometryBlurSource>& entry) {
-        return !entry || entry.Get() == this;
-    });
+    const auto removed = std::erase_if(
+        RegistryList(),
+        [this](const engine::Ref<WheelGeometryBlurSource>& entry) { return !entry || entry.Get() == this; });
     if (removed > 0) {
         ++RegistryVersionCounter();
     }
@@ -113,8 +114,9 @@ void WheelGeometryBlurSource::Setup() {
         rotationPivot = &transform();
     }
     if (auto* own = GetComponent<engine::MeshRenderer>()) {
-        const bool listed = std::any_of(rimRenderers.begin(), rimRenderers.end(),
-                                        [own](const engine::Ref<engine::Renderer>& rim) { return rim.Get() == own; });
+        const bool listed =
+            std::any_of(rimRenderers.begin(), rimRenderers.end(),
+                        [own](const engine::Ref<engine::Renderer>& rim) { return rim.Get() == own; });
         if (!listed) {
             rimRenderers.insert(rimRenderers.begin(), engine::Ref<engine::Renderer>(own));
         }
@@ -191,7 +193,8 @@ bool WheelGeometryBlurSource::IsRimRendererAllowed(const engine::Renderer* rende
     if (renderer == nullptr) {
         return false;
     }
-    if (&renderer->gameObject() == &gameObject() && dynamic_cast<const engine::MeshRenderer*>(renderer) != nullptr) {
+    if (&renderer->gameObject() == &gameObject() &&
+        dynamic_cast<const engine::MeshRenderer*>(renderer) != nullptr) {
         return true;
     }
     const engine::Transform* pivot = rotationPivot.Get();
@@ -216,7 +219,8 @@ float WheelGeometryBlurSource::GetBlurAngle(float frameTime, float shutterFracti
         return 0.0f;
     }
     const float degreesPerSecond = wheelCollider->rpm() * 6.0f;
-    const float angle = engine::Mathf::Clamp01(shutterFraction) * std::clamp(frameTime, 0.0f, 0.05f) * degreesPerSecond;
+    const float angle =
+        engine::Mathf::Clamp01(shutterFraction) * std::clamp(frameTime, 0.0f, 0.05f) * degreesPerSecond;
     const float limit = std::max(maximumBlurAngle, 0.0f);
     return std::clamp(angle, -limit, limit);
 }
@@ -226,7 +230,7 @@ void WheelGeometryBlurSource::OnValidate() {
     minimumBlurAngle = std::max(minimumBlurAngle, 0.05f);
     maximumBlurAngle = std::max(maximumBlurAngle, minimumBlurAngle);
     localSpinAxis = localSpinAxis.sqrMagnitude() < 0.0001f ? engine::Vector3(1.0f, 0.0f, 0.0f)
-                                                            : engine::Vector3::Normalize(localSpinAxis);
+                                                           : engine::Vector3::Normalize(localSpinAxis);
 }
 
 }  // namespace zephrin

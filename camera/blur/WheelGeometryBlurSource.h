@@ -38,7 +38,7 @@ public:
     /// Collect the rim renderers under the pivot when the list is empty.
     bool autoCollectWhenEmpty = false;
     /// Object names holding one of these (ignoring case) are not rims.
-    std::vector<std::string> excludedNameFragments{"tire", "tyre",  "calip", "brake",   "rotor",
+    std::vector<std::string> excludedNameFragments{"tire", "tyre", "calip",  "brake",   "rotor",
                                                    "disc", "disk", "shadow", "collider"};
 
     /// Fragments refused whatever a source's own list says.

@@ -121,8 +121,9 @@ void MainFixedCam::BeginTracking(engine::Transform* trackedTarget, RenderCamera*
         camera->transform().SetParent(nullptr, true);
     }
     target = trackedTarget;
-    targetBody_ = trackedTarget != nullptr ? trackedTarget->gameObject().GetComponentInParent<engine::Rigidbody>(true)
-                                           : nullptr;
+    targetBody_ = trackedTarget != nullptr
+                      ? trackedTarget->gameObject().GetComponentInParent<engine::Rigidbody>(true)
+                      : nullptr;
     lastTargetPosition_ = anchorPosition_;
     isMovingShot_ = false;
     outputCamera_ = camera;
@@ -256,7 +257,8 @@ void MainFixedCam::StepShot(bool placeNow, float dt) {
             }
         } else {
             if (isMovingShot_ && anchoredToStart_) {
-                slideSpeed_ = placedAhead_ ? measuredSpeed - speedDifference_ : measuredSpeed + speedDifference_;
+                slideSpeed_ =
+                    placedAhead_ ? measuredSpeed - speedDifference_ : measuredSpeed + speedDifference_;
             }
             SlideAlongRoad(dt);
             snapped = false;
@@ -295,7 +297,8 @@ void MainFixedCam::AimAndZoom(bool snapped, float dt) {
     if (fixedZoom_ && !snapped) {
         return;
     }
-    float angle = 2.0f * std::atan2(std::max(framingSize_, 0.1f) * 0.5f, std::max(look.magnitude(), 0.1f)) * kRad2Deg;
+    float angle =
+        2.0f * std::atan2(std::max(framingSize_, 0.1f) * 0.5f, std::max(look.magnitude(), 0.1f)) * kRad2Deg;
     if (angle < tightFov_) {
         angle = tightFov_;
     } else if (angle > wideFov_) {

@@ -229,7 +229,9 @@ private:
     bool Coin();
     float Between(float a, float b);
     float Between(engine::Vector2 range) { return Between(range.x, range.y); }
-    float InClampedRange(engine::Vector2 range) { return RandomInClampedRange(range, fovLo_, fovHi_, Uniform()); }
+    float InClampedRange(engine::Vector2 range) {
+        return RandomInClampedRange(range, fovLo_, fovHi_, Uniform());
+    }
 
     engine::Vector3 targetPosition() const;
 

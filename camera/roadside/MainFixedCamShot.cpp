@@ -14,8 +14,8 @@
 
 namespace zephrin {
 
-using engine::Mathf::Clamp01;
 using engine::Vector3;
+using engine::Mathf::Clamp01;
 
 namespace {
 constexpr float kDeg2Rad = 0.017453292f;
@@ -105,7 +105,8 @@ bool MainFixedCam::PlaceShot(bool allowMovingRoll) {
 
 void MainFixedCam::ChooseShotKind(bool allowMovingRoll) {
     // An alternate shot never follows an alternate shot.
-    const bool alternate = !anchoredToStart_ && !isAlternateShot_ && Uniform() < Clamp01(alternateMovingShotProbability);
+    const bool alternate =
+        !anchoredToStart_ && !isAlternateShot_ && Uniform() < Clamp01(alternateMovingShotProbability);
     bool moving = alternate || forceMovingShot_;
     if (!moving && allowMovingRoll) {
         moving = Uniform() < Clamp01(movingShotProbability);
@@ -175,7 +176,8 @@ void MainFixedCam::ChooseShotZoom(const AlternateMovingSettings& set) {
 
 void MainFixedCam::ChooseShotPace(const AlternateMovingSettings& set) {
     slowFollowShot_ = !isMovingShot_ && Uniform() < Clamp01(slowFollowProbability);
-    const float passed = slowFollowShot_ ? slowFollowPassedDistance : Between(minPassedDistance, passedDistance);
+    const float passed =
+        slowFollowShot_ ? slowFollowPassedDistance : Between(minPassedDistance, passedDistance);
     passDistance_ = std::max(passed, 1.0f);
     if (!isMovingShot_ || anchoredToStart_) {
         slideSpeed_ = Between(minMovementSpeed, maxMovementSpeed);
@@ -186,7 +188,8 @@ void MainFixedCam::ChooseShotPace(const AlternateMovingSettings& set) {
         slideSpeed_ = placedAhead_ ? carSpeed - speedDifference_ : carSpeed + speedDifference_;
     }
     if (HandHeldCam* handheld = roadsideHandheld.Get()) {
-        const float follow = slowFollowShot_ ? slowFollowSpeed : Between(set.minFollowSpeed, set.maxFollowSpeed);
+        const float follow =
+            slowFollowShot_ ? slowFollowSpeed : Between(set.minFollowSpeed, set.maxFollowSpeed);
         handheld->SetFollowSpeed(std::max(follow, 0.0f));
         handheld->SetTrackingSwayAmount(std::max(Between(set.minTrackingSway, set.maxTrackingSway), 0.0f));
     }

@@ -69,7 +69,8 @@ TEST_F(WheelBlurLights, AdditionalLightsAreSummedAndCappedWithTheirAlpha) {
 }
 
 TEST_F(WheelBlurLights, PointAndSpotLightsFadeWithDistanceAndCone) {
-    engine::Light& point = AddLight(engine::LightType::Point, {1, 1, 1, 1}, 1.0f, RimCentre() + Vector3(0, 5, 0));
+    engine::Light& point =
+        AddLight(engine::LightType::Point, {1, 1, 1, 1}, 1.0f, RimCentre() + Vector3(0, 5, 0));
     point.range = 10.0f;
     auto state = StateOfRim();
     ExpectNear(state.additionalColor, {0.25f, 0.25f, 0.25f, 1.25f});
@@ -78,7 +79,8 @@ TEST_F(WheelBlurLights, PointAndSpotLightsFadeWithDistanceAndCone) {
     ExpectNear(StateOfRim().additionalColor, {0, 0, 0, 1});  // out of range
 
     point.SetEnabled(false);
-    engine::Light& spot = AddLight(engine::LightType::Spot, {1, 1, 1, 1}, 1.0f, RimCentre() + Vector3(5, 0, 0));
+    engine::Light& spot =
+        AddLight(engine::LightType::Spot, {1, 1, 1, 1}, 1.0f, RimCentre() + Vector3(5, 0, 0));
     spot.range = 10.0f;
     spot.transform().SetRotation(engine::Quaternion::LookRotation(Vector3(-1, 0, 0)));
     spot.spotAngle = 40.0f;

@@ -41,7 +41,8 @@ struct WheelBlurScene {
         if (registerShaders) {
             RegisterBlurShaders();
         }
-        rimShader = engine::Shader::Register(engine::Shader("Car/Rim", {"ForwardBase", "ShadowCaster", "forward"}));
+        rimShader =
+            engine::Shader::Register(engine::Shader("Car/Rim", {"ForwardBase", "ShadowCaster", "forward"}));
         rimMaterial = std::make_shared<engine::Material>(rimShader);
         rimMesh->SetVertices({{-0.3f, -0.3f, -0.3f}, {0.3f, 0.3f, 0.3f}, {0.3f, -0.3f, 0.3f}});
         rimMesh->SetTriangles({0, 1, 2});
@@ -66,18 +67,21 @@ struct WheelBlurScene {
 
     static void RegisterBlurShaders(bool sample = true, bool composite = true, bool proxy = true) {
         if (sample) {
-            engine::Shader::Register(engine::Shader(WheelGeometryBlurCamera::kSampleShaderName, {"Depth", "Resolve"}));
+            engine::Shader::Register(
+                engine::Shader(WheelGeometryBlurCamera::kSampleShaderName, {"Depth", "Resolve"}));
         }
         if (composite) {
             engine::Shader::Register(
                 engine::Shader(WheelGeometryBlurCamera::kCompositeShaderName, {"Accumulate", "Composite"}));
         }
         if (proxy) {
-            engine::Shader::Register(engine::Shader(WheelGeometryBlurCamera::kMotionProxyShaderName, {"Motion"}));
+            engine::Shader::Register(
+                engine::Shader(WheelGeometryBlurCamera::kMotionProxyShaderName, {"Motion"}));
         }
     }
 
-    engine::MeshRenderer& AddMeshObject(const std::string& name, engine::Transform& parent, engine::Vector3 local) {
+    engine::MeshRenderer& AddMeshObject(const std::string& name, engine::Transform& parent,
+                                        engine::Vector3 local) {
         engine::GameObject& object = engine::GameObject::Create(name, parent);
         object.transform().SetLocalPosition(local);
         object.AddComponent<engine::MeshFilter>().sharedMesh = rimMesh;

@@ -21,15 +21,17 @@ using Type = engine::RenderCommand::Type;
 std::string Describe(const RenderCommand& command) {
     switch (command.type) {
         case Type::GetTemporaryRT:
-            return "get " + command.name + " " + std::to_string(command.width) + "x" + std::to_string(command.height) +
-                   " depth " + std::to_string(command.depthBits);
+            return "get " + command.name + " " + std::to_string(command.width) + "x" +
+                   std::to_string(command.height) + " depth " + std::to_string(command.depthBits);
         case Type::ReleaseTemporaryRT:
             return "release " + command.name;
         case Type::SetRenderTarget:
-            return "target " + (command.target.kind == RenderTargetId::Kind::Temporary ? command.target.name : "camera") +
+            return "target " +
+                   (command.target.kind == RenderTargetId::Kind::Temporary ? command.target.name : "camera") +
                    (command.depthTarget.kind == RenderTargetId::Kind::CameraDepth ? " + camera depth" : "");
         case Type::ClearRenderTarget:
-            return std::string("clear") + (command.clearDepth ? " depth" : "") + (command.clearColor ? " colour" : "");
+            return std::string("clear") + (command.clearDepth ? " depth" : "") +
+                   (command.clearColor ? " colour" : "");
         case Type::SetGlobalFloat:
             return "set " + command.name;
         case Type::EnableShaderKeyword:
@@ -40,8 +42,8 @@ std::string Describe(const RenderCommand& command) {
             return "draw " + command.material->name + " pass " + std::to_string(command.pass);
         case Type::Blit:
             return "blit " + command.source.name + " to " +
-                   (command.target.kind == RenderTargetId::Kind::Temporary ? command.target.name : "camera") + " pass " +
-                   std::to_string(command.pass);
+                   (command.target.kind == RenderTargetId::Kind::Temporary ? command.target.name : "camera") +
+                   " pass " + std::to_string(command.pass);
     }
     return "?";
 }
@@ -56,24 +58,28 @@ std::vector<std::string> Describe(const engine::CommandList& list) {
 
 std::vector<std::string> ExpectedList(int samples, bool shadows) {
     std::vector<std::string> lines{
-        "get _WheelBlurSampleColor 1920x1080 depth 24", "get _WheelBlurAccumulation 960x540 depth 0",
-        "target _WheelBlurAccumulation",               "clear colour",
-        "set _WheelBlurSampleWeight",                   "set _WheelBlurSceneDepthBias",
+        "get _WheelBlurSampleColor 1920x1080 depth 24",
+        "get _WheelBlurAccumulation 960x540 depth 0",
+        "target _WheelBlurAccumulation",
+        "clear colour",
+        "set _WheelBlurSampleWeight",
+        "set _WheelBlurSceneDepthBias",
     };
     if (shadows) {
         lines.push_back("enable _MAIN_LIGHT_SCREEN_SHADOWS");
     }
     for (int i = 0; i < samples; ++i) {
-        lines.insert(lines.end(), {"target _WheelBlurSampleColor", "clear depth colour", "draw Car/Rim pass 0",
-                                   "draw Car/Rim pass 2", "draw Hidden/WheelGeometryBlur/DepthOnly pass 0",
-                                   "blit _WheelBlurSampleColor to _WheelBlurAccumulation pass 0"});
+        lines.insert(lines.end(),
+                     {"target _WheelBlurSampleColor", "clear depth colour", "draw Car/Rim pass 0",
+                      "draw Car/Rim pass 2", "draw Hidden/WheelGeometryBlur/DepthOnly pass 0",
+                      "blit _WheelBlurSampleColor to _WheelBlurAccumulation pass 0"});
     }
     if (shadows) {
         lines.push_back("disable _MAIN_LIGHT_SCREEN_SHADOWS");
     }
     lines.insert(lines.end(), {"blit _WheelBlurAccumulation to camera pass 1", "target camera + camera depth",
-                               "draw Hidden/WheelGeometryBlur/DepthOnly pass 1", "release _WheelBlurSampleColor",
-                               "release _WheelBlurAccumulation"});
+                               "draw Hidden/WheelGeometryBlur/DepthOnly pass 1",
+                               "release _WheelBlurSampleColor", "release _WheelBlurAccumulation"});
     return lines;
 }
 
@@ -114,9 +120,11 @@ TEST_F(WheelBlurCamera, ASpinningWheelIsDrawnAtEightRotationsOverThirtyDegrees) 
         const RenderCommand& colour = commands[6 + 6 * static_cast<std::size_t>(i) + 2];
         const RenderCommand& depth = commands[6 + 6 * static_cast<std::size_t>(i) + 4];
         SCOPED_TRACE(i);
-        EXPECT_NEAR(RotationBetweenDegrees(colour.matrix, pivot, rimAt), -30.0f * static_cast<float>(i) / 7.0f, 1e-2f);
+        EXPECT_NEAR(RotationBetweenDegrees(colour.matrix, pivot, rimAt),
+                    -30.0f * static_cast<float>(i) / 7.0f, 1e-2f);
         EXPECT_EQ(colour.matrix, depth.matrix);
-        EXPECT_EQ(colour.properties.GetVector("_WheelBlurAdditionalLightDirection"), engine::Vector4(0, 1, 0, 0));
+        EXPECT_EQ(colour.properties.GetVector("_WheelBlurAdditionalLightDirection"),
+                  engine::Vector4(0, 1, 0, 0));
     }
     const RenderCommand& finalDepth = commands[commands.size() - 3];
     EXPECT_LT((finalDepth.matrix.MultiplyPoint3x4(Vector3::zero) - rimAt).magnitude(), 1e-4f);
@@ -229,7 +237,8 @@ TEST_F(WheelBlurCamera, ASmallCameraAndAShadowingSunShapeTheTargets) {
     }
     sun.shadows = engine::LightShadows::None;
     scene.camera->Render();
-    EXPECT_EQ(blur.commandList()->commands()[6].type, Type::SetRenderTarget) << "no shadowing sun, no keyword";
+    EXPECT_EQ(blur.commandList()->commands()[6].type, Type::SetRenderTarget)
+        << "no shadowing sun, no keyword";
 }
 
 TEST_F(WheelBlurCamera, RimsOutOfViewOrOffTheCullingMaskCostNothing) {

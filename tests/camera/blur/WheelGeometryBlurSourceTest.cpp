@@ -29,7 +29,8 @@ TEST(WheelBlurSource, TheBlurAngleFollowsTheSpinTheShutterAndItsLimits) {
         testing::WheelBlurScene scene;
         scene.SpinWheel(angle.rpm);
         scene.source->maximumBlurAngle = angle.maximum;
-        EXPECT_NEAR(scene.source->GetBlurAngle(angle.frameTime, angle.shutterFraction), angle.expected, 1e-3f);
+        EXPECT_NEAR(scene.source->GetBlurAngle(angle.frameTime, angle.shutterFraction), angle.expected,
+                    1e-3f);
     }
 }
 
@@ -40,8 +41,14 @@ TEST(WheelBlurSource, TheFadeGrowsTheBlurFromTheMinimumToTwiceIt) {
         float expected;
     };
     const FadeCase cases[] = {
-        {30.0f, 1.5f, 30.0f}, {3.0f, 1.5f, 3.0f},     {1.5f, 1.5f, 0.0f},     {1.0f, 1.5f, 0.0f},
-        {2.25f, 1.5f, 1.125f}, {-2.25f, 1.5f, -1.125f}, {1.875f, 1.5f, 1.875f * 0.15625f}, {0.5f, 0.0f, 0.5f},
+        {30.0f, 1.5f, 30.0f},
+        {3.0f, 1.5f, 3.0f},
+        {1.5f, 1.5f, 0.0f},
+        {1.0f, 1.5f, 0.0f},
+        {2.25f, 1.5f, 1.125f},
+        {-2.25f, 1.5f, -1.125f},
+        {1.875f, 1.5f, 1.875f * 0.15625f},
+        {0.5f, 0.0f, 0.5f},
     };
     for (const FadeCase& fade : cases) {
         SCOPED_TRACE(fade.angle);
@@ -115,7 +122,8 @@ TEST(WheelBlurSource, TheRegistryListsEnabledSourcesAndTheCameraFollowsIt) {
     engine::GameObject& second = engine::GameObject::Create("WheelFL", scene.car.transform());
     auto& left = second.AddComponent<WheelGeometryBlurSource>();
     EXPECT_GT(WheelGeometryBlurSource::RegistryVersion(), before);
-    blur.sources = {engine::Ref<WheelGeometryBlurSource>(scene.source), engine::Ref<WheelGeometryBlurSource>(&left)};
+    blur.sources = {engine::Ref<WheelGeometryBlurSource>(scene.source),
+                    engine::Ref<WheelGeometryBlurSource>(&left)};
     scene.camera->Render();
     ASSERT_EQ(blur.activeSources().size(), 2u);
     EXPECT_EQ(blur.activeSources()[0].Get(), scene.source);

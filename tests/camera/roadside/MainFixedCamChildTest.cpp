@@ -57,7 +57,8 @@ TEST_F(MainFixedCamChildren, TheZoomWidensAsTheCarComesNear) {
         scene.PlaceCar(z);
         const float before = scene.camera->fieldOfView;
         scene.world.Frame();
-        const float distance = Vector3::Distance(far->transform().position(), scene.car.transform().position());
+        const float distance =
+            Vector3::Distance(far->transform().position(), scene.car.transform().position());
         const float k = std::min(2.0f * distance / 50.0f, 1.0f);
         const float goal = 100.0f + (2.0f - 100.0f) * k;
         const float blend = 1.0f - std::exp(-3.0f * 0.02f);

@@ -10,8 +10,9 @@ namespace {
 using engine::Vector3;
 
 float FramingAngle(const MainFixedCam& roadside, Vector3 cameraPosition, Vector3 aim) {
-    const float angle = 2.0f * std::atan2(std::max(roadside.framingSize(), 0.1f) * 0.5f,
-                                          std::max((aim - cameraPosition).magnitude(), 0.1f)) *
+    const float angle = 2.0f *
+                        std::atan2(std::max(roadside.framingSize(), 0.1f) * 0.5f,
+                                   std::max((aim - cameraPosition).magnitude(), 0.1f)) *
                         57.29578f;
     return std::clamp(angle, roadside.tightFov(), roadside.wideFov());
 }
@@ -78,8 +79,8 @@ TEST_F(MainFixedCamShot, TheZoomStartsAndFollowsAsTheShotDrew) {
         const MainFixedCam& shot = *scene.roadside;
         ASSERT_TRUE(shot.shotPlaced());
         const Vector3 cameraAt = shot.cameraPosition();
-        const float snappedFov = zoom.instantProbability > 0.5f ? FramingAngle(shot, cameraAt, scene.CarAim())
-                                                                  : shot.startFov();
+        const float snappedFov =
+            zoom.instantProbability > 0.5f ? FramingAngle(shot, cameraAt, scene.CarAim()) : shot.startFov();
         EXPECT_FLOAT_EQ(scene.camera->fieldOfView, snappedFov);
         EXPECT_GE(scene.camera->fieldOfView, shot.tightFov());
 
@@ -88,7 +89,8 @@ TEST_F(MainFixedCamShot, TheZoomStartsAndFollowsAsTheShotDrew) {
         ASSERT_EQ(shot.cameraPosition(), cameraAt);
         const float target = FramingAngle(shot, cameraAt, scene.CarAim());
         const float blend = 1.0f - std::exp(-0.1f / 0.5f);
-        const float expected = zoom.fixedProbability > 0.5f ? snappedFov : snappedFov + blend * (target - snappedFov);
+        const float expected =
+            zoom.fixedProbability > 0.5f ? snappedFov : snappedFov + blend * (target - snappedFov);
         EXPECT_NEAR(scene.camera->fieldOfView, expected, 1e-4f);
     }
 }
@@ -208,9 +210,10 @@ TEST_F(MainFixedCamShot, MovingShotsTravelAtTheCarsSpeedPlusOrMinusTheirDifferen
         const float side = moving.cameraPosition().z - 200.0f;
         EXPECT_NEAR(std::fabs(side), moving.shotDistance(), 0.05f);
         EXPECT_EQ(side > 0.0f, moving.placedAhead());
-        EXPECT_NEAR(moving.slideSpeed(), moving.placedAhead() ? 30.0f - moving.speedDifference()
-                                                              : 30.0f + moving.speedDifference(),
-                    1e-4f);
+        EXPECT_NEAR(
+            moving.slideSpeed(),
+            moving.placedAhead() ? 30.0f - moving.speedDifference() : 30.0f + moving.speedDifference(),
+            1e-4f);
         (moving.placedAhead() ? sawAhead : sawBehind) = true;
     }
     EXPECT_TRUE(sawAhead);
