@@ -307,68 +307,78 @@ Vector3 DynaChaseCamera::SlopeStabilisation(DynaChaseState& state, const DynaCha
     return state.slopeLag2;
 }
 
-bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame& frame, DynaChaseResult& result) {
+/// What one frame of the chase law works out on its way to the pose.
+struct DynaChaseCamera::ChaseWork {
+    // Motion of the car (steps 2 to 9).
+    Vector3 U, F, Fh, V, R, carUp, chaseDir;
+    float S = 0.0f;
+    float slip = 0.0f;
+    // Shake and spring (steps 10 and 11).
+    ShakeInputs shake;
+    float springTilt = 0.0f;
+    float springOffset = 0.0f;
+    // Pitch references and frames (steps 12 to 14).
+    float carPitch = 0.0f;
+    float pitchDelta = 0.0f;
+    float slope = 0.0f;
+    float elevPitch = 0.0f;
+    ViewFrame A, B, C, D;
+    // Placement (steps 15 to 21).
+    float K = 0.0f;
+    Vector3 P;
+    Quaternion Q;
+};
+
+bool DynaChaseCamera::TrackCar(DynaChaseState& state, const DynaChaseFrame& frame, ChaseWork& w) const {
     const float dt = frame.dt;
-    engine::Transform* follow = frame.followTarget;
-    CarController* car = ResolveCar(follow);
-    if (dt < 0.0f || !state.bound || state.followTarget.Get() != follow || state.car.Get() != car) {
-        state.Reset(follow, car, frame.framing.hasStages, frame.physicsClock);
-    }
-    if (!(dt > 0.0f) || follow == nullptr || !state.carTransform || !state.carBody || !Finite(frame.rawPosition) ||
-        !Finite(frame.rawOrientation)) {
-        return false;
-    }
     engine::Transform& carTransform = *state.carTransform;
-
-    // Reference axes and the car's heading in the plane of up.
-    const Vector3 U = frame.referenceUp.sqrMagnitude() <= 0.0001f ? Vector3::up : Vector3::Normalize(frame.referenceUp);
-    const Vector3 F = Vector3::Normalize(carTransform.forward());
-    const Vector3 Fh = Vector3::Normalize(OnPlane(F, U));
-    if (Fh.sqrMagnitude() <= 0.0001f) {
+    w.U = frame.referenceUp.sqrMagnitude() <= 0.0001f ? Vector3::up : Vector3::Normalize(frame.referenceUp);
+    w.F = Vector3::Normalize(carTransform.forward());
+    w.Fh = Vector3::Normalize(OnPlane(w.F, w.U));
+    if (w.Fh.sqrMagnitude() <= 0.0001f) {
         return false;
     }
-
-    // Motion filters.
-    const Vector3 V = state.carBody->velocity();
-    MeasureAcceleration(state, V, dt, frame.physicsClock, frame.gravity);
-    state.smoothedVelocity = SmoothToward(state.smoothedVelocity, V, velocityResponse, dt);
-    state.smoothedSpeed = SmoothToward(state.smoothedSpeed, V.magnitude(), speedResponse, dt);
-    const float S = state.smoothedSpeed;
+    w.V = state.carBody->velocity();
+    MeasureAcceleration(state, w.V, dt, frame.physicsClock, frame.gravity);
+    state.smoothedVelocity = SmoothToward(state.smoothedVelocity, w.V, velocityResponse, dt);
+    state.smoothedSpeed = SmoothToward(state.smoothedSpeed, w.V.magnitude(), speedResponse, dt);
+    w.S = state.smoothedSpeed;
 
     // Travel direction: the nose below 1 m/s, the velocity from 2 m/s.
     const Vector3 Dv =
-        state.smoothedVelocity.sqrMagnitude() > 0.0001f ? Vector3::Normalize(state.smoothedVelocity) : F;
-    const Vector3 D = Vector3::Normalize(F + (Dv - F) * Mathf::Clamp01(S - 1.0f));
-    state.smoothedVertical = SmoothToward(state.smoothedVertical, F.y, verticalDirectionResponse, dt);
-    const Vector3 Dh = OnPlane(D, U);
+        state.smoothedVelocity.sqrMagnitude() > 0.0001f ? Vector3::Normalize(state.smoothedVelocity) : w.F;
+    const Vector3 D = Vector3::Normalize(w.F + (Dv - w.F) * Mathf::Clamp01(w.S - 1.0f));
+    state.smoothedVertical = SmoothToward(state.smoothedVertical, w.F.y, verticalDirectionResponse, dt);
+    const Vector3 Dh = OnPlane(D, w.U);
     if (Dh.sqrMagnitude() > 0.0001f) {
         state.heading = SmoothToward(state.heading, Vector3::Normalize(Dh), horizontalDirectionResponse, dt);
     }
 
     // Slip: negative when the travel direction lies clockwise of the nose seen from above.
-    float slip = -Vector3::SignedAngle(Fh, state.heading, U) * kDeg2Rad;
-    if (V.sqrMagnitude() > 0.0001f && Vector3::Dot(F, Vector3::Normalize(V)) < reverseDirectionDotThreshold) {
-        slip = 0.0f;
+    w.slip = -Vector3::SignedAngle(w.Fh, state.heading, w.U) * kDeg2Rad;
+    if (w.V.sqrMagnitude() > 0.0001f && Vector3::Dot(w.F, Vector3::Normalize(w.V)) < reverseDirectionDotThreshold) {
+        w.slip = 0.0f;
     }
-    state.slipLean = SmoothToward(state.slipLean, slipDirectionInfluence * SoftSaturate(2.0f * slip),
+    state.slipLean = SmoothToward(state.slipLean, slipDirectionInfluence * SoftSaturate(2.0f * w.slip),
                                   slipAngleResponse, dt);
-    const Vector3 R = Vector3::Normalize(Vector3::Cross(U, state.heading));
-    if (R.sqrMagnitude() <= 0.0001f) {
+    w.R = Vector3::Normalize(Vector3::Cross(w.U, state.heading));
+    if (w.R.sqrMagnitude() <= 0.0001f) {
         return false;
     }
-    const Vector3 carUp = carTransform.up();
-    const Vector3 chaseDir = Vector3::Normalize(Turn(state.heading, state.slipLean, carUp));
-    if (chaseDir.sqrMagnitude() <= 0.0001f) {
-        return false;
-    }
+    w.carUp = carTransform.up();
+    w.chaseDir = Vector3::Normalize(Turn(state.heading, state.slipLean, w.carUp));
+    return w.chaseDir.sqrMagnitude() > 0.0001f;
+}
 
-    // Shake.
-    ShakeInputs shake;
-    shake.weight = 1.0f / (1.0f + Mathf::Exp((speedShakeOffset + 5.0f) - S / (9.0f * Mathf::Max(speedShakeFactor, 0.01f))));
-    const float periodScale = S / 12.0f < 0.0f ? 10.0f : 10.0f - Mathf::Min(S / 12.0f, 6.0f);
+void DynaChaseCamera::ShakeAndSpring(DynaChaseState& state, float dt, ChaseWork& w) const {
+    ShakeInputs& shake = w.shake;
+    shake.weight =
+        1.0f / (1.0f + Mathf::Exp((speedShakeOffset + 5.0f) - w.S / (9.0f * Mathf::Max(speedShakeFactor, 0.01f))));
+    const float periodScale = w.S / 12.0f < 0.0f ? 10.0f : 10.0f - Mathf::Min(w.S / 12.0f, 6.0f);
     const float c1 = state.channel1.Next(periodScale, shakeTimeMultiplier.x, dt);
     const float c2 = state.channel2.Next(periodScale, shakeTimeMultiplier.y, dt);
-    const float c3 = state.channel3.Next(5.0f - Mathf::Min(Mathf::Abs(state.aftershock), 4.0f), shakeTimeMultiplier.z, dt);
+    const float c3 =
+        state.channel3.Next(5.0f - Mathf::Min(Mathf::Abs(state.aftershock), 4.0f), shakeTimeMultiplier.z, dt);
     shake.shake1 = c1 * shakeAmplitude.x * shakeIntensity;
     shake.shake2 = c2 * shakeAmplitude.y * shakeIntensity;
     shake.shake3 = c3 * shakeAmplitude.z * shakeIntensity;
@@ -378,44 +388,43 @@ bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame
     // Vertical spring driven by jerk.
     SpringStep(state.springPosition, state.springVelocity, 0.0f, state.jerk.y, springStiffness, springDamping,
                Mathf::Min(dt, 0.1f));
-    const float springTilt = Mathf::Clamp(state.springPosition, -maximumSpringTilt, maximumSpringTilt);
-    const float springOffset = Mathf::Clamp(state.springPosition, -maximumSpringOffset, maximumSpringOffset);
+    w.springTilt = Mathf::Clamp(state.springPosition, -maximumSpringTilt, maximumSpringTilt);
+    w.springOffset = Mathf::Clamp(state.springPosition, -maximumSpringOffset, maximumSpringOffset);
+}
 
-    // Pitch references.
-    const float carPitch = ElevationAngle(F, U);
-    const float camPitch = ElevationAngle(frame.rawOrientation * Vector3::forward, U);
-    const float pitchDelta = WrapDegrees(camPitch - carPitch) * kDeg2Rad;
-    const float slope = Mathf::Asin(Mathf::Clamp(state.smoothedVertical, -1.0f, 1.0f));
-    float elevPitch = slope * elevationPitchInfluence;
+bool DynaChaseCamera::BuildFrames(const DynaChaseState& state, const DynaChaseFrame& frame, ChaseWork& w) const {
+    w.carPitch = ElevationAngle(w.F, w.U);
+    const float camPitch = ElevationAngle(frame.rawOrientation * Vector3::forward, w.U);
+    w.pitchDelta = WrapDegrees(camPitch - w.carPitch) * kDeg2Rad;
+    w.slope = Mathf::Asin(Mathf::Clamp(state.smoothedVertical, -1.0f, 1.0f));
+    w.elevPitch = w.slope * elevationPitchInfluence;
     if (maximumElevationPitch > 0.0f) {
         const float limit = maximumElevationPitch * kDeg2Rad;
-        elevPitch = Mathf::Clamp(elevPitch, -limit, limit);
+        w.elevPitch = Mathf::Clamp(w.elevPitch, -limit, limit);
     }
+    // A no slip, B slip, C slip and slope, D the view.
+    w.A = FrameOf(Vector3::Normalize(Turn(state.heading, w.pitchDelta, w.R)), w.U);
+    w.B = FrameOf(Vector3::Normalize(Turn(Turn(state.heading, state.slipLean, w.carUp), w.pitchDelta, w.R)), w.U);
+    w.C = FrameOf(Vector3::Normalize(Turn(w.B.d, w.slope, w.R)), w.U);
+    w.D = FrameOf(Vector3::Normalize(Turn(Turn(w.chaseDir, w.pitchDelta, w.R), w.elevPitch, w.R)), w.U);
+    return w.D.r.sqrMagnitude() > 0.0001f && w.D.u.sqrMagnitude() > 0.0001f;
+}
 
-    // Frames: A no slip, B slip, C slip and slope, D the view.
-    const ViewFrame A = FrameOf(Vector3::Normalize(Turn(state.heading, pitchDelta, R)), U);
-    const ViewFrame B = FrameOf(Vector3::Normalize(Turn(Turn(state.heading, state.slipLean, carUp), pitchDelta, R)), U);
-    const ViewFrame C = FrameOf(Vector3::Normalize(Turn(B.d, slope, R)), U);
-    const ViewFrame Dview = FrameOf(Vector3::Normalize(Turn(Turn(chaseDir, pitchDelta, R), elevPitch, R)), U);
-    if (Dview.r.sqrMagnitude() <= 0.0001f || Dview.u.sqrMagnitude() <= 0.0001f) {
-        return false;
-    }
-
+bool DynaChaseCamera::PlaceCamera(DynaChaseState& state, const DynaChaseFrame& frame, ChaseWork& w) const {
     // Where the rig put the camera relative to the target.
-    const Vector3 followPosition = follow->position();
+    const Vector3 followPosition = frame.followTarget->position();
     const Vector3 rel = frame.rawPosition - followPosition;
-    const float h = Vector3::Dot(U, rel);
-    const float dist = OnPlane(rel, U).magnitude();
+    const float h = Vector3::Dot(w.U, rel);
+    const float dist = OnPlane(rel, w.U).magnitude();
     if (dist <= 0.01f) {
         return false;
     }
-
     // Pivots and distance.
     const float L = state.halfWheelbase;
     const float k = L * cameraForwardOffset;
-    const Vector3 flatRight = Vector3::Normalize(Vector3::Cross(U, Fh));
-    const Vector3 slopeFwd = Vector3::Normalize(Turn(Fh, slope, flatRight));
-    const Vector3 pivotA = followPosition + Fh * k;
+    const Vector3 flatRight = Vector3::Normalize(Vector3::Cross(w.U, w.Fh));
+    const Vector3 slopeFwd = Vector3::Normalize(Turn(w.Fh, w.slope, flatRight));
+    const Vector3 pivotA = followPosition + w.Fh * k;
     const Vector3 pivotB = followPosition + slopeFwd * k;
     const float E = vehicleDistanceInfluence * (L * (cameraForwardOffset + 1.0f) + 0.1f);
     float brake = L * 0.625f * SoftSaturate(0.75f * state.movementG.z);
@@ -427,10 +436,9 @@ bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame
     }
     const float Dist = dist + E + brake;
 
-    // Positions.
-    const Vector3 offA = A.u * h - A.d * Dist;
-    const Vector3 offB = B.u * h - B.d * Dist;
-    const Vector3 offC = C.u * h - C.d * Dist;
+    const Vector3 offA = w.A.u * h - w.A.d * Dist;
+    const Vector3 offB = w.B.u * h - w.B.d * Dist;
+    const Vector3 offC = w.C.u * h - w.C.d * Dist;
     const Vector3 posA = pivotA + offA;
     const Vector3 posB = pivotA + offB;
     const Vector3 posC = pivotB + offC;
@@ -439,22 +447,24 @@ bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame
         elevShift = Vector3::ClampMagnitude(elevShift, maximumElevationPositionOffset);
     }
     const Vector3 orbitShift = horizontalOrbitPositionInfluence * (offB - offA);
-    const float K = state.slipLean + (slipPositionInfluence * SoftSaturate(6.0f * slip) - state.slipLean) *
-                                         Mathf::Clamp01(Mathf::Max(0.0f, slipKickResponse) * dt);
-    const Vector3 carRight = carTransform.right();
-    const Vector3 slide = (carRight - Dview.d * Vector3::Dot(carRight, Dview.d)) * (-L * K);
-    const Quaternion carFrame = Quaternion::LookRotation(F, U);
-    const Vector3 slopeShift =
-        carFrame * SlopeStabilisation(state, frame, carPitch, k, E, pitchDelta, Quaternion::Inverse(carFrame) * rel, dt);
-    const float W = shake.weight;
-    const float Ash = shake.aftershock;
-    const float J = shake.jerk;
-    const Vector3 P = posA + orbitShift + elevShift + slide + Dview.u * (springOffset - 0.1f * shake.shake3 * Ash) +
-                      carUp * (0.001f * W * shake.shake2 + 0.005f * shake.shake3 * Ash) +
-                      Dview.r * (W * shake.shake1 * (J / 100.0f + 0.0005f) + 0.005f * shake.shake2 * Ash) + slopeShift;
+    w.K = state.slipLean + (slipPositionInfluence * SoftSaturate(6.0f * w.slip) - state.slipLean) *
+                               Mathf::Clamp01(Mathf::Max(0.0f, slipKickResponse) * frame.dt);
+    const Vector3 carRight = state.carTransform->right();
+    const Vector3 slide = (carRight - w.D.d * Vector3::Dot(carRight, w.D.d)) * (-L * w.K);
+    const Quaternion carFrame = Quaternion::LookRotation(w.F, w.U);
+    const Vector3 slopeShift = carFrame * SlopeStabilisation(state, frame, w.carPitch, k, E, w.pitchDelta,
+                                                             Quaternion::Inverse(carFrame) * rel, frame.dt);
+    const ShakeInputs& s = w.shake;
+    w.P = posA + orbitShift + elevShift + slide + w.D.u * (w.springOffset - 0.1f * s.shake3 * s.aftershock) +
+          w.carUp * (0.001f * s.weight * s.shake2 + 0.005f * s.shake3 * s.aftershock) +
+          w.D.r * (s.weight * s.shake1 * (s.jerk / 100.0f + 0.0005f) + 0.005f * s.shake2 * s.aftershock) + slopeShift;
+    return true;
+}
 
-    // Orientation: spring tilt, acceleration pitch, shake and roll.
-    const Vector3 dE = Turn(Dview.d, springTilt * springPitchInfluence, Dview.r);
+void DynaChaseCamera::AimCamera(const DynaChaseState& state, ChaseWork& w) const {
+    const ShakeInputs& s = w.shake;
+    const Vector3 dE = Turn(w.D.d, w.springTilt * springPitchInfluence, w.D.r);
+    // Acceleration pitch: down on braking, a little up on acceleration.
     const float a = state.accelG.z;
     float pb = 0.0f;
     if (a < 0.0f) {
@@ -466,39 +476,63 @@ bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame
     } else {
         pb = 0.7f * SoftSaturate(10.0f * a) * kDeg2Rad;
     }
-    const Vector3 dF = Turn(dE, pb + W * shake.shake2 * (J / 500.0f + 0.0009f) + 0.06f * shake.shake3 * Ash +
-                                    0.02f * K * shake.shake1,
-                            Dview.r);
-    const Vector3 dG = Vector3::Normalize(Turn(dF, 0.0008f * W * shake.shake3 + 0.025f * shake.shake1 * Ash, Dview.u));
+    const Vector3 dF = Turn(dE,
+                            pb + s.weight * s.shake2 * (s.jerk / 500.0f + 0.0009f) + 0.06f * s.shake3 * s.aftershock +
+                                0.02f * w.K * s.shake1,
+                            w.D.r);
+    const Vector3 dG =
+        Vector3::Normalize(Turn(dF, 0.0008f * s.weight * s.shake3 + 0.025f * s.shake1 * s.aftershock, w.D.u));
     const float vx = state.vibrationG.x;
     const float roll = -0.03f * (std::tanh(1.7f * vx + 1.5f) + std::tanh(1.7f * vx - 1.5f)) +
-                       0.0025f * W * shake.shake3 + 0.1f * shake.shake1 * Ash;
-    const Quaternion Q = Quaternion::LookRotation(dG, Turn(U, roll, dG));
+                       0.0025f * s.weight * s.shake3 + 0.1f * s.shake1 * s.aftershock;
+    w.Q = Quaternion::LookRotation(dG, Turn(w.U, roll, dG));
+}
 
-    if (!Finite(P) || !Finite(Q)) {
+void DynaChaseCamera::WidenLens(DynaChaseState& state, float speed, float dt, DynaChaseResult& result) const {
+    if (!useDynamicFov) {
+        state.fovOffset = 0.0f;
+        result.fieldOfViewDelta = 0.0f;
+        return;
+    }
+    const float m = state.movementG.z;
+    const float f = m > 0.0f ? SoftSaturate(m) : 0.5f * SoftSaturate(2.0f * m);
+    state.fovOffset = SmoothToward(state.fovOffset, 20.0f * f + dynamicFovGain * SoftSaturate(speed / 36.0f),
+                                   dynamicFovResponse, dt);
+    state.fovOffset = Mathf::Max(state.fovOffset, -fovDecreaseClamp);
+    result.fieldOfViewDelta = effectStrength * state.fovOffset;
+}
+
+bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame& frame, DynaChaseResult& result) {
+    engine::Transform* follow = frame.followTarget;
+    CarController* car = ResolveCar(follow);
+    if (frame.dt < 0.0f || !state.bound || state.followTarget.Get() != follow || state.car.Get() != car) {
+        state.Reset(follow, car, frame.framing.hasStages, frame.physicsClock);
+    }
+    if (!(frame.dt > 0.0f) || follow == nullptr || !state.carTransform || !state.carBody ||
+        !Finite(frame.rawPosition) || !Finite(frame.rawOrientation)) {
+        return false;
+    }
+    ChaseWork w;
+    if (!TrackCar(state, frame, w)) {
+        return false;
+    }
+    ShakeAndSpring(state, frame.dt, w);
+    if (!BuildFrames(state, frame, w) || !PlaceCamera(state, frame, w)) {
+        return false;
+    }
+    AimCamera(state, w);
+    if (!Finite(w.P) || !Finite(w.Q)) {
         state.Reset(follow, car, frame.framing.hasStages, frame.physicsClock);
         return false;
     }
-
-    // Blend into the rig's own pose.
+    // Blend into the rig's own pose; both corrections are replaced.
     const float t = Mathf::Clamp01(effectStrength);
     const Vector3 finalPosition = frame.rawPosition + frame.positionCorrection;
     const Quaternion finalOrientation = frame.rawOrientation * frame.orientationCorrection;
-    result.positionCorrection = finalPosition + (P - finalPosition) * t - frame.rawPosition;
+    result.positionCorrection = finalPosition + (w.P - finalPosition) * t - frame.rawPosition;
     result.orientationCorrection =
-        Quaternion::Inverse(frame.rawOrientation) * Quaternion::Slerp(finalOrientation, Q, t);
-
-    if (useDynamicFov) {
-        const float m = state.movementG.z;
-        const float f = m > 0.0f ? SoftSaturate(m) : 0.5f * SoftSaturate(2.0f * m);
-        state.fovOffset = SmoothToward(state.fovOffset, 20.0f * f + dynamicFovGain * SoftSaturate(S / 36.0f),
-                                       dynamicFovResponse, dt);
-        state.fovOffset = Mathf::Max(state.fovOffset, -fovDecreaseClamp);
-        result.fieldOfViewDelta = effectStrength * state.fovOffset;
-    } else {
-        state.fovOffset = 0.0f;
-        result.fieldOfViewDelta = 0.0f;
-    }
+        Quaternion::Inverse(frame.rawOrientation) * Quaternion::Slerp(finalOrientation, w.Q, t);
+    WidenLens(state, w.S, frame.dt, result);
     return true;
 }
 

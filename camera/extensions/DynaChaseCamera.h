@@ -182,6 +182,16 @@ public:
                                       float k, float extraDistance) const;
 
 private:
+    struct ChaseWork;
+    /// Steps of the frame law: the car's motion and heading, shake and spring, the view frames,
+    /// the camera's place, its aim, and the lens.
+    bool TrackCar(DynaChaseState& state, const DynaChaseFrame& frame, ChaseWork& w) const;
+    void ShakeAndSpring(DynaChaseState& state, float dt, ChaseWork& w) const;
+    bool BuildFrames(const DynaChaseState& state, const DynaChaseFrame& frame, ChaseWork& w) const;
+    bool PlaceCamera(DynaChaseState& state, const DynaChaseFrame& frame, ChaseWork& w) const;
+    void AimCamera(const DynaChaseState& state, ChaseWork& w) const;
+    void WidenLens(DynaChaseState& state, float speed, float dt, DynaChaseResult& result) const;
+
     int32_t generation_ = 0;
 };
 

@@ -43,6 +43,9 @@ void SplineLateralLock::PostPipelineStageCallback(engine::VirtualCamera& camera,
     }
     PostFinalStage(state.positionCorrection, state.rawOrientation, state.orientationCorrection, state.rawPosition,
                    state.referenceUp, state.referenceLookAt);
+    if (locked_ && lookAt_) {
+        state.hasLookAt = true;
+    }
 }
 
 void SplineLateralLock::PostFinalStage(Vector3& positionCorrection, Quaternion& rawOrientation,
