@@ -33,7 +33,8 @@ void AimPovTransitionBySignal::Awake() {
     for (std::size_t i = 0; i < signalData.size(); ++i) {
         const std::optional<DataType> type = ParseDataType(signalData[i].signalName);
         if (!type) {
-            engine::Log::Error("AimPovTransitionBySignal.Awake: не найден DataType " + signalData[i].signalName);
+            engine::Log::Error("AimPovTransitionBySignal.Awake: не найден DataType " +
+                               signalData[i].signalName);
             continue;
         }
         entryTokens_.push_back(i);
@@ -61,7 +62,8 @@ float AimPovTransitionBySignal::TargetHorizontal(const SignalData& entry) const 
     if (forward.sqrMagnitude() < 0.0001f) {
         return entry.povX;
     }
-    const float heading = Mathf::Repeat(Mathf::Atan2(forward.x, forward.z) * Mathf::Rad2Deg + entry.povX, 360.0f);
+    const float heading =
+        Mathf::Repeat(Mathf::Atan2(forward.x, forward.z) * Mathf::Rad2Deg + entry.povX, 360.0f);
     return heading > 180.0f ? heading - 360.0f : heading;
 }
 
@@ -89,7 +91,8 @@ bool AimPovTransitionBySignal::ApplyImmediately(DataType type) {
             return true;
         }
     }
-    engine::Log::Warning("AimPovTransitionBySignal.ApplyImmediately: не найден DataType " + std::string(name));
+    engine::Log::Warning("AimPovTransitionBySignal.ApplyImmediately: не найден DataType " +
+                         std::string(name));
     return false;
 }
 

@@ -35,19 +35,29 @@ void CameraMinimap::Awake() {
         go->SetActive(false);
     }
     rotation_ = transform().rotation();
-    DataRouter::Subscribe(DataType::StateRaceIntro_Activated, ObserverCallback::Bind<&CameraMinimap::Show>(this));
-    DataRouter::Subscribe(DataType::RacePlayerInstantiated, ObserverCallback::Bind<&CameraMinimap::Attach>(this));
-    DataRouter::Subscribe(DataType::StateRaceEnd_Activated, ObserverCallback::Bind<&CameraMinimap::Hide>(this));
-    DataRouter::Subscribe(DataType::StateRaceExiting_Activated, ObserverCallback::Bind<&CameraMinimap::Hide>(this));
-    DataRouter::Subscribe(DataType::StateRaceRestart_Activated, ObserverCallback::Bind<&CameraMinimap::Hide>(this));
+    DataRouter::Subscribe(DataType::StateRaceIntro_Activated,
+                          ObserverCallback::Bind<&CameraMinimap::Show>(this));
+    DataRouter::Subscribe(DataType::RacePlayerInstantiated,
+                          ObserverCallback::Bind<&CameraMinimap::Attach>(this));
+    DataRouter::Subscribe(DataType::StateRaceEnd_Activated,
+                          ObserverCallback::Bind<&CameraMinimap::Hide>(this));
+    DataRouter::Subscribe(DataType::StateRaceExiting_Activated,
+                          ObserverCallback::Bind<&CameraMinimap::Hide>(this));
+    DataRouter::Subscribe(DataType::StateRaceRestart_Activated,
+                          ObserverCallback::Bind<&CameraMinimap::Hide>(this));
 }
 
 void CameraMinimap::OnDestroy() {
-    DataRouter::Unsubscribe(DataType::StateRaceIntro_Activated, ObserverCallback::Bind<&CameraMinimap::Show>(this));
-    DataRouter::Unsubscribe(DataType::RacePlayerInstantiated, ObserverCallback::Bind<&CameraMinimap::Attach>(this));
-    DataRouter::Unsubscribe(DataType::StateRaceEnd_Activated, ObserverCallback::Bind<&CameraMinimap::Hide>(this));
-    DataRouter::Unsubscribe(DataType::StateRaceExiting_Activated, ObserverCallback::Bind<&CameraMinimap::Hide>(this));
-    DataRouter::Unsubscribe(DataType::StateRaceRestart_Activated, ObserverCallback::Bind<&CameraMinimap::Hide>(this));
+    DataRouter::Unsubscribe(DataType::StateRaceIntro_Activated,
+                            ObserverCallback::Bind<&CameraMinimap::Show>(this));
+    DataRouter::Unsubscribe(DataType::RacePlayerInstantiated,
+                            ObserverCallback::Bind<&CameraMinimap::Attach>(this));
+    DataRouter::Unsubscribe(DataType::StateRaceEnd_Activated,
+                            ObserverCallback::Bind<&CameraMinimap::Hide>(this));
+    DataRouter::Unsubscribe(DataType::StateRaceExiting_Activated,
+                            ObserverCallback::Bind<&CameraMinimap::Hide>(this));
+    DataRouter::Unsubscribe(DataType::StateRaceRestart_Activated,
+                            ObserverCallback::Bind<&CameraMinimap::Hide>(this));
 }
 
 void CameraMinimap::ClearTexture() {
@@ -69,7 +79,8 @@ void CameraMinimap::Show() {
 }
 
 void CameraMinimap::Attach() {
-    const engine::Ref<CarController> car = DataRouter::GetData<engine::Ref<CarController>>(DataType::RacePlayerInstantiated);
+    const engine::Ref<CarController> car =
+        DataRouter::GetData<engine::Ref<CarController>>(DataType::RacePlayerInstantiated);
     if (!car) {
         return;
     }

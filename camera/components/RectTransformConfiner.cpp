@@ -74,7 +74,8 @@ void RectTransformConfiner::ReleaseInput() {
     }
 }
 
-void RectTransformConfiner::PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
+void RectTransformConfiner::PostPipelineStageCallback(engine::VirtualCamera& camera,
+                                                      engine::CameraStageKind stage,
                                                       engine::CameraState& /*state*/, float /*deltaTime*/) {
     if (stage != engine::CameraStageKind::Aim || &camera != vCamera.Get()) {
         return;
@@ -86,7 +87,8 @@ void RectTransformConfiner::PostPipelineStageCallback(engine::VirtualCamera& cam
     bool inside = false;
     if (engine::Input::touchCount() > 0 && rect_) {
         const engine::Touch touch = engine::Input::GetTouch(0);
-        inside = rect_->Contains(touch.position) && (!pointerOverInterface || !pointerOverInterface(touch.fingerId));
+        inside = rect_->Contains(touch.position) &&
+                 (!pointerOverInterface || !pointerOverInterface(touch.fingerId));
     }
     ReadInput(inside);
 }

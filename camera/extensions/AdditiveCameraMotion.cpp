@@ -27,7 +27,8 @@ void AdditiveCameraMotion::LateUpdate() {
     const float shake = Mathf::Min(v.magnitude() * 0.02f, 1.0f) * speedShake;
     const float t = engine::Time::time() * shakeFrequency;
     x.Step(shake * (MotionNoiseX(t) - 0.5f) - a.x * lateralForce, springStrength, damping, dt);
-    y.Step(bumpForce * (-a.y) - a.z * accelerationForce + shake * (MotionNoiseY(t) - 0.5f), springStrength, damping, dt);
+    y.Step(bumpForce * (-a.y) - a.z * accelerationForce + shake * (MotionNoiseY(t) - 0.5f), springStrength,
+           damping, dt);
     z.Step(0.0f, springStrength, damping, dt);
     pitch.Step(a.z * pitchForce, springStrength, damping, dt);
     yaw.Step(0.0f, springStrength, damping, dt);
@@ -40,7 +41,8 @@ void AdditiveCameraMotion::LateUpdate() {
     // On top of the pose the rig gave the camera this frame.
     engine::Transform& own = transform();
     own.SetLocalPosition(own.localPosition() + Vector3{x.position, y.position, z.position});
-    own.SetLocalRotation(own.localRotation() * Quaternion::Euler(pitch.position, yaw.position, roll.position));
+    own.SetLocalRotation(own.localRotation() *
+                         Quaternion::Euler(pitch.position, yaw.position, roll.position));
 }
 
 }  // namespace zephrin

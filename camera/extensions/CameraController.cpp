@@ -16,7 +16,8 @@ void CameraController::Update() {
         return;
     }
     const float wheel = engine::Input::GetAxis("Mouse ScrollWheel");
-    camera->lens.fieldOfView = engine::Mathf::Clamp(camera->lens.fieldOfView - wheel * zoomSpeed, 40.0f, 100.0f);
+    camera->lens.fieldOfView =
+        engine::Mathf::Clamp(camera->lens.fieldOfView - wheel * zoomSpeed, 40.0f, 100.0f);
 }
 
 }  // namespace zephrin

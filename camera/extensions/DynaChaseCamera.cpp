@@ -172,8 +172,8 @@ float DynaChaseCamera::FastAtan(float z) {
     return std::copysign(q, z);
 }
 
-void DynaChaseCamera::SpringStep(float& position, float& velocity, float goal, float goalVelocity, float stiffness,
-                                 float damping, float dt) {
+void DynaChaseCamera::SpringStep(float& position, float& velocity, float goal, float goalVelocity,
+                                 float stiffness, float damping, float dt) {
     // A zero step must hold still; the approximate arctangent below would not give the start back.
     if (!(dt > 0.0f)) {
         return;
@@ -217,16 +217,18 @@ void DynaChaseCamera::SpringStep(float& position, float& velocity, float goal, f
     }
 }
 
-void DynaChaseCamera::MeasureAcceleration(DynaChaseState& state, Vector3 velocity, float dt, double physicsClock,
-                                          float gravity) const {
+void DynaChaseCamera::MeasureAcceleration(DynaChaseState& state, Vector3 velocity, float dt,
+                                          double physicsClock, float gravity) const {
     const double advance = physicsClock - state.lastFixedTime;
     if (advance > 0.0001) {
         const float dtF = static_cast<float>(advance);
         const float g = Mathf::Max(Mathf::Abs(gravity), 0.001f);
-        const Quaternion carRotation = state.carTransform ? state.carTransform->rotation() : Quaternion::identity;
+        const Quaternion carRotation =
+            state.carTransform ? state.carTransform->rotation() : Quaternion::identity;
         const Vector3 a = Quaternion::Inverse(carRotation) * ((velocity - state.previousVelocity) / dtF);
         const Vector3 measured = Vector3::ClampMagnitude({-a.x / g, a.y / g, a.z / g}, maximumMeasuredG);
-        const Vector3 jerk = jerkMultiplier * (state.previousG - measured) / dtF / Mathf::Max(jerkDivisor, 0.001f);
+        const Vector3 jerk =
+            jerkMultiplier * (state.previousG - measured) / dtF / Mathf::Max(jerkDivisor, 0.001f);
         state.jerk = Vector3::ClampMagnitude(jerk, maximumJerk);
         state.previousVelocity = velocity;
         state.rawG = state.previousG = measured;
@@ -253,9 +255,9 @@ Vector3 DynaChaseCamera::SlopeCameraOffset(Vector3 p, Quaternion look, Quaternio
     return q + c;
 }
 
-Vector3 DynaChaseCamera::SlopeStabilisation(DynaChaseState& state, const DynaChaseFrame& frame, float carPitch,
-                                            float k, float extraDistance, float pitchDelta, Vector3 localRel,
-                                            float dt) const {
+Vector3 DynaChaseCamera::SlopeStabilisation(DynaChaseState& state, const DynaChaseFrame& frame,
+                                            float carPitch, float k, float extraDistance, float pitchDelta,
+                                            Vector3 localRel, float dt) const {
     auto clear = [&state, carPitch] {
         state.steadyTime = 0.0f;
         state.levelReferenceValid = false;
@@ -269,8 +271,8 @@ Vector3 DynaChaseCamera::SlopeStabilisation(DynaChaseState& state, const DynaCha
     const DynaChaseFraming& f = frame.framing;
     const engine::Vector2 centre{0.5f, 0.5f};
     const Vector3 offsetGap = f.composerTrackedOffset - f.framingTrackedOffset;
-    const bool works = stabilizeSustainedSlopes && state.hasFramingStages && f.hasStages && f.followIsLookAt &&
-                       f.framingScreen == centre && f.composerScreen == centre &&
+    const bool works = stabilizeSustainedSlopes && state.hasFramingStages && f.hasStages &&
+                       f.followIsLookAt && f.framingScreen == centre && f.composerScreen == centre &&
                        f.framingTrackedOffset.x == 0.0f && f.composerTrackedOffset.x == 0.0f &&
                        offsetGap.sqrMagnitude() > 0.0001f;
     if (!works) {
@@ -284,9 +286,9 @@ Vector3 DynaChaseCamera::SlopeStabilisation(DynaChaseState& state, const DynaCha
     const Vector3 m = Vector3::Normalize(offsetGap);
     const float dist0 = Mathf::Max(f.cameraDistance, 0.01f);
     const Quaternion pitchRot = Quaternion::AngleAxis(-carPitch, Vector3::right);
-    const Vector3 levelPoint = SlopeCameraOffset(f.framingTrackedOffset - m * dist0,
-                                                 Quaternion::LookRotation(m, Vector3::up), Quaternion::identity, k,
-                                                 extraDistance);
+    const Vector3 levelPoint =
+        SlopeCameraOffset(f.framingTrackedOffset - m * dist0, Quaternion::LookRotation(m, Vector3::up),
+                          Quaternion::identity, k, extraDistance);
     const Vector3 currentPoint = SlopeCameraOffset(
         localRel, Quaternion::AngleAxis(-pitchDelta * kRad2Deg, Vector3::right), pitchRot, k, extraDistance);
     const Vector3 levelledCurrent = Quaternion::Inverse(pitchRot) * currentPoint;
@@ -303,7 +305,8 @@ Vector3 DynaChaseCamera::SlopeStabilisation(DynaChaseState& state, const DynaCha
     const float w = Mathf::Exp(-h);
     const Vector3 oldLag1 = state.slopeLag1;
     state.slopeLag1 = state.slopeTarget + (oldLag1 - state.slopeTarget) * w;
-    state.slopeLag2 = state.slopeTarget + w * ((oldLag1 - state.slopeTarget) * h + (state.slopeLag2 - state.slopeTarget));
+    state.slopeLag2 =
+        state.slopeTarget + w * ((oldLag1 - state.slopeTarget) * h + (state.slopeLag2 - state.slopeTarget));
     return state.slopeLag2;
 }
 
@@ -356,7 +359,8 @@ bool DynaChaseCamera::TrackCar(DynaChaseState& state, const DynaChaseFrame& fram
 
     // Slip: negative when the travel direction lies clockwise of the nose seen from above.
     w.slip = -Vector3::SignedAngle(w.Fh, state.heading, w.U) * kDeg2Rad;
-    if (w.V.sqrMagnitude() > 0.0001f && Vector3::Dot(w.F, Vector3::Normalize(w.V)) < reverseDirectionDotThreshold) {
+    if (w.V.sqrMagnitude() > 0.0001f &&
+        Vector3::Dot(w.F, Vector3::Normalize(w.V)) < reverseDirectionDotThreshold) {
         w.slip = 0.0f;
     }
     state.slipLean = SmoothToward(state.slipLean, slipDirectionInfluence * SoftSaturate(2.0f * w.slip),
@@ -373,7 +377,8 @@ bool DynaChaseCamera::TrackCar(DynaChaseState& state, const DynaChaseFrame& fram
 void DynaChaseCamera::ShakeAndSpring(DynaChaseState& state, float dt, ChaseWork& w) const {
     ShakeInputs& shake = w.shake;
     shake.weight =
-        1.0f / (1.0f + Mathf::Exp((speedShakeOffset + 5.0f) - w.S / (9.0f * Mathf::Max(speedShakeFactor, 0.01f))));
+        1.0f /
+        (1.0f + Mathf::Exp((speedShakeOffset + 5.0f) - w.S / (9.0f * Mathf::Max(speedShakeFactor, 0.01f))));
     const float periodScale = w.S / 12.0f < 0.0f ? 10.0f : 10.0f - Mathf::Min(w.S / 12.0f, 6.0f);
     const float c1 = state.channel1.Next(periodScale, shakeTimeMultiplier.x, dt);
     const float c2 = state.channel2.Next(periodScale, shakeTimeMultiplier.y, dt);
@@ -392,7 +397,8 @@ void DynaChaseCamera::ShakeAndSpring(DynaChaseState& state, float dt, ChaseWork&
     w.springOffset = Mathf::Clamp(state.springPosition, -maximumSpringOffset, maximumSpringOffset);
 }
 
-bool DynaChaseCamera::BuildFrames(const DynaChaseState& state, const DynaChaseFrame& frame, ChaseWork& w) const {
+bool DynaChaseCamera::BuildFrames(const DynaChaseState& state, const DynaChaseFrame& frame,
+                                  ChaseWork& w) const {
     w.carPitch = ElevationAngle(w.F, w.U);
     const float camPitch = ElevationAngle(frame.rawOrientation * Vector3::forward, w.U);
     w.pitchDelta = WrapDegrees(camPitch - w.carPitch) * kDeg2Rad;
@@ -404,7 +410,8 @@ bool DynaChaseCamera::BuildFrames(const DynaChaseState& state, const DynaChaseFr
     }
     // A no slip, B slip, C slip and slope, D the view.
     w.A = FrameOf(Vector3::Normalize(Turn(state.heading, w.pitchDelta, w.R)), w.U);
-    w.B = FrameOf(Vector3::Normalize(Turn(Turn(state.heading, state.slipLean, w.carUp), w.pitchDelta, w.R)), w.U);
+    w.B = FrameOf(Vector3::Normalize(Turn(Turn(state.heading, state.slipLean, w.carUp), w.pitchDelta, w.R)),
+                  w.U);
     w.C = FrameOf(Vector3::Normalize(Turn(w.B.d, w.slope, w.R)), w.U);
     w.D = FrameOf(Vector3::Normalize(Turn(Turn(w.chaseDir, w.pitchDelta, w.R), w.elevPitch, w.R)), w.U);
     return w.D.r.sqrMagnitude() > 0.0001f && w.D.u.sqrMagnitude() > 0.0001f;
@@ -457,7 +464,8 @@ bool DynaChaseCamera::PlaceCamera(DynaChaseState& state, const DynaChaseFrame& f
     const ShakeInputs& s = w.shake;
     w.P = posA + orbitShift + elevShift + slide + w.D.u * (w.springOffset - 0.1f * s.shake3 * s.aftershock) +
           w.carUp * (0.001f * s.weight * s.shake2 + 0.005f * s.shake3 * s.aftershock) +
-          w.D.r * (s.weight * s.shake1 * (s.jerk / 100.0f + 0.0005f) + 0.005f * s.shake2 * s.aftershock) + slopeShift;
+          w.D.r * (s.weight * s.shake1 * (s.jerk / 100.0f + 0.0005f) + 0.005f * s.shake2 * s.aftershock) +
+          slopeShift;
     return true;
 }
 
@@ -477,8 +485,8 @@ void DynaChaseCamera::AimCamera(const DynaChaseState& state, ChaseWork& w) const
         pb = 0.7f * SoftSaturate(10.0f * a) * kDeg2Rad;
     }
     const Vector3 dF = Turn(dE,
-                            pb + s.weight * s.shake2 * (s.jerk / 500.0f + 0.0009f) + 0.06f * s.shake3 * s.aftershock +
-                                0.02f * w.K * s.shake1,
+                            pb + s.weight * s.shake2 * (s.jerk / 500.0f + 0.0009f) +
+                                0.06f * s.shake3 * s.aftershock + 0.02f * w.K * s.shake1,
                             w.D.r);
     const Vector3 dG =
         Vector3::Normalize(Turn(dF, 0.0008f * s.weight * s.shake3 + 0.025f * s.shake1 * s.aftershock, w.D.u));
@@ -502,7 +510,8 @@ void DynaChaseCamera::WidenLens(DynaChaseState& state, float speed, float dt, Dy
     result.fieldOfViewDelta = effectStrength * state.fovOffset;
 }
 
-bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame& frame, DynaChaseResult& result) {
+bool DynaChaseCamera::PostFinalStage(DynaChaseState& state, const DynaChaseFrame& frame,
+                                     DynaChaseResult& result) {
     engine::Transform* follow = frame.followTarget;
     CarController* car = ResolveCar(follow);
     if (frame.dt < 0.0f || !state.bound || state.followTarget.Get() != follow || state.car.Get() != car) {

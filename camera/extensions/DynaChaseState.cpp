@@ -26,7 +26,8 @@ void ShakeChannel::Reset(uint32_t seed) {
 }
 
 float ShakeChannel::Next(float periodScale, float timeMultiplier, float dt) {
-    const float segment = engine::Mathf::Max(periodScale / 90.0f * engine::Mathf::Max(timeMultiplier, 0.01f), 0.001f);
+    const float segment =
+        engine::Mathf::Max(periodScale / 90.0f * engine::Mathf::Max(timeMultiplier, 0.01f), 0.001f);
     if (duration <= 0.0f) {
         duration = segment;
     }

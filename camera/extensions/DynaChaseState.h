@@ -92,7 +92,8 @@ struct DynaChaseState {
 
     /// Binds the record to the follow target and car and restarts every filter from the car's
     /// present motion; physicsClock is the physics time now, s.
-    void Reset(engine::Transform* target, CarController* boundCar, bool plainCameraStages, double physicsClock);
+    void Reset(engine::Transform* target, CarController* boundCar, bool plainCameraStages,
+               double physicsClock);
 };
 
 }  // namespace zephrin

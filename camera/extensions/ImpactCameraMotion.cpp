@@ -50,17 +50,21 @@ void ImpactCameraMotion::ApplyPose() {
     engine::Transform& target = *Target();
     const Vector3 localPosition = target.localPosition();
     const Quaternion localRotation = target.localRotation();
-    if (!applied_ || !PoseUnchanged(localPosition, localRotation, appliedLocalPosition_, appliedLocalRotation_)) {
+    if (!applied_ ||
+        !PoseUnchanged(localPosition, localRotation, appliedLocalPosition_, appliedLocalRotation_)) {
         // Someone else placed the target since our last frame: that pose is the new base.
         baseLocalPosition_ = localPosition;
         baseLocalRotation_ = localRotation;
     }
     const engine::Transform* parent = target.parent();
-    const Vector3 basePoint = parent != nullptr ? parent->TransformPoint(baseLocalPosition_) : baseLocalPosition_;
-    const Quaternion baseRotation = parent != nullptr ? parent->rotation() * baseLocalRotation_ : baseLocalRotation_;
+    const Vector3 basePoint =
+        parent != nullptr ? parent->TransformPoint(baseLocalPosition_) : baseLocalPosition_;
+    const Quaternion baseRotation =
+        parent != nullptr ? parent->rotation() * baseLocalRotation_ : baseLocalRotation_;
     const Vector3 position = basePoint + baseRotation * Vector3::right * (springX.position * positionScale) +
                              baseRotation * Vector3::up * (springY.position * positionScale);
-    target.SetPositionAndRotation(position, baseRotation * Quaternion::AngleAxis(roll.position, Vector3::forward));
+    target.SetPositionAndRotation(position,
+                                  baseRotation * Quaternion::AngleAxis(roll.position, Vector3::forward));
     appliedLocalPosition_ = target.localPosition();
     appliedLocalRotation_ = target.localRotation();
     applied_ = true;
@@ -72,7 +76,8 @@ void ImpactCameraMotion::OnDisable() {
     }
     applied_ = false;
     engine::Transform& target = *Target();
-    if (PoseUnchanged(target.localPosition(), target.localRotation(), appliedLocalPosition_, appliedLocalRotation_)) {
+    if (PoseUnchanged(target.localPosition(), target.localRotation(), appliedLocalPosition_,
+                      appliedLocalRotation_)) {
         target.SetLocalPosition(baseLocalPosition_);
         target.SetLocalRotation(baseLocalRotation_);
     }

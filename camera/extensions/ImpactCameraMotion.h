@@ -34,8 +34,8 @@ public:
     /// Places the target at base + spring offsets (keeping a base another script changed).
     void ApplyPose();
     /// The target's local pose still is the one applied last.
-    static bool PoseUnchanged(engine::Vector3 positionA, engine::Quaternion rotationA, engine::Vector3 positionB,
-                              engine::Quaternion rotationB);
+    static bool PoseUnchanged(engine::Vector3 positionA, engine::Quaternion rotationA,
+                              engine::Vector3 positionB, engine::Quaternion rotationB);
 
 private:
     engine::Transform* Target() const;

@@ -60,8 +60,8 @@ void RaceFramingCurves::WriteRig() {
     recomposer->tilt = rigValues_.tilt;
 }
 
-void RaceFramingCurves::PrePipelineMutateCameraState(engine::VirtualCamera& camera, engine::CameraState& /*state*/,
-                                                     float /*deltaTime*/) {
+void RaceFramingCurves::PrePipelineMutateCameraState(engine::VirtualCamera& camera,
+                                                     engine::CameraState& /*state*/, float /*deltaTime*/) {
     if (&camera != VirtualCameraOf()) {
         return;
     }
@@ -76,7 +76,8 @@ void RaceFramingCurves::PrePipelineMutateCameraState(engine::VirtualCamera& came
     WriteRig();
 }
 
-void RaceFramingCurves::PrePipeline(RigFramingValues& values, engine::Transform* followTarget, float fovFactor) {
+void RaceFramingCurves::PrePipeline(RigFramingValues& values, engine::Transform* followTarget,
+                                    float fovFactor) {
     if (values_ != &values) {
         // Another rig's values: the old rig keeps what it had before we touched it.
         RestoreBaseline();
@@ -90,7 +91,8 @@ void RaceFramingCurves::PrePipeline(RigFramingValues& values, engine::Transform*
         RestoreBaseline();
         return;
     }
-    if (captured_ && (capturedOffsetMode_ != useTrackedOffsetInsteadOfDistance || capturedTiltMode_ != applySpeedTilt)) {
+    if (captured_ &&
+        (capturedOffsetMode_ != useTrackedOffsetInsteadOfDistance || capturedTiltMode_ != applySpeedTilt)) {
         RestoreBaseline();
     }
     if (!captured_) {
@@ -99,7 +101,8 @@ void RaceFramingCurves::PrePipeline(RigFramingValues& values, engine::Transform*
     if (useTrackedOffsetInsteadOfDistance) {
         values.trackedOffsetZ = EvaluateClamped(trackedOffsetZByFov, fovFactor, baseline_.trackedOffsetZ);
     } else {
-        values.cameraDistance = Mathf::Max(EvaluateClamped(distanceByFov, fovFactor, baseline_.cameraDistance), 0.01f);
+        values.cameraDistance =
+            Mathf::Max(EvaluateClamped(distanceByFov, fovFactor, baseline_.cameraDistance), 0.01f);
     }
     if (applySpeedTilt) {
         values.tilt = EvaluateClamped(tiltBySpeed, Mathf::Abs(car_->speed), baseline_.tilt);

@@ -36,21 +36,22 @@ void SplineLateralLock::Release() {
     locked_ = false;
 }
 
-void SplineLateralLock::PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
-                                                  engine::CameraState& state, float /*deltaTime*/) {
+void SplineLateralLock::PostPipelineStageCallback(engine::VirtualCamera& camera,
+                                                  engine::CameraStageKind stage, engine::CameraState& state,
+                                                  float /*deltaTime*/) {
     if (stage != engine::CameraStageKind::Finalize || &camera != VirtualCameraOf()) {
         return;
     }
-    PostFinalStage(state.positionCorrection, state.rawOrientation, state.orientationCorrection, state.rawPosition,
-                   state.referenceUp, state.referenceLookAt);
+    PostFinalStage(state.positionCorrection, state.rawOrientation, state.orientationCorrection,
+                   state.rawPosition, state.referenceUp, state.referenceLookAt);
     if (locked_ && lookAt_) {
         state.hasLookAt = true;
     }
 }
 
 void SplineLateralLock::PostFinalStage(Vector3& positionCorrection, Quaternion& rawOrientation,
-                                       Quaternion orientationCorrection, Vector3 rawPosition, Vector3 referenceUp,
-                                       Vector3& referenceLookAt) {
+                                       Quaternion orientationCorrection, Vector3 rawPosition,
+                                       Vector3 referenceUp, Vector3& referenceLookAt) {
     if (!locked_) {
         return;
     }

@@ -16,7 +16,8 @@ namespace {
 constexpr float kStageFrame = 0.016666668f;
 }  // namespace
 
-float StableBodyDamping::Compensation(float movement, float damping, float dt, float offset, float low, float high) {
+float StableBodyDamping::Compensation(float movement, float damping, float dt, float offset, float low,
+                                      float high) {
     if (damping < 0.0001f || dt < 0.0001f || (low <= offset && offset <= high)) {
         return 0.0f;
     }
@@ -32,7 +33,8 @@ Vector3 StableBodyDamping::PostBodyStage(const StableBodyFrame& frame) {
         return {};
     }
     const Vector3 p = frame.trackedPoint;
-    const bool ok = valid_ && previousTarget_.Get() == frame.followTarget && frame.previousStateValid && frame.dt > 0.0f;
+    const bool ok =
+        valid_ && previousTarget_.Get() == frame.followTarget && frame.previousStateValid && frame.dt > 0.0f;
     const Quaternion reference = frame.targetMovementOnly ? previousOrientation_ : frame.rawOrientation;
     const Vector3 previousPoint = previousPoint_;
     previousPoint_ = p;
@@ -57,8 +59,9 @@ Vector3 StableBodyDamping::PostBodyStage(const StableBodyFrame& frame) {
     return corr.sqrMagnitude() >= 1e-10f ? corr : Vector3{};
 }
 
-void StableBodyDamping::PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
-                                                  engine::CameraState& state, float deltaTime) {
+void StableBodyDamping::PostPipelineStageCallback(engine::VirtualCamera& camera,
+                                                  engine::CameraStageKind stage, engine::CameraState& state,
+                                                  float deltaTime) {
     if (stage != engine::CameraStageKind::Body || &camera != VirtualCameraOf()) {
         return;
     }

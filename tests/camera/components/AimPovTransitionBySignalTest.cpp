@@ -1,5 +1,5 @@
-#include "camera/components/AimPovTransitionBySignal.h"
 #include "ComponentsTestWorld.h"
+#include "camera/components/AimPovTransitionBySignal.h"
 #include "engine/camerarig/FramingTransposer.h"
 #include "engine/camerarig/PovAim.h"
 #include "engine/camerarig/VirtualCamera.h"
@@ -91,8 +91,10 @@ TEST_F(AimPovTransitionTest, HeadingRelativeToTheTargetIsBroughtIntoHalfTurns) {
         bool relative;
         float expected;
     };
-    for (const Case& c : {Case{100.0f, true, -170.0f}, Case{-30.0f, true, 60.0f}, Case{100.0f, false, 100.0f}}) {
-        EXPECT_NEAR(presets.TargetHorizontal(Signal{"", 0.0f, 0.5f, 0.5f, c.povX, 0.0f, c.relative}), c.expected, 1e-3f)
+    for (const Case& c :
+         {Case{100.0f, true, -170.0f}, Case{-30.0f, true, 60.0f}, Case{100.0f, false, 100.0f}}) {
+        EXPECT_NEAR(presets.TargetHorizontal(Signal{"", 0.0f, 0.5f, 0.5f, c.povX, 0.0f, c.relative}),
+                    c.expected, 1e-3f)
             << c.povX;
     }
     target->SetRotation(engine::Quaternion::AngleAxis(-90.0f, engine::Vector3::right));  // nose straight up
@@ -105,7 +107,8 @@ TEST_F(AimPovTransitionTest, UnknownNamesAreLoggedAndApplyImmediatelyStopsATrans
     engine::LogCapture log;
     auto& presets = Make({Signal{"NoSuchMessage", 1.0f, 0.1f, 0.1f, 0.0f, 0.0f, false},
                           Signal{"StateRacePhoto_Activated", 2.0f, 0.9f, 0.1f, 120.0f, -10.0f, false}});
-    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "AimPovTransitionBySignal.Awake: не найден DataType NoSuchMessage"));
+    EXPECT_TRUE(
+        log.Has(engine::LogLevel::Error, "AimPovTransitionBySignal.Awake: не найден DataType NoSuchMessage"));
     DataRouter::Publish(DataType::StateRacePhoto_Activated, true);
     world.Frame(3);
     ASSERT_TRUE(presets.transitionRunning());

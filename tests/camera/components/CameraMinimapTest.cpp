@@ -1,5 +1,5 @@
-#include "camera/components/CameraMinimap.h"
 #include "ComponentsTestWorld.h"
+#include "camera/components/CameraMinimap.h"
 #include "car/CarController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"

@@ -1,5 +1,5 @@
-#include "camera/components/RectTransformConfiner.h"
 #include "ComponentsTestWorld.h"
+#include "camera/components/RectTransformConfiner.h"
 #include "engine/camerarig/PovAim.h"
 #include "engine/camerarig/VirtualCamera.h"
 #include "engine/input/InputState.h"

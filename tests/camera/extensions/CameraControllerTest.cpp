@@ -52,8 +52,10 @@ TEST(DynaChaseCamera, FindsTheCarAboveTheFollowPointAndMeasuresItsWheelbase) {
     engine::GameObject& carObject = engine::GameObject::Create("Car");
     carObject.AddComponent<engine::Rigidbody>();
     auto& car = carObject.AddComponent<CarController>();
-    auto& front = engine::GameObject::Create("FL", carObject.transform()).AddComponent<engine::WheelCollider>();
-    auto& rear = engine::GameObject::Create("RL", carObject.transform()).AddComponent<engine::WheelCollider>();
+    auto& front =
+        engine::GameObject::Create("FL", carObject.transform()).AddComponent<engine::WheelCollider>();
+    auto& rear =
+        engine::GameObject::Create("RL", carObject.transform()).AddComponent<engine::WheelCollider>();
     front.transform().SetLocalPosition({-0.8f, 0.3f, 1.45f});
     rear.transform().SetLocalPosition({-0.8f, 0.3f, -1.25f});
     car.FrontLeftWheelCollider = &front;

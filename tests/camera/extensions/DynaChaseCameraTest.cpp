@@ -119,7 +119,8 @@ TEST_F(DynaChaseTest, SlideLeansTheViewByTheSaturatedSlipAngle) {
     body->SetVelocity(Vector3::right * 15.0f);
     Run(4.0f);
     const float slip = -engine::Mathf::PI / 2.0f;
-    EXPECT_NEAR(state.slipLean, chase->slipDirectionInfluence * DynaChaseCamera::SoftSaturate(2.0f * slip), 1e-3f);
+    EXPECT_NEAR(state.slipLean, chase->slipDirectionInfluence * DynaChaseCamera::SoftSaturate(2.0f * slip),
+                1e-3f);
     EXPECT_LT(state.slipLean, 0.0f);
 }
 
@@ -297,7 +298,8 @@ TEST_F(DynaChaseTest, EffectStrengthBlendsFromTheRigsOwnPose) {
     for (float strength : {0.0f, 0.25f, 0.5f}) {
         DynaChaseState copy = state;
         const DynaChaseResult blended = blend(strength, copy);
-        ExpectNear(frame.rawPosition + blended.positionCorrection, rigOwn + (fullPosition - rigOwn) * strength, 1e-3f);
+        ExpectNear(frame.rawPosition + blended.positionCorrection,
+                   rigOwn + (fullPosition - rigOwn) * strength, 1e-3f);
         EXPECT_NEAR(blended.fieldOfViewDelta, strength * full.fieldOfViewDelta, 1e-4f);
     }
     DynaChaseState copy = state;

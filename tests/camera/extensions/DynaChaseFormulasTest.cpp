@@ -51,7 +51,8 @@ TEST_P(SpringStepTest, MatchesNumericalIntegration) {
         DynaChaseCamera::SpringStep(x, v, c.goal, c.goalVelocity, c.stiffness, c.damping, dt);
         double rx = c.x, rv = c.v;
         Integrate(rx, rv, c.goal, c.goalVelocity, c.stiffness, c.damping, dt);
-        const double scale = std::abs(c.x - c.goal) + std::abs(c.v) * dt + std::abs(c.goalVelocity) * 0.1 + 0.01;
+        const double scale =
+            std::abs(c.x - c.goal) + std::abs(c.v) * dt + std::abs(c.goalVelocity) * 0.1 + 0.01;
         EXPECT_NEAR(x, rx, 0.004 * scale + 1e-4) << c.name << " dt " << dt;
         EXPECT_NEAR(v, rv, 0.004 * (std::abs(c.v) + std::abs(rv) + scale * std::sqrt(c.stiffness)) + 1e-3)
             << c.name << " dt " << dt;

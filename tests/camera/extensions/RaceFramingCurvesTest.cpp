@@ -16,7 +16,8 @@ TEST(RaceFramingCurves, EvaluateClampedHoldsTheEndKeysAndFallsBackWithoutKeys) {
     struct Case {
         float x, expected;
     };
-    for (const Case& c : {Case{0.2f, 2.0f}, Case{0.7f, 2.0f}, Case{0.9f, 1.005f}, Case{1.1f, 0.01f}, Case{3.0f, 0.01f}}) {
+    for (const Case& c :
+         {Case{0.2f, 2.0f}, Case{0.7f, 2.0f}, Case{0.9f, 1.005f}, Case{1.1f, 0.01f}, Case{3.0f, 0.01f}}) {
         EXPECT_NEAR(RaceFramingCurves::EvaluateClamped(line, c.x, -1.0f), c.expected, 1e-4f) << c.x;
     }
     EXPECT_EQ(RaceFramingCurves::EvaluateClamped(AnimationCurve{}, 0.9f, 7.5f), 7.5f);

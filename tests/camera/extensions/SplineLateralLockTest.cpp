@@ -107,7 +107,8 @@ TEST_F(SplineLateralLockTest, HoldsTheOffsetAndAimsAtTheCar) {
     Vector3 correction;
     Quaternion rawOrientation = Quaternion::identity;
     Vector3 lookAt;
-    lock->PostFinalStage(correction, rawOrientation, rigCorrection, centre + right * 9.0f, Vector3::up, lookAt);
+    lock->PostFinalStage(correction, rawOrientation, rigCorrection, centre + right * 9.0f, Vector3::up,
+                         lookAt);
     EXPECT_EQ(correction, Vector3::zero) << "released: the rig's pose stands";
 }
 

@@ -63,8 +63,8 @@ TEST(ImpactMotionLaw, AHitDuringAHitAddsUpAndRestartsTheSoftDamping) {
     auto expectStep = [&law, dt](float dampingUsed) {
         const MotionSpring before = law.springX;
         law.Step(Vector3::zero, 0.0f, 0.0f, dt);
-        const float expected =
-            (before.velocity + (0.0f - before.position) * law.springStrength * dt) * std::exp(-dampingUsed * dt);
+        const float expected = (before.velocity + (0.0f - before.position) * law.springStrength * dt) *
+                               std::exp(-dampingUsed * dt);
         EXPECT_NEAR(law.springX.velocity, expected, std::abs(expected) * 1e-4f + 1e-4f);
     };
     for (int i = 0; i < 4; ++i) {  // 0.18 s: timers 0.18, 0.13, 0.08, 0.03 are positive

@@ -99,10 +99,11 @@ TEST(StableBodyDamping, CameraPathIsTheSameAtEveryFrameLength) {
         float worstPlain = 0.0f;
         // Skip the first second, while the lag builds up from a standing start.
         for (std::size_t i = 30; i < reference.cameraAtSharedTimes.size(); ++i) {
-            worstCorrected = std::max(worstCorrected,
-                                      (corrected.cameraAtSharedTimes[i] - reference.cameraAtSharedTimes[i]).magnitude());
-            worstPlain =
-                std::max(worstPlain, (plain.cameraAtSharedTimes[i] - reference.cameraAtSharedTimes[i]).magnitude());
+            worstCorrected =
+                std::max(worstCorrected,
+                         (corrected.cameraAtSharedTimes[i] - reference.cameraAtSharedTimes[i]).magnitude());
+            worstPlain = std::max(
+                worstPlain, (plain.cameraAtSharedTimes[i] - reference.cameraAtSharedTimes[i]).magnitude());
         }
         EXPECT_LT(worstCorrected, 0.01f) << fps;
         EXPECT_GT(worstPlain, 4.0f * worstCorrected + 0.05f) << fps << ": the uncorrected stage must differ";
@@ -118,7 +119,8 @@ TEST(StableBodyDamping, AFrameOfExactlyOneSixtiethGetsNoCorrection) {
 }
 
 /// The rig's own framing stage on its plain one-step law, with and without the extension.
-std::vector<Vector3> DriveRig(int framesPerSecond, bool withExtension, bool frameRateIndependentStage = false) {
+std::vector<Vector3> DriveRig(int framesPerSecond, bool withExtension,
+                              bool frameRateIndependentStage = false) {
     // A rig updates once per frame with a time step: every update gets a frame of its own.
     engine::TestWorld world(1.0 / framesPerSecond);
     engine::Transform& target = engine::GameObject::Create("Target").transform();
@@ -239,8 +241,8 @@ TEST(StableBodyDampingCompensation, CasesOfTheBand) {
         {"at one sixtieth", 0.4f, 1.0f, 1.0f / 60.0f, 1.0f, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(StableBodyDamping::Compensation(c.movement, c.damping, c.dt, c.offset, c.low, c.high), c.expected,
-                    1e-5f)
+        EXPECT_NEAR(StableBodyDamping::Compensation(c.movement, c.damping, c.dt, c.offset, c.low, c.high),
+                    c.expected, 1e-5f)
             << c.name;
     }
     EXPECT_NE(c30, 0.0f);
