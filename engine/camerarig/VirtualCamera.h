@@ -48,13 +48,14 @@ public:
     Ref<Transform> LookAt;
     LensSettings lens;
     StandbyUpdateMode standbyUpdate = StandbyUpdateMode::RoundRobin;
-    /// Whether the state of the last update may be damped from. Cleared by a warp of nothing,
-    /// by enabling the camera, and by callers who want the next update to cut.
+    /// Whether the state of the last update may be damped from. Cleared when the camera is enabled,
+    /// and by callers who want the next update to cut.
     bool PreviousStateIsValid = false;
     /// Transition option: when this camera becomes live, it starts from the main camera's pose
     /// (ForceCameraPosition with it) instead of its own last pose.
     bool inheritPosition = false;
-    /// How much of the target's pose the rig follows: 1 fully.
+    /// How much of the target's pose the rig follows: 1 fully. The base stages always follow fully;
+    /// extensions that need a full attachment read it.
     float followTargetAttachment = 1.0f;
     float lookAtTargetAttachment = 1.0f;
 

@@ -1,4 +1,5 @@
 #include "engine/camerarig/CameraBrain.h"
+#include "engine/camerarig/FramingTransposer.h"
 #include "engine/camerarig/VirtualCamera.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/TestWorld.h"
@@ -152,6 +153,28 @@ TEST_F(CameraBrainTest, ARigThatInheritsPositionStartsFromTheCamerasPose) {
     world.Frame();
     EXPECT_EQ(Shown(), Vector3(3, 0, 0)) << "a rig without stages stays where it was forced";
     EXPECT_EQ(b.transform().position(), Vector3(3, 0, 0));
+}
+
+TEST_F(CameraBrainTest, StandbyRigsAreKeptUpToDateByTheirMode) {
+    Transform& car = GameObject::Create("Car").transform();
+    MakeRig("Live", 30, Vector3::zero, 60.0f);
+    auto follow = [&](const std::string& name, StandbyUpdateMode mode) -> VirtualCamera& {
+        VirtualCamera& rig = MakeRig(name, 10, Vector3::zero, 60.0f);
+        rig.Follow = Ref<Transform>(&car);
+        rig.SetStage(FramingTransposer{}).cameraDistance = 5.0f;
+        rig.standbyUpdate = mode;
+        return rig;
+    };
+    VirtualCamera& warm = follow("Warm", StandbyUpdateMode::Always);
+    VirtualCamera& cold = follow("Cold", StandbyUpdateMode::Never);
+    VirtualCamera& turn = follow("Turn", StandbyUpdateMode::RoundRobin);
+    VirtualCamera& turn2 = follow("Turn2", StandbyUpdateMode::RoundRobin);
+    car.SetPosition(Vector3(0, 0, 100));
+    world.Frame(2);
+    EXPECT_EQ(warm.transform().position(), Vector3(0, 0, 95));
+    EXPECT_EQ(cold.transform().position(), Vector3::zero);
+    EXPECT_EQ(turn.transform().position(), Vector3(0, 0, 95)) << "one round-robin rig per frame";
+    EXPECT_EQ(turn2.transform().position(), Vector3(0, 0, 95));
 }
 
 }  // namespace
