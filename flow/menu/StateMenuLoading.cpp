@@ -124,7 +124,7 @@ void StateMenuLoading::Activate(bool fromRace) {
         context->LevelGenerator->ignoreSequencePathGenerators = true;
     }
     if (context->CamManager) {
-        context->CamManager->blendIgnoreTimeScale = true;
+        context->CamManager->SetBlendIgnoreTimeScale(true);
     }
     if (fromRace) {
         routine_ = context->TaskHost->StartTask(ReturnFromRaceRoutine(), "StateMenuLoading.ReturnFromRaceRoutine");

@@ -376,7 +376,7 @@ void StateRaceLoading::Activate() {
     DataRouter::Publish(DataType::StateRaceLoading_Activated, 0);
     GameContext* context = StateRace::Context();
     if (context != nullptr && context->CamManager) {
-        context->CamManager->blendIgnoreTimeScale = false;
+        context->CamManager->SetBlendIgnoreTimeScale(false);
     }
     if (loading.readyHandler == 0) {
         loading.readyHandler = engine::LevelGenerator::onReady().Add([] { OnRoadReady(); });

@@ -48,7 +48,7 @@ CarController* PlayerCar() {
 void SetBlendIgnoresTimeScale(bool ignore) {
     GameContext* context = Context();
     if (context != nullptr && context->CamManager) {
-        context->CamManager->blendIgnoreTimeScale = ignore;
+        context->CamManager->SetBlendIgnoreTimeScale(ignore);
     }
 }
 

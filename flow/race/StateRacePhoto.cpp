@@ -18,7 +18,7 @@ bool active = false;
 void SetBlendIgnoresTimeScale(bool ignore) {
     GameContext* context = StateRace::Context();
     if (context != nullptr && context->CamManager) {
-        context->CamManager->blendIgnoreTimeScale = ignore;
+        context->CamManager->SetBlendIgnoreTimeScale(ignore);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "flow/scenes/GameScenes.h"
 
-#include "camera/CamManager.h"
+#include "camera/CamDirectorBuilder.h"
 #include "car/wheels/Skidmarks.h"
 #include "core/environment/EnvironmentManager.h"
 #include "engine/level/FloatingOrigin.h"
@@ -65,7 +65,7 @@ void BuildEnvironment() {
 void GameScenes::BuildRaceScene(engine::Scene&) {
     BuildRoadGenerator();
     SkyBuilder::Build("Sky");
-    engine::GameObject::Create("CameraDirector").AddComponent<CamManager>();
+    CamDirectorBuilder::Build("CameraDirector");
     BuildEnvironment();
     engine::GameObject::Create("Skidmarks").AddComponent<Skidmarks>();
 }
