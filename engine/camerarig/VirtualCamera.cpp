@@ -129,6 +129,9 @@ void VirtualCamera::UpdateCameraState(Vector3 worldUp, float deltaTime) {
     for (CameraExtension* extension : extensions) {
         extension->PrePipelineMutateCameraState(*this, state, stageTime);
     }
+    if (stageTime < 0.0f) {
+        SettleBodyAndAim(state);
+    }
     for (std::size_t i = 0; i < stages_.size(); ++i) {
         CameraStage* stage = stages_[i].get();
         if (stage != nullptr && stage->enabled && stage->IsValid(*this)) {
@@ -146,6 +149,29 @@ void VirtualCamera::UpdateCameraState(Vector3 worldUp, float deltaTime) {
     hasState_ = true;
     transform().SetPositionAndRotation(state_.rawPosition, state_.rawOrientation);
     PreviousStateIsValid = true;
+}
+
+// The body places the camera by its orientation and the aim turns it from its position, so a cut
+// passes them back and forth until the framing stops changing: the cut shows the settled shot
+// instead of one that drifts into place over the next frames.
+void VirtualCamera::SettleBodyAndAim(CameraState& state) {
+    CameraStage* body = GetStage(CameraStageKind::Body);
+    CameraStage* aim = GetStage(CameraStageKind::Aim);
+    if (body == nullptr || aim == nullptr || !body->enabled || !aim->enabled || !body->IsValid(*this) ||
+        !aim->IsValid(*this)) {
+        return;
+    }
+    constexpr int kMaxPasses = 64;
+    // Sine of the turn between passes; an angle from a quaternion dot is too coarse in float.
+    constexpr float kSettledSine = 1e-6f;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const Vector3 before = state.rawOrientation * Vector3::forward;
+        body->MutateCameraState(*this, state, -1.0f);
+        aim->MutateCameraState(*this, state, -1.0f);
+        if (Vector3::Cross(before, state.rawOrientation * Vector3::forward).magnitude() < kSettledSine) {
+            return;
+        }
+    }
 }
 
 void VirtualCamera::OnTargetObjectWarped(Transform* target, Vector3 delta) {

@@ -35,7 +35,9 @@ enum class StandbyUpdateMode : int32_t { Never = 0, Always = 1, RoundRobin = 2 }
 /// for Body; the aim stage, callbacks for Aim; the noise stage, callbacks for Noise; callbacks for
 /// Finalize. A missing, disabled or invalid stage is skipped, its callbacks still run. The object
 /// is then put at the raw pose and the previous state becomes valid. A deltaTime < 0 is a no-time-
-/// step update: stages place the camera without damping.
+/// step update (a cut): stages place the camera without damping, and a body and an aim that depend
+/// on each other (the body places by the orientation, the aim turns from the position) are first
+/// run back and forth until the framing settles, so a cut shows the settled shot.
 class VirtualCamera : public Component {
 public:
     VirtualCamera() = default;
@@ -103,6 +105,7 @@ public:
 
 private:
     friend class CameraBrain;
+    void SettleBodyAndAim(CameraState& state);
     std::array<std::unique_ptr<CameraStage>, 3> stages_;
     CameraState state_;
     bool hasState_ = false;

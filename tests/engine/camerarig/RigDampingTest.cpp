@@ -1,4 +1,5 @@
 #include "engine/camerarig/CameraBrain.h"
+#include "engine/camerarig/Composer.h"
 #include "engine/camerarig/Damper.h"
 #include "engine/camerarig/FramingTransposer.h"
 #include "engine/camerarig/VirtualCamera.h"
@@ -28,8 +29,13 @@ public:
     void Update() override { transform().SetPosition(AnchorAt(Time::time())); }
 };
 
-// Camera positions at every 1/30 s over three seconds, run at `framesPerSecond`.
-std::vector<Vector3> ChasePath(int framesPerSecond, bool frameRateIndependent) {
+struct ChaseSample {
+    Vector3 position;
+    Vector3 forward;
+};
+
+// Camera poses at every 1/30 s over three seconds, run at `framesPerSecond`.
+std::vector<ChaseSample> ChasePath(int framesPerSecond, bool frameRateIndependent, bool withAim) {
     TestWorld world(1.0 / framesPerSecond);
     Transform& anchor = GameObject::Create("Car").transform();
     anchor.gameObject().AddComponent<PathMover>();
@@ -40,41 +46,67 @@ std::vector<Vector3> ChasePath(int framesPerSecond, bool frameRateIndependent) {
     rig.Follow = Ref<Transform>(&anchor);
     auto& body = rig.SetStage(FramingTransposer{});
     body.cameraDistance = 7.0f;
+    body.trackedObjectOffset = withAim ? Vector3(0, 2, -3) : Vector3::zero;
     body.xDamping = 0.6f;
     body.yDamping = 0.3f;
     body.zDamping = 1.0f;
     body.unlimitedSoftZone = true;
     body.frameRateIndependentDamping = frameRateIndependent;
+    // The aim looks a little above the car and damps its turns; the camera settles on the line
+    // through the two tracked points, looking slightly down.
+    if (withAim) {
+        rig.LookAt = Ref<Transform>(&anchor);
+        auto& aim = rig.SetStage(Composer{});
+        aim.trackedObjectOffset = Vector3(0, 1, 0);
+        aim.horizontalDamping = 0.5f;
+        aim.verticalDamping = 0.25f;
+    }
 
-    std::vector<Vector3> path;
+    std::vector<ChaseSample> path;
     const int perSample = framesPerSecond / 30;
     for (int frame = 1; frame <= framesPerSecond * 3; ++frame) {
         world.Frame();
         if (frame % perSample == 0) {
-            path.push_back(main.transform().position());
+            path.push_back({main.transform().position(), main.transform().forward()});
         }
     }
     return path;
 }
 
-float LargestGap(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+float LargestGap(const std::vector<ChaseSample>& a, const std::vector<ChaseSample>& b) {
     float largest = 0.0f;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        largest = Mathf::Max(largest, (a[i] - b[i]).magnitude());
+        largest = Mathf::Max(largest, (a[i].position - b[i].position).magnitude());
+    }
+    return largest;
+}
+
+float LargestTurn(const std::vector<ChaseSample>& a, const std::vector<ChaseSample>& b) {
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        largest = Mathf::Max(largest, Vector3::Angle(a[i].forward, b[i].forward));
     }
     return largest;
 }
 
 TEST(RigDamping, TheSameAnchorPathAt30And120FramesASecondGivesTheSameCameraPath) {
-    const std::vector<Vector3> slow = ChasePath(30, true);
-    const std::vector<Vector3> fast = ChasePath(120, true);
+    const std::vector<ChaseSample> slow = ChasePath(30, true, false);
+    const std::vector<ChaseSample> fast = ChasePath(120, true, false);
     ASSERT_EQ(slow.size(), 90u);
     ASSERT_EQ(fast.size(), 90u);
     EXPECT_LT(LargestGap(slow, fast), 0.05f);
-    EXPECT_GT((slow.back() - AnchorAt(3.0f)).magnitude(), 7.5f) << "the camera does lag behind its 7 m distance";
+    EXPECT_GT((slow.back().position - AnchorAt(3.0f)).magnitude(), 7.5f) << "the camera does lag behind its 7 m distance";
 
     // The plain one-step law is what this guards against: it drifts by a quarter metre here.
-    EXPECT_GT(LargestGap(ChasePath(30, false), ChasePath(120, false)), 0.2f);
+    EXPECT_GT(LargestGap(ChasePath(30, false, false), ChasePath(120, false, false)), 0.2f);
+
+    // With an aim the body places by the orientation the aim gave a frame before, which leaves a
+    // small frame-rate trace while the car weaves; a cut starts both runs from the settled shot.
+    const std::vector<ChaseSample> aimedSlow = ChasePath(30, true, true);
+    const std::vector<ChaseSample> aimedFast = ChasePath(120, true, true);
+    EXPECT_LT((aimedSlow.front().position - aimedFast.front().position).magnitude(), 0.03f);
+    EXPECT_LT(LargestGap(aimedSlow, aimedFast), 0.25f);
+    EXPECT_LT(LargestTurn(aimedSlow, aimedFast), 1.0f) << "degrees";
 }
 
 TEST(RigDamping, TheLawMatchesTheOneStepLawAtSixtyFramesASecondAndHoldsStillWhenTimeStands) {

@@ -82,6 +82,24 @@ TEST_F(RigStageTest, TheFramingBodyHoldsStillInItsDeadZoneAndNeverLetsThePointOu
     EXPECT_GT(Local(target->position()).x, softHalf * 2.0f);
 }
 
+TEST_F(RigStageTest, ACutShowsTheSettledShotOfABodyAndAnAimThatDependOnEachOther) {
+    target->SetPositionAndRotation(Vector3(0, 0, 0), Quaternion::Euler(0, 40, 0));
+    rig->Follow = Ref<Transform>(target);
+    rig->LookAt = Ref<Transform>(target);
+    auto& body = rig->SetStage(FramingTransposer{});
+    body.cameraDistance = 10.0f;
+    body.trackedObjectOffset = Vector3(0, 3, -4);
+    rig->SetStage(Composer{}).trackedObjectOffset = Vector3(0, 1, 0);
+    rig->UpdateCameraState(Vector3::up, -1.0f);
+    const CameraState first = rig->State();
+    rig->UpdateCameraState(Vector3::up, -1.0f);
+    EXPECT_LT((rig->State().rawPosition - first.rawPosition).magnitude(), 0.01f);
+    EXPECT_LT(Quaternion::Angle(rig->State().rawOrientation, first.rawOrientation), 0.05f);
+    // Settled: the camera looks along the line from the body's point to the aim's point.
+    const Vector3 line = target->TransformPoint(Vector3(0, 1, 0)) - target->TransformPoint(Vector3(0, 3, -4));
+    EXPECT_LT(Vector3::Angle(first.rawOrientation * Vector3::forward, line), 0.05f);
+}
+
 TEST_F(RigStageTest, TheComposerAimsAtTheLookAtTargetsPointWithLookAhead) {
     target->SetPosition(Vector3(10, 0, 10));
     rig->LookAt = Ref<Transform>(target);
