@@ -102,6 +102,10 @@ void CameraBrain::ManualUpdate() {
     }
     VirtualCamera* previous = active_.Get();
     if (live != previous) {
+        // A rig that was not kept up to date has a stale last pose: it starts from its settled shot.
+        if (live->lastUpdateFrame_ < frame - 1) {
+            live->PreviousStateIsValid = false;
+        }
         if (live->inheritPosition && hasShown_) {
             live->ForceCameraPosition(transform().position(), transform().rotation());
         }

@@ -44,7 +44,8 @@ struct CustomBlend {
 /// blend for the pair (first matching custom blend: exact names, then "to any", "from any", else
 /// defaultBlend) starts from what the camera showed; a cut or the first update after the brain
 /// was enabled shows the new rig at once. A rig with inheritPosition is first forced to the
-/// camera's pose. The shown state (final pose, lens) goes to the object's transform and to the
+/// camera's pose; a rig that was not updated in the previous frame (a standby rig left alone) starts
+/// from its settled shot instead of damping from its stale pose. The shown state (final pose, lens) goes to the object's transform and to the
 /// Camera component on the object (field of view, orthographic flag and size, clip planes).
 /// With no live rig the main camera is left alone. A second update in the same frame does not
 /// advance damping or blends.

@@ -169,12 +169,19 @@ TEST_F(CameraBrainTest, StandbyRigsAreKeptUpToDateByTheirMode) {
     VirtualCamera& cold = follow("Cold", StandbyUpdateMode::Never);
     VirtualCamera& turn = follow("Turn", StandbyUpdateMode::RoundRobin);
     VirtualCamera& turn2 = follow("Turn2", StandbyUpdateMode::RoundRobin);
+    cold.UpdateCameraState(Vector3::up, -1.0f);
     car.SetPosition(Vector3(0, 0, 100));
     world.Frame(2);
     EXPECT_EQ(warm.transform().position(), Vector3(0, 0, 95));
-    EXPECT_EQ(cold.transform().position(), Vector3::zero);
+    EXPECT_EQ(cold.transform().position(), Vector3(0, 0, -5));
     EXPECT_EQ(turn.transform().position(), Vector3(0, 0, 95)) << "one round-robin rig per frame";
     EXPECT_EQ(turn2.transform().position(), Vector3(0, 0, 95));
+
+    // The rig left alone does not glide from its stale pose once it goes live.
+    brain->defaultBlend = BlendDefinition{BlendDefinition::Style::Cut, 0.0f, {}};
+    cold.priority = 40;
+    world.Frame();
+    EXPECT_EQ(Shown(), Vector3(0, 0, 95));
 }
 
 }  // namespace
