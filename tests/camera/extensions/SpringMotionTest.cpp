@@ -148,6 +148,13 @@ TEST_F(SpringMotionComponents, ImpactTargetTakesAPoseSetByOthersAsItsNewBase) {
     impact.SetEnabled(false);
     EXPECT_NEAR(impact.transform().localPosition().y, 3.0f, 1e-5f);
     EXPECT_NEAR(impact.transform().localPosition().z, -6.0f, 1e-5f);
+
+    // Disabled after someone else moved the target: their pose stays.
+    impact.SetEnabled(true);
+    Accelerate({0.0f, 0.0f, 20.0f}, 5);
+    impact.transform().SetLocalPosition({1.0f, 1.0f, 1.0f});
+    impact.SetEnabled(false);
+    EXPECT_EQ(impact.transform().localPosition(), (Vector3{1.0f, 1.0f, 1.0f}));
 }
 
 TEST_F(SpringMotionComponents, AdditiveMotionAddsClampedOffsetsOnTopOfTheRigsPose) {
