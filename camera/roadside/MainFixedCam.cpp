@@ -47,6 +47,11 @@ float MainFixedCam::Between(float a, float b) {
     return RandomBetween(a, b, Uniform());
 }
 
+void MainFixedCam::OnValidate() {
+    minimumFOV = std::clamp(minimumFOV, 1.0f, 179.0f);
+    maximumFOV = std::clamp(maximumFOV, minimumFOV, 179.0f);
+}
+
 void MainFixedCam::Awake() {
     // Headless runs never read the clock, so the object's id stands in for it.
     generator_.InitState(gameObject().GetInstanceID());

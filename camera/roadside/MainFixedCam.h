@@ -160,6 +160,9 @@ public:
     /// Child-camera mode: puts the camera on the child that has the car in range.
     void UpdateChildCameras();
 
+    /// The designer edited the fields: the two field-of-view bounds are kept in range.
+    void OnValidate();
+
     /// Reseeds the component's generator (seeded from the object's id when it wakes, so that a
     /// headless run stays repeatable).
     void SeedRandom(int32_t seed);

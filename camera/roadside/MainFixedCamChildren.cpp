@@ -81,7 +81,7 @@ void MainFixedCam::ReleaseFromChild(ChildFixedCam& child) {
     camera->transform().SetParent(nullptr, true);
     child.transform().SetLocalRotation(engine::Quaternion::identity);
     if (CamManager* director = switcher.Get()) {
-        director->SwitchCamera(static_cast<CameraType>(0), true);
+        director->SwitchCamera(CamTypes::Fixed, true);
     }
     canTrackNow = false;
 }

@@ -117,6 +117,13 @@ TEST_F(MainFixedCamShot, FieldOfViewRangesAreClampedIntoTheBounds) {
         EXPECT_LE(scene.roadside->tightFov(), 15.0f);
         EXPECT_FLOAT_EQ(scene.roadside->wideFov(), 179.0f);
     }
+    scene.roadside->OnValidate();
+    EXPECT_FLOAT_EQ(scene.roadside->minimumFOV, 1.0f);
+    EXPECT_FLOAT_EQ(scene.roadside->maximumFOV, 179.0f);
+    scene.roadside->minimumFOV = 50.0f;
+    scene.roadside->maximumFOV = 30.0f;
+    scene.roadside->OnValidate();
+    EXPECT_FLOAT_EQ(scene.roadside->maximumFOV, 50.0f);
 }
 
 TEST_F(MainFixedCamShot, StaticShotsDriftAlongTheRoadAcrossSegmentsUpToItsEnd) {
