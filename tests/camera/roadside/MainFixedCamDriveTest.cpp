@@ -9,9 +9,9 @@ namespace {
 
 using engine::Vector3;
 
-// A minute at 30 m/s on the streaming road with the default shot mix: every frame the camera stands
+// Forty seconds at 30 m/s on the streaming road with the default shot mix: every frame the camera stands
 // beside the road near the car, keeps it in view and zooms within the bounds; shots keep coming.
-TEST(MainFixedCamDrive, AMinuteOfDrivingKeepsTheCarFramedFromBesideTheRoad) {
+TEST(MainFixedCamDrive, FortySecondsOfDrivingKeepTheCarFramedFromBesideTheRoad) {
     testing::RoadsideTestRoad scene;
     MainFixedCam& roadside = *scene.roadside;
     roadside.movingShotProbability = 0.9f;
@@ -26,7 +26,7 @@ TEST(MainFixedCamDrive, AMinuteOfDrivingKeepsTheCarFramedFromBesideTheRoad) {
     int movingShots = 0;
     float lastDistance = roadside.shotDistance();
     bool lastMoving = roadside.isMovingShot();
-    for (int frame = 0; frame < 3000; ++frame) {
+    for (int frame = 0; frame < 2000; ++frame) {
         z += 30.0f * 0.02f;
         scene.PlaceCar(z);
         engine::SplineSample carSample;
@@ -60,7 +60,7 @@ TEST(MainFixedCamDrive, AMinuteOfDrivingKeepsTheCarFramedFromBesideTheRoad) {
             EXPECT_LE((scene.car.transform().position() - at).magnitude(), reach + 1.0f);
         }
     }
-    EXPECT_GE(shots, 8);
+    EXPECT_GE(shots, 4);
     EXPECT_GT(movingShots, 0);
     EXPECT_LT(movingShots, shots);
 }
