@@ -30,6 +30,10 @@ public:
     /// Writes the stage's part of the state. deltaTime < 0, or a camera whose previous state is not
     /// valid, means no time step: the stage places the camera where it wants it, without damping.
     virtual void MutateCameraState(VirtualCamera& camera, CameraState& state, float deltaTime) = 0;
+    /// Places again for the state as it now stands, keeping the damping this update has already
+    /// worked out: the body for a new orientation, the aim for a new position. The camera runs it
+    /// after the aim so that the two agree within the frame; nothing by default.
+    virtual void Reframe(VirtualCamera& /*camera*/, CameraState& /*state*/) {}
     /// The target jumped by delta: damping state moves with it, so nothing trails across the jump.
     virtual void OnTargetObjectWarped(Transform* /*target*/, Vector3 /*delta*/) {}
     /// The camera was put at this pose; the stage takes it as its previous pose.

@@ -7,6 +7,32 @@
 
 namespace engine {
 
+bool Composer::Wanted(const CameraState& state, float& yaw, float& pitch) const {
+    const Vector3 toPoint = trackedPoint_ - state.rawPosition;
+    if (toPoint.sqrMagnitude() < 1e-8f) {
+        return false;
+    }
+    const float tanV = Mathf::Tan(state.lens.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float tanH = tanV * (state.lens.aspect > 0.0f ? state.lens.aspect : 1.0f);
+    float lookYaw = 0.0f;
+    float lookPitch = 0.0f;
+    rigdetail::YawPitchOf(toPoint, state.referenceUp, lookYaw, lookPitch);
+    yaw = lookYaw - Mathf::Atan(2.0f * (screenX - 0.5f) * tanH) * Mathf::Rad2Deg;
+    pitch = lookPitch + Mathf::Atan(2.0f * (0.5f - screenY) * tanV) * Mathf::Rad2Deg;
+    return true;
+}
+
+void Composer::Reframe(VirtualCamera& /*camera*/, CameraState& state) {
+    float wantedYaw = 0.0f;
+    float wantedPitch = 0.0f;
+    if (!hasPrevious_ || !Wanted(state, wantedYaw, wantedPitch)) {
+        return;
+    }
+    previousWantedYaw_ = wantedYaw;
+    previousWantedPitch_ = wantedPitch;
+    state.rawOrientation = rigdetail::FromYawPitch(wantedYaw - yawLag_, wantedPitch - pitchLag_, state.referenceUp);
+}
+
 bool Composer::IsValid(const VirtualCamera& camera) const { return camera.LookAt.Get() != nullptr; }
 
 void Composer::MutateCameraState(VirtualCamera& camera, CameraState& state, float deltaTime) {
@@ -31,17 +57,13 @@ void Composer::MutateCameraState(VirtualCamera& camera, CameraState& state, floa
     state.referenceLookAt = trackedPoint_;
     state.hasLookAt = true;
 
-    const Vector3 toPoint = trackedPoint_ - state.rawPosition;
-    if (toPoint.sqrMagnitude() < 1e-8f) {
+    float wantedYaw = 0.0f;
+    float wantedPitch = 0.0f;
+    if (!Wanted(state, wantedYaw, wantedPitch)) {
         return;
     }
     const float tanV = Mathf::Tan(state.lens.fieldOfView * 0.5f * Mathf::Deg2Rad);
     const float tanH = tanV * (state.lens.aspect > 0.0f ? state.lens.aspect : 1.0f);
-    float lookYaw = 0.0f;
-    float lookPitch = 0.0f;
-    rigdetail::YawPitchOf(toPoint, state.referenceUp, lookYaw, lookPitch);
-    const float wantedYaw = lookYaw - Mathf::Atan(2.0f * (screenX - 0.5f) * tanH) * Mathf::Rad2Deg;
-    const float wantedPitch = lookPitch + Mathf::Atan(2.0f * (0.5f - screenY) * tanV) * Mathf::Rad2Deg;
 
     if (!damp) {
         yawLag_ = 0.0f;

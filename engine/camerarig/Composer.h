@@ -35,11 +35,16 @@ public:
     CameraStageKind kind() const override { return CameraStageKind::Aim; }
     bool IsValid(const VirtualCamera& camera) const override;
     void MutateCameraState(VirtualCamera& camera, CameraState& state, float deltaTime) override;
+    /// Turns again from the state's position towards the same point, with the same damping lag.
+    void Reframe(VirtualCamera& camera, CameraState& state) override;
     void OnTargetObjectWarped(Transform* target, Vector3 delta) override;
     void ForceCameraPosition(Vector3 position, Quaternion rotation) override;
     std::unique_ptr<CameraStage> Clone() const override { return std::make_unique<Composer>(*this); }
 
 private:
+    /// Yaw and pitch that show the tracked point at the screen position from the state's position.
+    bool Wanted(const CameraState& state, float& yaw, float& pitch) const;
+
     Vector3 trackedPoint_;
     bool hasPrevious_ = false;
     Vector3 previousTargetPoint_;

@@ -53,10 +53,27 @@ void FramingTransposer::MutateCameraState(VirtualCamera& camera, CameraState& st
     }
     forcePending_ = false;
     state.rawPosition = wanted - orientation * lag_;
+    placementLocal_ = wantedLocal + lag_;
+    placed_ = true;
     previousTrackedPoint_ = tracked;
     previousOrientation_ = orientation;
     previousWanted_ = wanted;
     hasPrevious_ = true;
+}
+
+void FramingTransposer::Reframe(VirtualCamera& /*camera*/, CameraState& state) {
+    if (!placed_) {
+        return;
+    }
+    const Quaternion turned = state.rawOrientation;
+    const Vector3 shift = previousOrientation_ * placementLocal_ - turned * placementLocal_;
+    state.rawPosition += shift;
+    if (forcePending_) {
+        forcedPosition_ += shift;  // forced during this update: the force moves with the placement
+    }
+    // The next update measures from the orientation the camera ended with.
+    previousWanted_ += previousOrientation_ * (placementLocal_ - lag_) - turned * (placementLocal_ - lag_);
+    previousOrientation_ = turned;
 }
 
 void FramingTransposer::OnTargetObjectWarped(Transform* /*target*/, Vector3 delta) {

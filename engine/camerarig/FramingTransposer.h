@@ -56,6 +56,9 @@ public:
     CameraStageKind kind() const override { return CameraStageKind::Body; }
     bool IsValid(const VirtualCamera& camera) const override;
     void MutateCameraState(VirtualCamera& camera, CameraState& state, float deltaTime) override;
+    /// Moves the camera by what the new orientation changes in its placement (other moves made
+    /// since, e.g. by extensions, stay).
+    void Reframe(VirtualCamera& camera, CameraState& state) override;
     void OnTargetObjectWarped(Transform* target, Vector3 delta) override;
     void ForceCameraPosition(Vector3 position, Quaternion rotation) override;
     std::unique_ptr<CameraStage> Clone() const override { return std::make_unique<FramingTransposer>(*this); }
@@ -70,6 +73,9 @@ private:
     Vector3 lag_;
     bool forcePending_ = false;
     Vector3 forcedPosition_;
+    /// Camera-local placement of the last update (wanted offset plus lag), for Reframe.
+    Vector3 placementLocal_;
+    bool placed_ = false;
 };
 
 }  // namespace engine

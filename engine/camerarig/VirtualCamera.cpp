@@ -136,6 +136,9 @@ void VirtualCamera::UpdateCameraState(Vector3 worldUp, float deltaTime) {
         CameraStage* stage = stages_[i].get();
         if (stage != nullptr && stage->enabled && stage->IsValid(*this)) {
             stage->MutateCameraState(*this, state, stageTime);
+            if (static_cast<CameraStageKind>(i) == CameraStageKind::Aim) {
+                ReframeBodyAndAim(state);
+            }
         }
         for (CameraExtension* extension : extensions) {
             extension->PostPipelineStageCallback(*this, static_cast<CameraStageKind>(i), state, stageTime);
@@ -168,6 +171,29 @@ void VirtualCamera::SettleBodyAndAim(CameraState& state) {
         const Vector3 before = state.rawOrientation * Vector3::forward;
         body->MutateCameraState(*this, state, -1.0f);
         aim->MutateCameraState(*this, state, -1.0f);
+        if (Vector3::Cross(before, state.rawOrientation * Vector3::forward).magnitude() < kSettledSine) {
+            return;
+        }
+    }
+}
+
+// The body placed the camera by the orientation of the last update; the aim has turned it since.
+// Placing again by the new orientation, and turning again from the new place, with the damping
+// already worked out, makes the two agree within the frame, so the shot does not depend on how
+// many frames it took to get there.
+void VirtualCamera::ReframeBodyAndAim(CameraState& state) {
+    CameraStage* body = GetStage(CameraStageKind::Body);
+    CameraStage* aim = GetStage(CameraStageKind::Aim);
+    if (body == nullptr || aim == nullptr || !body->enabled || !aim->enabled || !body->IsValid(*this) ||
+        !aim->IsValid(*this)) {
+        return;
+    }
+    constexpr int kMaxPasses = 16;
+    constexpr float kSettledSine = 1e-6f;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const Vector3 before = state.rawOrientation * Vector3::forward;
+        body->Reframe(*this, state);
+        aim->Reframe(*this, state);
         if (Vector3::Cross(before, state.rawOrientation * Vector3::forward).magnitude() < kSettledSine) {
             return;
         }

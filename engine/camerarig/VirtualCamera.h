@@ -32,7 +32,8 @@ enum class StandbyUpdateMode : int32_t { Never = 0, Always = 1, RoundRobin = 2 }
 /// pose when the previous state is not valid) with no corrections. Follow and look-at targets that
 /// carry a TargetGroup have the group's pose brought up to date first. Then: extensions'
 /// PrePipelineMutateCameraState; the body stage, then the extensions' PostPipelineStageCallback
-/// for Body; the aim stage, callbacks for Aim; the noise stage, callbacks for Noise; callbacks for
+/// for Body; the aim stage, then body and aim placed again (Reframe) until they agree for the
+/// frame, callbacks for Aim; the noise stage, callbacks for Noise; callbacks for
 /// Finalize. A missing, disabled or invalid stage is skipped, its callbacks still run. The object
 /// is then put at the raw pose and the previous state becomes valid. A deltaTime < 0 is a no-time-
 /// step update (a cut): stages place the camera without damping, and a body and an aim that depend
@@ -106,6 +107,7 @@ public:
 private:
     friend class CameraBrain;
     void SettleBodyAndAim(CameraState& state);
+    void ReframeBodyAndAim(CameraState& state);
     std::array<std::unique_ptr<CameraStage>, 3> stages_;
     CameraState state_;
     bool hasState_ = false;

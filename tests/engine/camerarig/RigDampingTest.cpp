@@ -100,13 +100,13 @@ TEST(RigDamping, TheSameAnchorPathAt30And120FramesASecondGivesTheSameCameraPath)
     // The plain one-step law is what this guards against: it drifts by a quarter metre here.
     EXPECT_GT(LargestGap(ChasePath(30, false, false), ChasePath(120, false, false)), 0.2f);
 
-    // With an aim the body places by the orientation the aim gave a frame before, which leaves a
-    // small frame-rate trace while the car weaves; a cut starts both runs from the settled shot.
+    // With an aim as well: body and aim are made to agree within each frame (and a cut starts both
+    // runs from the settled shot), so the weaving chase still keeps to a few centimetres.
     const std::vector<ChaseSample> aimedSlow = ChasePath(30, true, true);
     const std::vector<ChaseSample> aimedFast = ChasePath(120, true, true);
     EXPECT_LT((aimedSlow.front().position - aimedFast.front().position).magnitude(), 0.03f);
-    EXPECT_LT(LargestGap(aimedSlow, aimedFast), 0.25f);
-    EXPECT_LT(LargestTurn(aimedSlow, aimedFast), 1.0f) << "degrees";
+    EXPECT_LT(LargestGap(aimedSlow, aimedFast), 0.1f);
+    EXPECT_LT(LargestTurn(aimedSlow, aimedFast), 0.5f) << "degrees";
 }
 
 TEST(RigDamping, TheLawMatchesTheOneStepLawAtSixtyFramesASecondAndHoldsStillWhenTimeStands) {
