@@ -3,6 +3,7 @@
 #include "ai/AICarController.h"
 #include "ai/IOpponentProximity.h"
 #include "app/AppOptions.h"
+#include "camera/CamManager.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
@@ -154,6 +155,9 @@ void HeadlessSession::Frame() {
     PressPlayerAiHotkey();
     engine::Engine::Frame();
     ++summary_.frames;
+    if (cameraTrace_.IsOpen()) {
+        cameraTrace_.Write(summary_.frames, engine::Time::time(), engine::FindObjectOfType<CamManager>(true));
+    }
     AnswerScreens();
 }
 
@@ -246,6 +250,9 @@ bool HeadlessSession::Boot() {
     warningsAtStart_ = Log::LinesWritten(engine::LogLevel::Warning);
     engine::Random::InitState(options_.seed);
     engine::Engine::SetFrameInterval(options_.frameIntervalSec);
+    if (!options_.cameraTrace.empty() && !cameraTrace_.Open(options_.cameraTrace)) {
+        return Fail("the camera trace " + options_.cameraTrace + " could not be written");
+    }
     const double realStart = RealSeconds();
     GameScenes::Register();
     if (!engine::SceneManager::LoadSceneAdditive(GameScenes::kStartScene)) {
@@ -278,6 +285,14 @@ SessionSummary HeadlessSession::Play() {
     summary_.gameSeconds = engine::Time::time();
     summary_.errorsLogged = Log::LinesWritten(engine::LogLevel::Error) - errorsAtStart_;
     summary_.warningsLogged = Log::LinesWritten(engine::LogLevel::Warning) - warningsAtStart_;
+    if (options_.print && cameraTrace_.IsOpen()) {
+        std::printf("camera trace: %lld frames, %lld cuts, largest jump in play beyond the car's %.3f m "
+                    "(frame %lld) in %s\n",
+                    static_cast<long long>(cameraTrace_.rows()), static_cast<long long>(cameraTrace_.cuts()),
+                    cameraTrace_.largestJump(), static_cast<long long>(cameraTrace_.largestJumpFrame()),
+                    options_.cameraTrace.c_str());
+    }
+    cameraTrace_.Close();
     if (options_.print) {
         std::printf("%s\n", SummaryLine(summary_).c_str());
     }
@@ -675,7 +690,7 @@ bool TakeSessionOptions(std::vector<std::string_view>& args, SessionOptions& opt
     std::vector<std::string_view> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg != "--race" && arg != "--drive-seconds" && arg != "--seed") {
+        if (arg != "--race" && arg != "--drive-seconds" && arg != "--seed" && arg != "--camera-trace") {
             rest.push_back(arg);
             continue;
         }
@@ -692,6 +707,8 @@ bool TakeSessionOptions(std::vector<std::string_view>& args, SessionOptions& opt
             if (!TakeRaces(value, options, listRaces, error)) {
                 return false;
             }
+        } else if (arg == "--camera-trace") {
+            options.cameraTrace = std::string(value);
         } else if (arg == "--seed") {
             const auto seed = ParseWholeNumber<int32_t>(value);
             if (!seed) {
@@ -728,7 +745,9 @@ std::string SessionUsage() {
            "\n"
            "  --drive-seconds S      game seconds of play in a free ride (default 60); a race with a finish\n"
            "                         is driven until it ends by its rule\n"
-           "  --seed N               seed of the game's randomness (default 1801)\n";
+           "  --seed N               seed of the game's randomness (default 1801)\n"
+           "  --camera-trace FILE    write the main camera's rig, position, rotation and field of view of\n"
+           "                         every frame to FILE (CSV), with the cuts the camera sequences make\n";
 }
 
 }  // namespace zephrin::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CameraTrace.h"
 #include "app/StateTrail.h"
 #include "core/messages/RaceType.h"
 
@@ -32,6 +33,8 @@ struct SessionOptions {
     /// Game seconds any one step of the session (boot, a menu screen, a race past its drive) may take
     /// before the session gives up as stuck.
     double stuckSeconds = 120.0;
+    /// When set, a CSV file that gets the main camera's pose each frame (see CameraTrace).
+    std::string cameraTrace;
     /// Prints each state entered and the summary.
     bool print = true;
     /// Told about each race in play; may be null.
@@ -122,6 +125,7 @@ public:
     SessionSummary Run();
 
     const StateTrail& trail() const { return trail_; }
+    const CameraTrace& cameraTrace() const { return cameraTrace_; }
     /// The options; a tool may change them between Boot and Play.
     SessionOptions& options() { return options_; }
     const SessionSummary& summary() const { return summary_; }
@@ -165,6 +169,7 @@ private:
 
     SessionOptions options_;
     StateTrail trail_;
+    CameraTrace cameraTrace_;
     SessionSummary summary_;
     std::size_t answered_ = 0;
     std::size_t errorsAtStart_ = 0;
@@ -179,7 +184,7 @@ private:
     RaceType raceType_ = RaceType::FreeRide;
 };
 
-/// Takes --race, --drive-seconds and --seed (with their values) out of `args`, leaving the rest;
+/// Takes --race, --drive-seconds, --seed and --camera-trace (with their values) out of `args`, leaving the rest;
 /// false with `error` set for a missing or bad value. `--race list` sets `listRaces`.
 bool TakeSessionOptions(std::vector<std::string_view>& args, SessionOptions& options, bool& listRaces,
                         std::string& error);

@@ -19,13 +19,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
-#include "race/scoring/TimeScaleControl.h"
 
 namespace zephrin {
 
 namespace {
 
-constexpr float kFixedStepAtScaleOne = 0.016666668f;
 constexpr float kLagTimeSec = 0.18f;
 
 std::vector<RaceCameraDisplayName> DefaultDisplayNames() {
@@ -104,8 +102,7 @@ void CamManager::Start() {
     if (cameraLag) {
         cameraLag->time = kLagTimeSec;
     }
-    TimeScaleControl::SetBaseScale(1.0f);
-    TimeScaleControl::SetPhysicsStep(TimeScaleControl::CurrentScale() * kFixedStepAtScaleOne);
+    ResetTimeScaleForOwnCameras();
     ChooseInitialRaceCamera();
     started_ = true;
 }

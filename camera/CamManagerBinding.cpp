@@ -74,6 +74,12 @@ void CamManager::BuildRoadTargetAndGroup() {
     group.rotationMode = static_cast<engine::TargetGroup::RotationMode>(targetGroupRotationMode);
     group.AddMember(targetObject.transform(), cameraTargetWeight, cameraTargetRadius);
     targetGroup_ = engine::Ref<engine::TargetGroup>(group);
+
+    Aim(followTargetRig.Get(), &targetObject.transform(), &groupObject.transform());
+    Aim(crashRig.Get(), &targetObject.transform(), &groupObject.transform());
+    if (crashRig) {
+        crashRig->SetEnabled(false);
+    }
 }
 
 void CamManager::AttachToCar(CarController& car) {

@@ -1,6 +1,7 @@
 #include "flow/race/StateRaceResetCar.h"
 
 #include "ai/AICarController.h"
+#include "camera/CamManager.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
@@ -302,7 +303,12 @@ engine::Task StateRaceResetCar::ResetCarRoutine(engine::Ref<engine::LevelSegment
     }
 
     if (pose.found) {
+        const Vector3 from = car->transform().position();
         PlaceCar(*car, pose, keptSpeed);
+        // The cameras cut with the car instead of gliding after it across the jump.
+        if (CamManager* director = context->CamManager.Get()) {
+            director->OnCarWarped(car->transform().position() - from);
+        }
         if (recoverOpponents) {
             RecoverWreckedOpponents(cars);
         }

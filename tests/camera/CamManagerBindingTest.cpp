@@ -32,6 +32,8 @@ TEST_F(BindingTest, SwappingTheMenuCarLeavesTheRoadTargetAndTheNewCarInTheGroup)
     EXPECT_EQ(group->targets[1].target.Get(), &second.transform());
     EXPECT_EQ(director->orbitRig->Follow.Get(), &second.transform());
     EXPECT_EQ(director->carCamera->Car(), &second);
+    EXPECT_EQ(director->followTargetRig->Follow.Get(), &director->RoadSampleTarget()->transform());
+    EXPECT_EQ(director->followTargetRig->LookAt.Get(), &group->transform());
     director->DetachFromCar();
     EXPECT_EQ(group->memberCount(), 1);
     EXPECT_EQ(director->orbitRig->Follow.Get(), nullptr);

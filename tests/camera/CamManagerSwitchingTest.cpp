@@ -182,6 +182,21 @@ TEST_F(SwitchingTest, EachSetUpEnablesExactlyItsOwnCameras) {
     EXPECT_FALSE(director->orbitScript->enabled());
 }
 
+TEST_F(SwitchingTest, TheChaseAndRoadsideCamerasSetRealTimeOnlyWhenNothingHoldsTheClock) {
+    AttachCar();
+    TimeScaleControl::SetBaseScale(0.5f);
+    director->SwitchCamera(T::Fixed, true);
+    EXPECT_EQ(TimeScaleControl::EngineScale(), 1.0f);
+    EXPECT_NEAR(TimeScaleControl::PhysicsStep(), 0.016666668f, 1e-7f);
+    TimeScaleControl::SetOverride(0.3f);
+    director->SwitchCamera(T::Handheld, true);
+    EXPECT_EQ(TimeScaleControl::EngineScale(), 0.3f) << "slow motion holds it";
+    TimeScaleControl::ClearOverride();
+    TimeScaleControl::SetEngineScale(0.01f);
+    director->SwitchCamera(T::Fixed, true);
+    EXPECT_EQ(TimeScaleControl::EngineScale(), 0.01f) << "a freeze (pause, end decay) holds it";
+}
+
 TEST_F(SwitchingTest, TheInitialChoiceIsMadeValidWithoutRewritingThePreference) {
     struct Row {
         const char* what;
