@@ -1,6 +1,7 @@
 #include "DirectorFixture.h"
 
 #include "core/messages/RaceType.h"
+#include "engine/camerarig/PovAim.h"
 #include "engine/render/Camera.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,31 @@ TEST_F(SequenceTest, AResumedPlayTakesTheNextCameraWhenTheChosenOneIsGoneAndStor
     DataRouter::Publish(DataType::StateRacePlay_Activated, false);
     EXPECT_EQ(director->currentType(), T::Wheel);
     EXPECT_EQ(StoredChoice(), static_cast<int32_t>(T::Wheel));
+}
+
+TEST_F(SequenceTest, PhotoModeTellsOfTurnsAboveFiveDegreesAtMostEveryThirdOfASecond) {
+    AttachCar();
+    int published = 0;
+    DataRouter::Subscribe(DataType::PhotoCamera_PovChanged,
+                          ObserverCallback::FromFunction(
+                              &published, [&published] { ++published; }, "pov"));
+    auto* pov = director->photoOrbitRig->GetStage<engine::PovAim>();
+    ASSERT_NE(pov, nullptr);
+    pov->horizontalAxis.value = 20.0f;
+    DataRouter::Publish(DataType::StateRacePhoto_Activated, int32_t{0});
+    pov->horizontalAxis.value = 24.0f;
+    Frames(1.0f);
+    EXPECT_EQ(published, 0) << "4 degrees is no turn";
+    pov->horizontalAxis.value = 40.0f;
+    pov->verticalAxis.value = 30.0f;
+    Frames(0.3f);
+    EXPECT_EQ(published, 1) << "one axis per wait";
+    Frames(0.7f);
+    EXPECT_EQ(published, 2);
+    DataRouter::Publish(DataType::StateRacePhoto_Deactivated, int32_t{0});
+    pov->horizontalAxis.value = 90.0f;
+    Frames(1.0f);
+    EXPECT_EQ(published, 2);
 }
 
 TEST_F(SequenceTest, TheMenuShotCutsToTheCarThenBlendsToTheOrbit) {
