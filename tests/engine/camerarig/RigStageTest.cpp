@@ -1,4 +1,5 @@
 #include "engine/camerarig/Composer.h"
+#include "engine/camerarig/Damper.h"
 #include "engine/camerarig/FramingTransposer.h"
 #include "engine/camerarig/NoiseStage.h"
 #include "engine/camerarig/PovAim.h"
@@ -98,6 +99,29 @@ TEST_F(RigStageTest, ACutShowsTheSettledShotOfABodyAndAnAimThatDependOnEachOther
     // Settled: the camera looks along the line from the body's point to the aim's point.
     const Vector3 line = target->TransformPoint(Vector3(0, 1, 0)) - target->TransformPoint(Vector3(0, 3, -4));
     EXPECT_LT(Vector3::Angle(first.rawOrientation * Vector3::forward, line), 0.05f);
+}
+
+TEST_F(RigStageTest, AForcedBodyGlidesFromTheForcedPoseWithItsDamping) {
+    rig->Follow = Ref<Transform>(target);
+    auto& body = rig->SetStage(FramingTransposer{});
+    body.cameraDistance = 10.0f;
+    body.unlimitedSoftZone = true;
+    Step(1.0f / 60.0f);
+    const Vector3 wanted = rig->State().rawPosition;
+    ASSERT_EQ(wanted, Vector3(0, 0, -10));
+
+    rig->ForceCameraPosition(Vector3(0, 0, -40), Quaternion::identity);
+    EXPECT_EQ(rig->transform().position(), Vector3(0, 0, -40));
+    Step(0.25f);
+    const float z = rig->State().rawPosition.z;
+    EXPECT_GT(z, -40.0f);
+    EXPECT_LT(z, -10.5f) << "a 1 s damping closes only part of the gap in a quarter second";
+    EXPECT_NEAR(z, -10.0f - 30.0f * Damper::Decay(1.0f, 0.25f), 1e-3f);
+
+    body.zDamping = 0.0f;
+    rig->ForceCameraPosition(Vector3(0, 0, -40), Quaternion::identity);
+    Step(0.25f);
+    EXPECT_EQ(rig->State().rawPosition, wanted) << "without damping the body is back at once";
 }
 
 TEST_F(RigStageTest, TheComposerAimsAtTheLookAtTargetsPointWithLookAhead) {
