@@ -3,6 +3,7 @@
 #include "camera/rigs/CameraOrbit.h"
 #include "camera/rigs/CarCamera.h"
 #include "camera/rigs/HandHeldCam.h"
+#include "engine/input/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,55 @@ TEST_F(SwitchingTest, LookBackFromAnOwnCameraUsesTheSecondRaceRigAndReturns) {
     director->EndLookBack();
     EXPECT_EQ(director->currentType(), T::Fixed);
     EXPECT_TRUE(director->carCamera->enabled());
+}
+
+TEST_F(SwitchingTest, KeyCCyclesAndKeyVShowsTheWheelExceptDuringLookBack) {
+    engine::Input::Reset();
+    engine::Input::AttachToEngine();
+    AttachCar();
+    director->SwitchCamera(T::RigRace, false);
+    const auto press = [this](engine::KeyCode key) {
+        engine::Input::SimulateKeyDown(key);
+        world.Frame();
+        engine::Input::SimulateKeyUp(key);
+        world.Frame();
+    };
+    press(engine::KeyCode::C);
+    EXPECT_EQ(director->currentType(), T::RigRace2);
+    press(engine::KeyCode::V);
+    EXPECT_EQ(director->currentType(), T::Wheel);
+    EXPECT_EQ(StoredChoice(), static_cast<int32_t>(T::Wheel));
+    director->SwitchCamera(T::RigRace, false);
+    director->OnPlayActivated(true);
+    director->BeginLookBack();
+    press(engine::KeyCode::V);
+    press(engine::KeyCode::C);
+    EXPECT_EQ(director->currentType(), T::RigRear);
+    engine::Input::Reset();
+}
+
+TEST_F(SwitchingTest, AnOriginShiftDuringLookBackKeepsBothRigsWithTheCar) {
+    AttachCar();
+    director->SwitchCamera(T::RigRace, false);
+    director->OnPlayActivated(true);
+    director->BeginLookBack();
+    world.Frame(30);
+    const engine::Vector3 rear = director->rearRig->transform().position() - car->transform().position();
+    const engine::Vector3 race = director->raceRig->transform().position() - car->transform().position();
+    const engine::Vector3 shift(0.0f, 0.0f, 1000.0f);
+    car->transform().SetPosition(car->transform().position() - shift);
+    director->OnOriginShift(shift);
+    world.Frame();
+    EXPECT_LT(engine::Vector3::Distance(
+                  director->rearRig->transform().position() - car->transform().position(), rear),
+              0.2f);
+    EXPECT_LT(engine::Vector3::Distance(
+                  director->raceRig->transform().position() - car->transform().position(), race),
+              0.2f)
+        << "the race rig kept warm moves too";
+    EXPECT_LT(
+        engine::Vector3::Distance(director->Cam->transform().position() - car->transform().position(), rear),
+        0.2f);
 }
 
 }  // namespace
