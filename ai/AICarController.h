@@ -360,6 +360,11 @@ public:
     static float ThreatFromGap(float gap, float closing);
     static float SidePushAmount(float gap, float closing, float speed);
     static float ScaleWallSteer(float value, float hitDistance, float currentSpeed, bool front);
+    /// The escape steer's target for a threat on the committed side (+1 right, -1 left): it fades
+    /// out over the last 2 m before the outermost lane's centre on that side, so an escape never
+    /// takes the car off the lanes. `lateral` is the car's offset right of the road's centre line.
+    static float EscapeSteerTarget(float threat, int32_t side, float lateral, float minLaneOffset,
+                                   float maxLaneOffset);
     /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
     /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);

@@ -165,6 +165,18 @@ void AICarController::ApplyObstacleAvoidance() {
                          (band_.rubberBanding ? steer_.collisionSwerve : 0.0f);
 }
 
+float AICarController::EscapeSteerTarget(float threat, int32_t side, float lateral, float minLaneOffset,
+                                         float maxLaneOffset) {
+    constexpr float kFadeRoom = 2.0f;
+    float room = 0.0f;
+    if (side > 0) {
+        room = maxLaneOffset - lateral;
+    } else if (side < 0) {
+        room = lateral - minLaneOffset;
+    }
+    return threat * static_cast<float>(side) * 0.65f * engine::Mathf::Clamp01(room / kFadeRoom);
+}
+
 void AICarController::ApplyEscapeSteer() {
     const int32_t requests = avoid_.steerRequests;
     const bool wantsRight = (requests & 1) != 0;
@@ -193,9 +205,11 @@ void AICarController::ApplyEscapeSteer() {
         }
     }
     const float rate = threat > 0.0f ? std::min(threat * threat, 1.0f) * 2.8f + 1.2f : 1.5f;
-    steer_.escapeSteer =
-        engine::Mathf::MoveTowards(steer_.escapeSteer, threat * static_cast<float>(steer_.escapeSide) * 0.65f,
-                                   rate * engine::Time::fixedDeltaTime());
+    const float lateral =
+        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+    steer_.escapeSteer = engine::Mathf::MoveTowards(
+        steer_.escapeSteer, EscapeSteerTarget(threat, steer_.escapeSide, lateral, minLaneOffset_, maxLaneOffset_),
+        rate * engine::Time::fixedDeltaTime());
     if (threat == 0.0f && steer_.escapeSteer == 0.0f) {
         steer_.escapeSide = 0;
     }

@@ -3,14 +3,20 @@
 #include "ai/AICarController.h"
 
 #include "engine/math/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/scene/Transform.h"
 #include "tests/ai/AiDriverFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace zephrin {
@@ -141,6 +147,99 @@ TEST_F(AiPathSteerTest, SteeringMovesTowardItsTargetNoFasterThanTheClampAllows) 
     EXPECT_GT(driver->steerTarget(), 0.0f) << "the lane to its right";
     EXPECT_GT(aiCar->steerInput, 0.0f);
     EXPECT_LE(aiCar->steerInput, bound * navigation.smoothClamp.y + 1e-4f);
+}
+
+struct EscapeCase {
+    const char* name;
+    int32_t side;
+    float lateral;
+    /// Of the full target 0.65 x threat toward the side.
+    float share;
+};
+
+std::ostream& operator<<(std::ostream& out, const EscapeCase& c) {
+    return out << c.name;
+}
+
+class EscapeSteerTargetTest : public ::testing::TestWithParam<EscapeCase> {};
+
+// Lanes from -1.8 m to 5.4 m; threat 0.8.
+TEST_P(EscapeSteerTargetTest, FadesOverTheLastTwoMetresBeforeTheOutermostLane) {
+    const EscapeCase& c = GetParam();
+    EXPECT_NEAR(AICarController::EscapeSteerTarget(0.8f, c.side, c.lateral, -1.8f, 5.4f),
+                0.8f * 0.65f * static_cast<float>(c.side) * c.share, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, EscapeSteerTargetTest,
+    ::testing::Values(EscapeCase{"RightRoom0", 1, 5.4f, 0.0f}, EscapeCase{"RightRoom1", 1, 4.4f, 0.5f},
+                      EscapeCase{"RightRoom2", 1, 3.4f, 1.0f}, EscapeCase{"RightRoomWide", 1, 0.0f, 1.0f},
+                      EscapeCase{"RightPastTheLanes", 1, 6.5f, 0.0f}, EscapeCase{"LeftRoom0", -1, -1.8f, 0.0f},
+                      EscapeCase{"LeftRoom1", -1, -0.8f, 0.5f}, EscapeCase{"LeftRoom2", -1, 0.2f, 1.0f},
+                      EscapeCase{"LeftRoomWide", -1, 5.4f, 1.0f}, EscapeCase{"LeftPastTheLanes", -1, -3.0f, 0.0f},
+                      EscapeCase{"NoSide", 0, 1.8f, 0.0f}),
+    [](const ::testing::TestParamInfo<EscapeCase>& test) { return std::string(test.param.name); });
+
+/// A slow car ahead, a metre to the left of the AI car: the threat it raises is on the right-hand
+/// rays, and with no request from the rays the escape commits to the right.
+class AiEscapeSteerTest : public AiDriverFixture {
+protected:
+    void DriveAtASlowCar(float laneOffset) {
+        constexpr float kMetres = 60.0f;
+        // The navigator's point held on the car's own lane, 30 m ahead, whatever the game ships.
+        auto settings = std::make_shared<RaceSettings>(*context.RaceSettings);
+        settings->OpponentNavigation.minDistance = 30.0f;
+        settings->OpponentNavigation.maxDistance = 30.0f;
+        context.RaceSettings = settings;
+        SpawnAiCar(kMetres, laneOffset, 50, LanesStartingOn(laneOffset));
+        PlaceCar(*aiCar, kMetres, laneOffset, 72.0f);
+        for (engine::WheelCollider* wheel :
+             {aiCar->FrontLeftWheelCollider.Get(), aiCar->FrontRightWheelCollider.Get()}) {
+            if (wheel != nullptr) {
+                wheel->steerAngle = 0.0f;
+            }
+        }
+        aiCar->steerInput = 0.0f;
+        const engine::Vector3 size{1.8f, 1.4f, 4.2f};
+        const engine::SplineSample at = RoadAt(kMetres + 12.0f + size.z * 0.5f, laneOffset - 1.0f);
+        engine::GameObject& box = engine::GameObject::Create("AiVehicle");
+        box.SetLayer(engine::LayerMask::NameToLayer("AiVehicle"));
+        box.transform().SetPositionAndRotation(at.position, at.rotation());
+        auto& collider = box.AddComponent<engine::BoxCollider>();
+        collider.SetSize(size);
+        collider.SetCenter({0.0f, size.y * 0.5f, 0.0f});
+        auto& body = box.AddComponent<engine::Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetNeverSleep(true);
+        body.SetMass(1200.0f);
+        body.SetPosition(at.position);
+        body.SetRotation(at.rotation());
+        body.SetVelocity(at.forward * ((72.0f - 8.0f / kKmh) * kKmh));
+        for (int frame = 0; frame < 10; ++frame) {
+            Frames(1);
+            const AICarController::SteeringState& steer = driver->steerState();
+            committedRight = committedRight || steer.escapeSide == 1;
+            mostEscapeRight = std::max(mostEscapeRight, steer.escapeSteer);
+            mostThreat = std::max(mostThreat, driver->threat());
+        }
+    }
+
+    bool committedRight = false;
+    float mostEscapeRight = 0.0f;
+    float mostThreat = 0.0f;
+};
+
+TEST_F(AiEscapeSteerTest, WithALaneToItsRightTheCarEscapesRight) {
+    DriveAtASlowCar(1.8f);
+    EXPECT_TRUE(committedRight);
+    EXPECT_GT(mostEscapeRight, 0.1f);
+}
+
+TEST_F(AiEscapeSteerTest, InTheRightmostLaneTheEscapeRightDoesNotSteerOffTheRoad) {
+    DriveAtASlowCar(5.4f);
+    EXPECT_GT(mostThreat, 0.1f);
+    EXPECT_TRUE(committedRight) << "the same threat, the same side";
+    EXPECT_LT(mostEscapeRight, 0.02f);
 }
 
 }  // namespace
