@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace zephrin {
 
@@ -148,8 +149,27 @@ void PlaceCar(CarController& car, const StateRaceResetCar::Pose& pose, float kep
     }
 }
 
+/// Half the narrowest gap between two of the road's lanes; 0 on a road of one lane.
+float HalfLaneWidth() {
+    std::vector<float> offsets = StateRace::LaneOffsets(true);
+    const std::vector<float> passing = StateRace::LaneOffsets(false);
+    offsets.insert(offsets.end(), passing.begin(), passing.end());
+    std::sort(offsets.begin(), offsets.end());
+    float narrowest = 0.0f;
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        const float gap = offsets[i] - offsets[i - 1];
+        if (gap > 0.0f && (narrowest == 0.0f || gap < narrowest)) {
+            narrowest = gap;
+        }
+    }
+    return narrowest * 0.5f;
+}
+
 void PublishCarReset(const StateRaceResetCar::Pose& pose) {
-    DataRouter::Publish(DataType::Race_CarReset, CarResetPlace{pose.segment, pose.lane + StateRace::OncomingLaneCount()});
+    int32_t lane = 0;
+    const float offset = StateRace::PlayerLaneOffset(lane);
+    DataRouter::Publish(DataType::Race_CarReset, CarResetPlace{pose.segment, pose.lane + StateRace::OncomingLaneCount(),
+                                                               offset, HalfLaneWidth()});
 }
 
 bool InGeneratorList(const engine::LevelGenerator* generator, const engine::LevelSegment* segment) {

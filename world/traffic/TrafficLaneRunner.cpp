@@ -19,6 +19,7 @@
 #include "world/traffic/TrafficDriveModel.h"
 #include "world/wheelphysics/LightweightVehiclePhysics.h"
 
+#include <cmath>
 #include <exception>
 
 namespace zephrin {
@@ -290,7 +291,28 @@ void TrafficLaneRunner::SegmentRemoved(engine::LevelSegment& segment) {
 void TrafficLaneRunner::CarReset() {
     const CarResetPlace place = DataRouter::GetData<CarResetPlace>(DataType::Race_CarReset);
     engine::LevelSegment* current = currentSegment();
-    if (current != nullptr && place.segment.Get() == current && place.lane == startLane) {
+    if (current == nullptr || place.segment.Get() != current) {
+        return;
+    }
+    if (place.lane == startLane) {
+        Free();
+        return;
+    }
+    // A vehicle knocked onto the reset lane from its own, even one only straddling its edge, would
+    // stand in front of the car again.
+    if (place.laneHalfWidth <= 0.0f) {
+        return;
+    }
+    const engine::BoxCollider* box = boxCollider.Get();
+    const float reach = box != nullptr ? 0.5f * std::abs(box->size().x * box->transform().lossyScale().x) : 0.0f;
+    const auto reachesLane = [&](engine::Vector3 position) {
+        engine::SplineSample at;
+        Project(position, *current, at);
+        const float lateral = engine::Vector3::Dot(position - at.position, at.right());
+        return std::abs(lateral - place.laneOffset) - reach < place.laneHalfWidth;
+    };
+    const engine::Vector3 position = body_ ? body_->position() : transform().position();
+    if (reachesLane(position) || (rigidTrailer && reachesLane(rigidTrailer->position()))) {
         Free();
     }
 }

@@ -169,6 +169,8 @@ TEST_P(ResetCarPathTest, PutsTheCarOnThePlayersLaneAndResumesPlay) {
     ASSERT_EQ(resets.size(), 1u);
     EXPECT_EQ(resets[0].segment.Get(), segment);
     EXPECT_EQ(resets[0].lane, 2) << "lane 1 counted after the one oncoming lane";
+    EXPECT_FLOAT_EQ(resets[0].laneOffset, 2.0f);
+    EXPECT_FLOAT_EQ(resets[0].laneHalfWidth, 2.0f) << "lanes at -6, -2 and 2 m: 4 m apart at the narrowest";
     EXPECT_FALSE(StateRaceResetCar::IsActive());
     EXPECT_TRUE(StateRacePlay::IsActive());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 namespace zephrin {
 namespace {
@@ -239,6 +241,50 @@ TEST_F(TrafficLaneRunnerTest, ACarResetFreesOnlyTheVehicleOnThatSegmentAndLane) 
     DataRouter::Publish(DataType::Race_CarReset, CarResetPlace{engine::Ref<engine::LevelSegment>(segment), 2});
     EXPECT_EQ(freed.size(), 1u) << "a pooled vehicle no longer listens";
 }
+
+struct StandingResetCase {
+    const char* name;
+    int32_t startLane;
+    float startOffset;
+    /// Where the vehicle stands when the car is reset, m right of the road's centre.
+    float standsAt;
+    float halfWidth;
+    bool freed;
+};
+
+std::ostream& operator<<(std::ostream& out, const StandingResetCase& c) {
+    return out << c.name;
+}
+
+class TrafficLaneRunnerStandingResetTest : public TrafficLaneRunnerTest,
+                                           public ::testing::WithParamInterface<StandingResetCase> {};
+
+// The car is reset onto lane 1, 1.8 m right of the centre.
+TEST_P(TrafficLaneRunnerStandingResetTest, ACarResetAlsoFreesAVehicleReachingIntoTheResetLane) {
+    const StandingResetCase& c = GetParam();
+    engine::LevelSegment& segment = Segment(1);
+    TrafficLaneRunner& runner = Spawn(segment, 0.2f, 15, c.startLane, c.startOffset);
+    UntilDriving(runner);
+    // Knocked sideways, as by a collision.
+    engine::Rigidbody& body = Body(runner);
+    const engine::Vector3 shifted = body.position() + segment.Evaluate(0.2).right() * (c.standsAt - c.startOffset);
+    body.SetPosition(shifted);
+    runner.transform().SetPosition(shifted);
+    DataRouter::Publish(DataType::Race_CarReset,
+                        CarResetPlace{engine::Ref<engine::LevelSegment>(segment), 1, 1.8f, c.halfWidth});
+    EXPECT_EQ(freed.size(), c.freed ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, TrafficLaneRunnerStandingResetTest,
+    ::testing::Values(StandingResetCase{"KnockedOntoTheResetLane", 0, -1.8f, 2.4f, 1.8f, true},
+                      StandingResetCase{"StillOnItsOwnLane", 0, -1.8f, -1.8f, 1.8f, false},
+                      // The body is 1.8 m wide: from -0.9 m its side is past the lanes' edge at 0 m.
+                      StandingResetCase{"StraddlingTheLanesEdge", 0, -1.8f, -0.8f, 1.8f, true},
+                      StandingResetCase{"BesideTheLanesEdge", 0, -1.8f, -1.0f, 1.8f, false},
+                      StandingResetCase{"StartedOnTheResetLaneAndKnockedOff", 1, 1.8f, -1.8f, 1.8f, true},
+                      StandingResetCase{"NoLaneWidthGiven", 0, -1.8f, 1.8f, 0.0f, false}),
+    [](const ::testing::TestParamInfo<StandingResetCase>& test) { return std::string(test.param.name); });
 
 TEST_F(TrafficLaneRunnerTest, RemovingTheVehiclesSegmentFreesIt) {
     engine::LevelSegment& segment = Segment(1);
