@@ -240,6 +240,10 @@ void CamManager::OnCarWarped(engine::Vector3 delta) {
             break;
     }
     if (roadTarget_) {
+        // The car's projection still holds the sample of its old place until its next update.
+        if (RoadProjection* projection = roadTarget_->projection.Get()) {
+            projection->ForceProject();
+        }
         roadTarget_->FollowRoadSample();
     }
     for (engine::VirtualCamera* rig :

@@ -22,11 +22,13 @@ public:
     engine::Ref<engine::LevelGenerator> levelGenerator;
 
     /// Keeps the camera's present sideways offset from the road; nothing when locked already or the
-    /// road is not ready.
+    /// road is not ready. With a look-at target the rig's own aim turns to it too, until released.
     void Engage(engine::Vector3 cameraPosition, engine::Transform* lookAt);
+    /// Gives the rig its own look-at target back.
     void Release();
 
-    /// After its own camera's final stage, while locked.
+    /// After its own camera's final stage, while locked. On a cut it places and aims again until the
+    /// body and the lock agree.
     void PostPipelineStageCallback(engine::VirtualCamera& camera, engine::CameraStageKind stage,
                                    engine::CameraState& state, float deltaTime) override;
     /// After the final stage: the position correction gains the sideways error, and with a look-at
@@ -46,6 +48,9 @@ private:
     bool locked_ = false;
     float lateralOffset_ = 0.0f;
     engine::Ref<engine::Transform> lookAt_;
+    /// The rig's look-at target before the lock took its aim over.
+    engine::Ref<engine::Transform> rigLookAt_;
+    bool aimTaken_ = false;
 };
 
 }  // namespace zephrin

@@ -6,9 +6,17 @@
 #include "camera/rigs/HandHeldCam.h"
 #include "engine/camerarig/FramingTransposer.h"
 #include "engine/camerarig/TargetGroup.h"
+#include "engine/level/ArcPathGenerator.h"
+#include "engine/level/LevelGenerator.h"
 #include "engine/render/Camera.h"
+#include "world/roads/RoadProjection.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 namespace zephrin {
 namespace {
@@ -84,6 +92,105 @@ TEST_F(BindingTest, ALongWarpCutsTheRaceRigToTheNewPlaceWithoutABlend) {
     EXPECT_FALSE(director->brain->IsBlending());
     EXPECT_LT(engine::Vector3::Distance(director->Cam->transform().position(), cut), 0.2f)
         << "no damping trail behind the jump";
+}
+
+/// A straight road along +Z and a car on it that rolls off, falls far below the road and is put
+/// back on it, as the race's reset does; the upside-down camera films all of it.
+class FallAndResetTest : public DirectorFixture {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        road = &engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
+        road->generateAhead = 7;
+        road->activeAhead = 7;
+        road->maxSegments = 12;
+        road->emergencyTriggerAhead = 0;
+        road->buildsPerFrame = 8;
+        road->SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
+        engine::LevelSequence sequence;
+        engine::SegmentTemplate segment;
+        segment.length = 100.0f;
+        segment.width = 12.0f;
+        segment.lanes = {{-2.0f, 1}, {2.0f, 1}};
+        sequence.templates.push_back(segment);
+        road->sequences.push_back(sequence);
+        road->StartGeneration();
+        for (int i = 0; i < 100 && !road->ready(); ++i) {
+            world.Frame();
+        }
+        ASSERT_TRUE(road->ready());
+        CarController& made = MakeCar();
+        made.gameObject().AddComponent<RoadProjection>().levelGenerator = engine::Ref<engine::LevelGenerator>(*road);
+        made.transform().SetPosition({2.0f, 0.0f, 100.0f});
+        car = &made;
+        director->AttachToCar(made);
+        director->SwitchCamera(T::RigRace, true);
+        DataRouter::Publish(DataType::StateRacePlay_Activated, true);
+    }
+
+    engine::Vector3 CarPosition() const { return car->transform().position(); }
+    engine::Vector3 CameraPosition() const { return director->Cam->transform().position(); }
+
+    /// One frame with the car moved to `to`; fails when the main camera moved more than 1 m beyond
+    /// the car's own movement, or, outside a blend, lost sight of the car.
+    void Step(engine::Vector3 to, const std::string& phase) {
+        const engine::Vector3 camera = CameraPosition();
+        const float carMoved = engine::Vector3::Distance(to, CarPosition());
+        car->transform().SetPosition(to);
+        world.Frame();
+        const float jump = engine::Vector3::Distance(CameraPosition(), camera) - carMoved;
+        EXPECT_LT(jump, 1.0f) << phase << ", car at y " << to.y;
+        if (!director->brain->IsBlending()) {
+            ExpectCarInView(phase);
+        }
+    }
+
+    void ExpectCarInView(const std::string& phase) const {
+        const engine::Vector3 toCar = CarPosition() - CameraPosition();
+        const engine::Vector3 forward = director->Cam->transform().forward();
+        const float cosine = engine::Vector3::Dot(forward, engine::Vector3::Normalize(toCar));
+        EXPECT_GT(cosine, std::cos(0.5f * director->Cam->fieldOfView * 0.01745329f))
+            << phase << ": the car is out of the picture";
+        EXPECT_LT(toCar.magnitude(), 40.0f) << phase;
+    }
+
+    engine::LevelGenerator* road = nullptr;
+};
+
+TEST_F(FallAndResetTest, TheUpsideDownCameraFramesAFallingCarAndCutsOnceWhenItIsPutBack) {
+    for (int i = 0; i < 100; ++i) {
+        car->transform().SetPosition(CarPosition() + engine::Vector3(0.0f, 0.0f, 0.4f));
+        world.Frame();
+    }
+    ASSERT_EQ(director->currentType(), T::RigRace);
+    // Off the edge and onto its roof: the upside-down camera, then a fall of 25 m while it drifts on.
+    car->transform().SetRotation(engine::Quaternion::Euler({0.0f, 0.0f, 180.0f}));
+    float speed = 0.0f;
+    for (int i = 0; i < 80; ++i) {
+        speed += 9.81f * 0.02f;
+        const engine::Vector3 fallen = CarPosition() + engine::Vector3(0.05f, -std::min(speed * 0.02f, 0.5f), 0.4f);
+        Step({fallen.x, std::max(fallen.y, -25.0f), fallen.z}, "falling");
+        ASSERT_EQ(director->currentType(), T::RigFollowTarget);
+    }
+
+    // Put back upright on the road 30 m behind: one cut to the new shot in the same frame.
+    const engine::Vector3 from = CarPosition();
+    car->transform().SetPositionAndRotation({-2.0f, 0.0f, from.z - 30.0f}, engine::Quaternion::identity);
+    director->OnCarWarped(CarPosition() - from);
+    const engine::Vector3 cut = CameraPosition();
+    ExpectCarInView("the cut");
+    EXPECT_GT(cut.y, -0.5f) << "the new shot is not under the road";
+    world.Frame();
+    EXPECT_LT(engine::Vector3::Distance(CameraPosition(), cut), 0.2f) << "the cut shows the shot that holds";
+    for (int i = 0; i < 50; ++i) {
+        Step(CarPosition() + engine::Vector3(0.0f, 0.0f, 0.1f), "after the reset");
+    }
+    // Upright after the 2 s hold: the race camera again, and the rig aims at its own target.
+    for (int i = 0; i < 60 && director->overrideActive(); ++i) {
+        world.Frame();
+    }
+    EXPECT_EQ(director->currentType(), T::RigRace);
+    EXPECT_EQ(director->followTargetRig->LookAt.Get(), &director->TargetGroup()->transform());
 }
 
 TEST_F(BindingTest, FreezingTheOrbitDampingTwiceKeepsTheFirstValuesUntilTheFrameEnds) {

@@ -1,4 +1,5 @@
 #include "camera/extensions/SplineLateralLock.h"
+#include "engine/camerarig/VirtualCamera.h"
 #include "engine/level/ArcPathGenerator.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/runtime/TestWorld.h"
@@ -110,6 +111,28 @@ TEST_F(SplineLateralLockTest, HoldsTheOffsetAndAimsAtTheCar) {
     lock->PostFinalStage(correction, rawOrientation, rigCorrection, centre + right * 9.0f, Vector3::up,
                          lookAt);
     EXPECT_EQ(correction, Vector3::zero) << "released: the rig's pose stands";
+}
+
+// The lock aims the camera itself while engaged; the rig's own aim would fight it.
+TEST_F(SplineLateralLockTest, TheRigsLookAtWaitsWhileLockedAndComesBackOnRelease) {
+    MakeRoadReady();
+    auto& rig = lock->gameObject().AddComponent<engine::VirtualCamera>();
+    engine::Transform& group = engine::GameObject::Create("Group").transform();
+    rig.LookAt = engine::Ref<engine::Transform>(group);
+    lock->Engage(centre + right * 3.0f, car);
+    ASSERT_TRUE(lock->locked());
+    EXPECT_EQ(rig.LookAt.Get(), nullptr);
+    lock->Release();
+    EXPECT_EQ(rig.LookAt.Get(), &group);
+
+    lock->Engage(centre, nullptr);
+    EXPECT_EQ(rig.LookAt.Get(), &group) << "nothing to aim at: the rig keeps its own aim";
+    lock->Release();
+    lock->Engage(centre, car);
+    engine::Transform& other = engine::GameObject::Create("Other").transform();
+    rig.LookAt = engine::Ref<engine::Transform>(other);
+    lock->Release();
+    EXPECT_EQ(rig.LookAt.Get(), &other) << "a target set meanwhile stays";
 }
 
 }  // namespace
