@@ -126,7 +126,7 @@ void MakeRigs(CamManager& director, engine::Transform& rigs) {
 }
 
 void MakeOwnCameras(CamManager& director, engine::GameObject& object) {
-    director.Cam = engine::Ref<RenderCamera>(object.AddComponent<RenderCamera>());
+    director.Cam = engine::Ref<engine::Camera>(object.AddComponent<engine::Camera>());
     director.carCamera = engine::Ref<CarCamera>(object.AddComponent<CarCamera>());
     director.cameraLag = engine::Ref<CameraLag>(object.AddComponent<CameraLag>());
     director.handHeldCam = engine::Ref<HandHeldCam>(object.AddComponent<HandHeldCam>());

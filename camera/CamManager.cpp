@@ -50,8 +50,8 @@ CamManager::~CamManager() = default;
 
 void CamManager::Awake() {
     if (!Cam) {
-        Cam = engine::Ref<RenderCamera>(
-            &engine::GameObject::Create("Cam", transform()).AddComponent<RenderCamera>());
+        Cam = engine::Ref<engine::Camera>(
+            &engine::GameObject::Create("Cam", transform()).AddComponent<engine::Camera>());
     }
     if (!gmMenuRig) {
         gmMenuRig = engine::Ref<engine::VirtualCamera>(

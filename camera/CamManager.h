@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/CamTypes.h"
+#include "engine/render/Camera.h"
 #include "core/messages/DataType.h"
 #include "core/messages/ObserverCallback.h"
 #include "engine/curve/AnimationCurve.h"
@@ -87,7 +88,7 @@ public:
     std::vector<CamTypes> raceCameraOrder;
     std::vector<RaceCameraDisplayName> raceCameraDisplayNames;
     /// The main camera.
-    engine::Ref<RenderCamera> Cam;
+    engine::Ref<engine::Camera> Cam;
     engine::Ref<CarCamera> carCamera;
     engine::Ref<CameraLag> cameraLag;
     engine::Ref<HandHeldCam> handHeldCam;

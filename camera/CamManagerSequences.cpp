@@ -413,7 +413,7 @@ bool CamManager::BeginRoadsideDrive(engine::VirtualCamera& rig, MainFixedCam* ro
 }
 
 void CamManager::CopyRoadsideShot() {
-    const RenderCamera* output = drivingRoadside_ ? drivingRoadside_->cutsceneOutput.Get() : nullptr;
+    const engine::Camera* output = drivingRoadside_ ? drivingRoadside_->cutsceneOutput.Get() : nullptr;
     if (!drivenRig_ || output == nullptr) {
         return;
     }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "engine/camerarig/VirtualCamera.h"
-#include "engine/render/Camera.h"
-
 #include <cstdint>
 #include <string>
 
@@ -38,10 +35,5 @@ constexpr bool IsCamType(int32_t value) {
 
 /// The member name ("RigRace"), or the number as text outside the enumeration.
 std::string ToString(CamTypes type);
-
-// The render camera and the rig shot live in the engine now; these names keep code written
-// against the old ones compiling until it moves over.
-using RenderCamera = engine::Camera;
-using VirtualCamera = engine::VirtualCamera;
 
 }  // namespace zephrin

@@ -5,6 +5,7 @@
 #include "engine/level/LevelSegment.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -68,7 +69,7 @@ void MainFixedCam::OnDisable() {
     StopTracking();
 }
 
-RenderCamera* MainFixedCam::outputCamera() const {
+engine::Camera* MainFixedCam::outputCamera() const {
     return outputCamera_.Get();
 }
 
@@ -110,11 +111,11 @@ void MainFixedCam::SetPassingLanes(std::span<const float> passingOffsets) {
     SetRoadLanes(passingOffsets, {}, true);
 }
 
-void MainFixedCam::BeginTracking(engine::Transform* trackedTarget, RenderCamera* camera) {
+void MainFixedCam::BeginTracking(engine::Transform* trackedTarget, engine::Camera* camera) {
     BeginTracking(trackedTarget, camera, false, false);
 }
 
-void MainFixedCam::BeginTracking(engine::Transform* trackedTarget, RenderCamera* camera, bool anchored,
+void MainFixedCam::BeginTracking(engine::Transform* trackedTarget, engine::Camera* camera, bool anchored,
                                  bool forced) {
     StopTracking();
     anchoredToStart_ = anchored;
@@ -164,7 +165,7 @@ void MainFixedCam::StopTracking() {
     targetBody_.Reset();
     movingShotTimeLeft_ = 0.0f;
     if (drivesCutsceneOutput_) {
-        if (RenderCamera* intro = cutsceneOutput.Get()) {
+        if (engine::Camera* intro = cutsceneOutput.Get()) {
             intro->transform().SetParent(savedOutputParent_.Get(), true);
         }
         savedOutputParent_.Reset();
@@ -188,7 +189,7 @@ void MainFixedCam::StopTracking() {
 }
 
 bool MainFixedCam::StartMovingIntro(engine::Transform* trackedTarget) {
-    RenderCamera* intro = cutsceneOutput.Get();
+    engine::Camera* intro = cutsceneOutput.Get();
     if (intro == nullptr || trackedTarget == nullptr) {
         return false;
     }
@@ -285,7 +286,7 @@ bool MainFixedCam::PassTestDue() const {
 }
 
 void MainFixedCam::AimAndZoom(bool snapped, float dt) {
-    RenderCamera& camera = *outputCamera_;
+    engine::Camera& camera = *outputCamera_;
     engine::Transform& pose = camera.transform();
     pose.SetPosition(cameraPosition_);
     const Vector3 look = targetPosition() + Vector3::up - cameraPosition_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace engine {
+class Camera;
 class LevelGenerator;
 class LevelSegment;
 class Rigidbody;
@@ -127,7 +128,7 @@ public:
     /// (positive ahead), m.
     engine::Vector3 spawnSplineOffset{0.0f, 0.0f, 34.0f};
     /// Camera driven when the component serves as a moving intro camera.
-    engine::Ref<RenderCamera> cutsceneOutput;
+    engine::Ref<engine::Camera> cutsceneOutput;
 
     /// The tracked car; the director clears it when it detaches from the car.
     engine::Ref<engine::Transform> target;
@@ -138,10 +139,10 @@ public:
                       bool trafficPresent);
     void SetPassingLanes(std::span<const float> passingOffsets);
 
-    void BeginTracking(engine::Transform* trackedTarget, RenderCamera* camera);
+    void BeginTracking(engine::Transform* trackedTarget, engine::Camera* camera);
     /// anchored: shots are measured from the target's position now, with `spawnSplineOffset`;
     /// forced: every shot of this tracking is a moving shot.
-    void BeginTracking(engine::Transform* trackedTarget, RenderCamera* camera, bool anchored, bool forced);
+    void BeginTracking(engine::Transform* trackedTarget, engine::Camera* camera, bool anchored, bool forced);
     void StopTracking();
     /// Starts a moving intro on `cutsceneOutput`; false when no shot could be placed.
     bool StartMovingIntro(engine::Transform* trackedTarget);
@@ -179,7 +180,7 @@ public:
     void OnDisable() override;
 
     // Read-only view of the current shot.
-    RenderCamera* outputCamera() const;
+    engine::Camera* outputCamera() const;
     bool shotPlaced() const { return shotPlaced_; }
     bool isMovingShot() const { return isMovingShot_; }
     bool isAlternateShot() const { return isAlternateShot_; }
@@ -238,7 +239,7 @@ private:
 
     engine::Vector3 targetPosition() const;
 
-    engine::Ref<RenderCamera> outputCamera_;
+    engine::Ref<engine::Camera> outputCamera_;
     engine::Ref<engine::Rigidbody> targetBody_;
     engine::Ref<engine::LevelGenerator> road_;
     bool anchoredToStart_ = false;

@@ -74,7 +74,7 @@ void MainFixedCam::ReleaseFromChild(ChildFixedCam& child) {
     if (child.enabled()) {
         child.SetEnabled(false);
     }
-    RenderCamera* camera = outputCamera_.Get();
+    engine::Camera* camera = outputCamera_.Get();
     if (camera == nullptr || camera->transform().parent() != &child.transform()) {
         return;
     }
@@ -90,7 +90,7 @@ void MainFixedCam::HoldInChild(ChildFixedCam& child, float range) {
     if (!child.enabled()) {
         child.SetEnabled(true);
     }
-    RenderCamera* camera = outputCamera_.Get();
+    engine::Camera* camera = outputCamera_.Get();
     if (camera == nullptr) {
         return;
     }

@@ -35,12 +35,12 @@ TEST_F(CamManagerTest, CamerasSetInTheSceneAreKept) {
     engine::GameObject& object = engine::GameObject::Create("CamManager");
     object.SetActive(false);
     CamManager& director = object.AddComponent<CamManager>();
-    RenderCamera& sceneCamera = engine::GameObject::Create("Main").AddComponent<RenderCamera>();
-    director.Cam = engine::Ref<RenderCamera>(&sceneCamera);
+    engine::Camera& sceneCamera = engine::GameObject::Create("Main").AddComponent<engine::Camera>();
+    director.Cam = engine::Ref<engine::Camera>(&sceneCamera);
     object.SetActive(true);
     EXPECT_EQ(director.Cam.Get(), &sceneCamera);
     EXPECT_NE(director.GlobalMapMenuCamera(), nullptr);
-    EXPECT_EQ(director.GetComponentsInChildren<RenderCamera>().size(), 0u) << "no second render camera";
+    EXPECT_EQ(director.GetComponentsInChildren<engine::Camera>().size(), 0u) << "no second render camera";
 }
 
 TEST_F(CamManagerTest, TheTypesThePlayerMayChooseAreTheBitsOf0x27F) {

@@ -6,6 +6,7 @@
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -21,7 +22,7 @@ struct RoadsideTestRoad {
     engine::LevelGenerator* road = nullptr;
     engine::GameObject& car = engine::GameObject::Create("Car");
     engine::Rigidbody* body = &car.AddComponent<engine::Rigidbody>();
-    RenderCamera* camera = &engine::GameObject::Create("Camera").AddComponent<RenderCamera>();
+    engine::Camera* camera = &engine::GameObject::Create("Camera").AddComponent<engine::Camera>();
     MainFixedCam* roadside = &engine::GameObject::Create("Roadside").AddComponent<MainFixedCam>();
 
     explicit RoadsideTestRoad(bool buildRoad = true) {
