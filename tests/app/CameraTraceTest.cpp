@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,8 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 class CameraTraceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(folder);
+        folder = UniqueFolder();
+        ASSERT_TRUE(std::filesystem::create_directories(folder)) << folder;
         auto& object = engine::GameObject::Create("Car");
         object.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
         car = &object.AddComponent<CarController>();
@@ -38,7 +41,11 @@ protected:
         director = &engine::GameObject::Create("CamManager").AddComponent<CamManager>();
         director->AttachToCar(*car);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override {
+        if (!folder.empty()) {
+            std::filesystem::remove_all(folder);
+        }
+    }
 
     /// Moves the car by carStep and the main camera by cameraStep, then writes the frame.
     void Step(CameraTrace& trace, int64_t frame, float carStep, float cameraStep) {
@@ -49,7 +56,20 @@ protected:
     }
 
     engine::TestWorld world;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "zephrin-camera-trace-test";
+    /// A new temporary folder of this run, so that overlapping runs never share files.
+    static std::filesystem::path UniqueFolder() {
+        std::random_device entropy;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (;;) {
+            const uint64_t tag = (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+            std::filesystem::path candidate = base / ("zephrin-camera-trace-" + std::to_string(tag));
+            if (!std::filesystem::exists(candidate)) {
+                return candidate;
+            }
+        }
+    }
+
+    std::filesystem::path folder;
     CarController* car = nullptr;
     CamManager* director = nullptr;
 };
