@@ -1,9 +1,14 @@
 #include "camera/CamDirectorBuilder.h"
 
 #include "camera/CamManager.h"
+#include "camera/blur/WheelGeometryBlurCamera.h"
 #include "camera/components/AimPovTransitionBySignal.h"
+#include "camera/components/CameraCollisionNoise.h"
 #include "camera/components/RectTransformConfiner.h"
+#include "camera/extensions/DynaChaseCamera.h"
+#include "camera/extensions/RaceFramingCurves.h"
 #include "camera/extensions/SplineLateralLock.h"
+#include "camera/extensions/StableBodyDamping.h"
 #include "camera/rigs/CameraLag.h"
 #include "camera/rigs/CameraOrbit.h"
 #include "camera/rigs/CarCamera.h"
@@ -15,6 +20,7 @@
 #include "engine/camerarig/FramingTransposer.h"
 #include "engine/camerarig/NoiseStage.h"
 #include "engine/camerarig/PovAim.h"
+#include "engine/camerarig/Recomposer.h"
 #include "engine/camerarig/VirtualCamera.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorCorrectionRamp.h"
@@ -98,6 +104,42 @@ void AddConfiner(engine::VirtualCamera& rig) {
     rig.gameObject().SetActive(true);
 }
 
+/// The chase rigs keep the car's size on screen whatever lens the player picked (factor 0.7..1.3,
+/// wider lens = larger factor = closer camera).
+void AddFramingCurves(engine::VirtualCamera& rig, float narrowDistance) {
+    engine::GameObject& object = rig.gameObject();
+    object.AddComponent<engine::Recomposer>();
+    auto& curves = object.AddComponent<RaceFramingCurves>();
+    const float distance = rig.GetStage<engine::FramingTransposer>()->cameraDistance;
+    // The rig's own distance holds from the default lens up.
+    curves.distanceByFov = engine::AnimationCurve::Linear(0.7f, narrowDistance, 1.1f, distance);
+    // No speed tilt: the rig's body re-places along the tilted aim on every pass of its settling
+    // loop, so a tilt compounds and turns the camera over.
+    curves.applySpeedTilt = false;
+}
+
+/// Same framing at any frame rate on the rigs whose body damps a tracked car.
+void AddStableDamping(engine::VirtualCamera& rig) { rig.gameObject().AddComponent<StableBodyDamping>(); }
+
+/// The race rigs follow the car's travel and lean into slides; kept to part strength so that the
+/// rig's own framing still leads; bounces and shakes are kept small.
+void AddDynamicChase(engine::VirtualCamera& rig, float strength) {
+    auto& chase = rig.gameObject().AddComponent<DynaChaseCamera>();
+    chase.effectStrength = strength;
+    // The rig's distance already clears the car.
+    chase.vehicleDistanceInfluence = 0.3f;
+    chase.shakeIntensity = 0.35f;
+    chase.maximumElevationPitch = 8.0f;
+    chase.maximumElevationPositionOffset = 1.0f;
+    chase.maximumBrakingPitch = 3.0f;
+    chase.maximumBrakingDistanceOffset = 1.0f;
+    chase.maximumSpringOffset = 0.4f;
+    chase.maximumSpringTilt = 2.0f;
+    chase.stabilizeSustainedSlopes = true;
+    // The director's own lens law already widens with speed and throttle.
+    chase.useDynamicFov = false;
+}
+
 void MakeRigs(CamManager& director, engine::Transform& rigs) {
     director.orbitRig =
         engine::Ref<engine::VirtualCamera>(MakeRig(rigs, "RigCameraOrbit", {.distance = 7.0f, .pov = true}));
@@ -114,6 +156,8 @@ void MakeRigs(CamManager& director, engine::Transform& rigs) {
     RigShape race2 = race;
     race2.distance = 8.5f;
     director.race2Rig = engine::Ref<engine::VirtualCamera>(MakeRig(rigs, "RigCameraRace2", race2));
+    AddFramingCurves(*director.raceRig, 7.6f);
+    AddFramingCurves(*director.race2Rig, 9.9f);
     director.rearRig = engine::Ref<engine::VirtualCamera>(MakeRig(rigs, "RigCameraRear", {.distance = 6.0f}));
     director.followTargetRig = engine::Ref<engine::VirtualCamera>(
         MakeRig(rigs, "RigCameraFollowTarget", {.distance = 9.0f, .noise = true}));
@@ -123,6 +167,24 @@ void MakeRigs(CamManager& director, engine::Transform& rigs) {
     director.introRig->RemoveStage(engine::CameraStageKind::Body);
     director.crashRig =
         engine::Ref<engine::VirtualCamera>(MakeRig(rigs, "RigCameraCrash", {.distance = 12.0f}));
+    for (engine::VirtualCamera* chase :
+         {director.raceRig.Get(), director.race2Rig.Get(), director.rearRig.Get(), director.crashRig.Get()}) {
+        AddStableDamping(*chase);
+    }
+    // Last on the object: it rebuilds the pose the other stages and extensions made.
+    AddDynamicChase(*director.raceRig, 0.5f);
+    AddDynamicChase(*director.race2Rig, 0.4f);
+}
+
+/// Collisions shake the chosen race rig's noise: a bump a little, a crash hard, for under a second.
+void AddCollisionNoise(CamManager& director, engine::GameObject& object) {
+    auto& noise = object.AddComponent<CameraCollisionNoise>();
+    noise.camManager = engine::Ref<CamManager>(director);
+    noise.ampl = 0.0001f;
+    noise.freq = 0.0001f;
+    noise.duration = 0.6f;
+    noise.minImpulse = 1500.0f;
+    noise.curve = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);
 }
 
 void MakeOwnCameras(CamManager& director, engine::GameObject& object) {
@@ -132,6 +194,7 @@ void MakeOwnCameras(CamManager& director, engine::GameObject& object) {
     director.handHeldCam = engine::Ref<HandHeldCam>(object.AddComponent<HandHeldCam>());
     director.fixPosition = engine::Ref<FixPosition>(object.AddComponent<FixPosition>());
     director.orbitScript = engine::Ref<CameraOrbit>(object.AddComponent<CameraOrbit>());
+    object.AddComponent<WheelGeometryBlurCamera>();
     for (engine::Component* own : {static_cast<engine::Component*>(director.carCamera.Get()),
                                    static_cast<engine::Component*>(director.cameraLag.Get()),
                                    static_cast<engine::Component*>(director.handHeldCam.Get()),
@@ -186,6 +249,9 @@ CamManager& CamDirectorBuilder::Build(const std::string& name) {
     engine::GameObject& roadside = engine::GameObject::Create("RoadsideCamera", rigsRoot.transform());
     director.fixedcam = engine::Ref<MainFixedCam>(roadside.AddComponent<MainFixedCam>());
     director.fixedcam->switcher = engine::Ref<CamManager>(director);
+    // Shots beside the generated road; the race scene has no hand-placed child cameras.
+    director.fixedcam->useRoadsidePositions = true;
+    AddCollisionNoise(director, object);
     director.useOrbitCamera = true;
     director.useFixedCamera = true;
     SetFovCurves(director);
