@@ -1,5 +1,6 @@
 #include "car/templates/CarTemplateBuilder.h"
 
+#include "camera/blur/WheelGeometryBlurSource.h"
 #include "car/CarController.h"
 #include "car/wheels/CCWheelCollider.h"
 #include "core/services/GameLayerNames.h"
@@ -7,13 +8,19 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace zephrin {
 
@@ -45,9 +52,40 @@ engine::WheelCollider& AddWheel(engine::GameObject& wheels, const char* name, co
     return wheel;
 }
 
-engine::Transform& AddWheelModel(engine::GameObject& models, const char* name, const AxleTemplate& axle, float side) {
-    return Child(models, name, {side * axle.x, axle.y - axle.suspensionDistance * axle.targetPosition, axle.z})
-        .transform();
+/// The rim's mesh: a disc of the wheel's radius across the car's x axis, as a fan of triangles.
+std::shared_ptr<engine::Mesh> RimMesh(float radius) {
+    constexpr int kSpokes = 8;
+    auto mesh = std::make_shared<engine::Mesh>("Rim");
+    std::vector<engine::Vector3> vertices{engine::Vector3::zero};
+    std::vector<int32_t> triangles;
+    for (int i = 0; i < kSpokes; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / kSpokes;
+        vertices.emplace_back(0.0f, radius * std::sin(angle), radius * std::cos(angle));
+        triangles.insert(triangles.end(), {0, 1 + i, 1 + (i + 1) % kSpokes});
+    }
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
+/// The wheel model turned by the car, with its rim drawn in the wheel shader and a blur source
+/// that spins the rim's image with the physics wheel.
+engine::Transform& AddWheelModel(engine::GameObject& models, const char* name, const AxleTemplate& axle, float side,
+                                 engine::WheelCollider& wheel) {
+    engine::GameObject& model =
+        Child(models, name, {side * axle.x, axle.y - axle.suspensionDistance * axle.targetPosition, axle.z});
+    engine::GameObject& rim = Child(model, "Rim", engine::Vector3::zero);
+    rim.AddComponent<engine::MeshFilter>().sharedMesh = RimMesh(axle.radius);
+    auto& renderer = rim.AddComponent<engine::MeshRenderer>();
+    std::shared_ptr<engine::Shader> shader = engine::Shader::Find(CarTemplateBuilder::kRimShaderName);
+    renderer.sharedMaterials = {shader ? std::make_shared<engine::Material>(std::move(shader))
+                                       : std::make_shared<engine::Material>(CarTemplateBuilder::kRimShaderName)};
+    auto& blur = model.AddComponent<WheelGeometryBlurSource>();
+    blur.rotationPivot = engine::Ref<engine::Transform>(&model.transform());
+    blur.wheelCollider = engine::Ref<engine::WheelCollider>(&wheel);
+    blur.rimRenderers = {engine::Ref<engine::Renderer>(&renderer)};
+    blur.Setup();
+    return model.transform();
 }
 
 std::shared_ptr<engine::PhysicMaterial> Material(const char* name, float staticFriction) {
@@ -106,10 +144,14 @@ void AddWheels(engine::GameObject& root, const CarTemplate& data, CarController&
     car.RearLeftWheelCollider = engine::Ref<engine::WheelCollider>(&AddWheel(wheels, "RL", data.rear, -1.0f));
     car.RearRightWheelCollider = engine::Ref<engine::WheelCollider>(&AddWheel(wheels, "RR", data.rear, 1.0f));
     engine::GameObject& models = Child(root, "WheelModels", engine::Vector3::zero);
-    car.FrontLeftWheelTransform = engine::Ref<engine::Transform>(&AddWheelModel(models, "FL", data.front, -1.0f));
-    car.FrontRightWheelTransform = engine::Ref<engine::Transform>(&AddWheelModel(models, "FR", data.front, 1.0f));
-    car.RearLeftWheelTransform = engine::Ref<engine::Transform>(&AddWheelModel(models, "RL", data.rear, -1.0f));
-    car.RearRightWheelTransform = engine::Ref<engine::Transform>(&AddWheelModel(models, "RR", data.rear, 1.0f));
+    car.FrontLeftWheelTransform = engine::Ref<engine::Transform>(
+        &AddWheelModel(models, "FL", data.front, -1.0f, *car.FrontLeftWheelCollider));
+    car.FrontRightWheelTransform = engine::Ref<engine::Transform>(
+        &AddWheelModel(models, "FR", data.front, 1.0f, *car.FrontRightWheelCollider));
+    car.RearLeftWheelTransform =
+        engine::Ref<engine::Transform>(&AddWheelModel(models, "RL", data.rear, -1.0f, *car.RearLeftWheelCollider));
+    car.RearRightWheelTransform =
+        engine::Ref<engine::Transform>(&AddWheelModel(models, "RR", data.rear, 1.0f, *car.RearRightWheelCollider));
 }
 
 }  // namespace

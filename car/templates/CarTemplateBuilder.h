@@ -16,11 +16,14 @@ class CarController;
 ///     COM            centre-of-mass marker
 ///     Chassis        the visual body
 ///     Wheels/FL..RR  engine wheel collider + CCWheelCollider each (front-left, front-right, rear-left, rear-right)
-///     WheelModels/FL..RR  the wheel models
+///     WheelModels/FL..RR  the wheel models, each with a wheel blur source and its Rim (mesh renderer)
 ///     Risk           the near-miss trigger box, reaching past the body (only other vehicles pass through it)
 /// The template is never active; Spawn copies it into the scene, which creates the car.
 class CarTemplateBuilder {
 public:
+    /// The shader the rims are drawn with (registered at start-up from the shader list).
+    static constexpr const char* kRimShaderName = "Car/Wheel";
+
     /// The inactive template object of the car.
     static engine::GameObject& BuildTemplate(const CarTemplate& data);
     /// A live car copied from a template object, at a world pose.

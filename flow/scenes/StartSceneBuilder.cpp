@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Resources.h"
+#include "flow/scenes/ShaderManifest.h"
 #include "flow/startup/StartManager.h"
 #include "ui/common/GuiLoader.h"
 #include "world/traffic/TrafficLaneRunner.h"
@@ -104,6 +105,8 @@ void GameScenes::BuildStartScene(engine::Scene&) {
     manager.raceSceneName = std::string(kRaceScene);
     manager.guiLoaderTemplate = engine::Ref<engine::GameObject>(BuildGuiLoaderTemplate());
     manager.startupShaderVariants = LoadShaderVariants();
+    // Before the car templates: their rims take the wheel shader.
+    ShaderManifest::Load();
     manager.statesSettings = StatesSettings::Load();
     manager.carTemplateDatabase = CarTemplateDatabase::Load();
     BuildCarTemplates(manager);

@@ -1,8 +1,13 @@
 #include "app/HeadlessSession.h"
 
+#include "camera/CamManager.h"
+#include "camera/blur/WheelGeometryBlurCamera.h"
 #include "data/prefs/CryptoPlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderRecord.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/World.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -215,6 +220,55 @@ TEST_F(HeadlessSessionRun, SecondLaunchGoesStraightToTheGarage) {
                                             "StateMenuLoading_TrafficSettingsSet", "StateMenuIdle_Activated"};
     EXPECT_EQ(Only(session.trail(), start), start);
     EXPECT_EQ(summary.errorsLogged, 0u);
+}
+
+/// Renders the main camera in each frame of play, as a windowed backend would, and counts what the
+/// wheel blur's command list drew in the frames it had spinning wheels to draw.
+class MainCameraFrames : public SessionHooks {
+public:
+    void OnPlayFrame(const SessionRace& /*race*/) override {
+        auto* director = engine::FindObjectOfType<CamManager>();
+        if (director == nullptr || !director->Cam) {
+            return;
+        }
+        director->Cam->Render();
+        int32_t draws = 0;
+        for (const engine::RenderRecord& record : director->Cam->lastFrame()) {
+            if (record.phase == engine::RenderRecord::Phase::CommandList &&
+                record.listName == WheelGeometryBlurCamera::kCommandListName &&
+                record.kind == engine::RenderRecord::Kind::Draw) {
+                ++draws;
+            }
+        }
+        ++frames;
+        if (draws > 0) {
+            ++blurredFrames;
+            mostBlurDraws = std::max(mostBlurDraws, draws);
+        }
+    }
+    std::string PlayLine(const SessionRace& /*race*/) override { return {}; }
+    void OnRaceDriven(const SessionRace& /*race*/) override {}
+
+    int32_t frames = 0;
+    int32_t blurredFrames = 0;
+    int32_t mostBlurDraws = 0;
+};
+
+// Once the car is rolling, each race frame of the main camera draws the four rims blurred: the
+// shaders come from the packaged list, the rims and their sources from the car's template.
+TEST_F(HeadlessSessionRun, ARaceFrameDrawsTheSpinningWheelsThroughTheWheelBlur) {
+    CryptoPlayerPrefs::SetInt("launchCountKey", 1);
+    MainCameraFrames camera;
+    SessionOptions options = Options({RaceType::FreeRide});
+    options.hooks = &camera;
+    HeadlessSession session(options);
+    const SessionSummary summary = session.Run();
+    ASSERT_TRUE(summary.ok) << summary.failure;
+    EXPECT_EQ(summary.errorsLogged, 0u) << HeadlessSession::SummaryLine(summary);
+    ASSERT_GT(camera.frames, 60);
+    EXPECT_GT(camera.blurredFrames, camera.frames / 4) << "the car drives off and its wheels spin";
+    // Per rim: several colour and depth samples, then its final depth.
+    EXPECT_GE(camera.mostBlurDraws, 4 * 3);
 }
 
 // The last "balance S silver, G gold" of a session's printed summary; (-1, -1) when there is none.

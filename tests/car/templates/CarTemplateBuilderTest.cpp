@@ -1,0 +1,104 @@
+#include "car/templates/CarTemplateBuilder.h"
+
+#include "camera/blur/WheelGeometryBlurSource.h"
+#include "car/CarController.h"
+#include "car/templates/CarTemplate.h"
+#include "core/messages/DataRouter.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/runtime/TestWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/storage/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace zephrin {
+namespace {
+
+struct WheelPair {
+    const char* name;
+    engine::Ref<engine::WheelCollider> CarController::*collider;
+    engine::Ref<engine::Transform> CarController::*model;
+};
+
+constexpr std::array<WheelPair, 4> kWheels{{
+    {"FL", &CarController::FrontLeftWheelCollider, &CarController::FrontLeftWheelTransform},
+    {"FR", &CarController::FrontRightWheelCollider, &CarController::FrontRightWheelTransform},
+    {"RL", &CarController::RearLeftWheelCollider, &CarController::RearLeftWheelTransform},
+    {"RR", &CarController::RearRightWheelCollider, &CarController::RearRightWheelTransform},
+}};
+
+class CarTemplateBuilderTest : public ::testing::Test {
+protected:
+    CarTemplateBuilderTest() {
+        DataRouter::ResetForTests();
+        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
+        engine::Shader::ClearRegistry();
+    }
+    ~CarTemplateBuilderTest() override { engine::Shader::ClearRegistry(); }
+
+    static CarController& Template() {
+        engine::GameObject& object =
+            CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
+        return *object.GetComponent<CarController>();
+    }
+
+    /// Every wheel model carries a blur source on its own pivot, driven by the car's matching
+    /// physics wheel, with the model's rim as its one renderer.
+    static void ExpectBlurredWheels(const CarController& car) {
+        for (const WheelPair& wheel : kWheels) {
+            engine::Transform* model = (car.*wheel.model).Get();
+            ASSERT_NE(model, nullptr) << wheel.name;
+            const auto* source = model->GetComponent<WheelGeometryBlurSource>();
+            ASSERT_NE(source, nullptr) << wheel.name;
+            EXPECT_EQ(source->rotationPivot.Get(), model) << wheel.name;
+            EXPECT_EQ(source->wheelCollider.Get(), (car.*wheel.collider).Get()) << wheel.name;
+            ASSERT_EQ(source->rimRenderers.size(), 1u) << wheel.name;
+            const engine::Renderer* rim = source->rimRenderers.front().Get();
+            ASSERT_NE(rim, nullptr) << wheel.name;
+            EXPECT_EQ(rim->transform().parent(), model) << wheel.name;
+            EXPECT_EQ(rim->motionVectorGenerationMode, engine::MotionVectorGenerationMode::ForceNoMotion)
+                << "a screen-space blur must not smear the rim again: " << wheel.name;
+        }
+    }
+
+    engine::TestWorld world;
+};
+
+TEST_F(CarTemplateBuilderTest, EachWheelOfASpawnedCarBlursItsOwnRimWithItsOwnWheel) {
+    engine::Shader::Register(engine::Shader(CarTemplateBuilder::kRimShaderName, {"ForwardBase", "ShadowCaster"}));
+    CarController& carTemplate = Template();
+    ExpectBlurredWheels(carTemplate);
+    const engine::Renderer& templateRim =
+        *carTemplate.FrontLeftWheelTransform->GetComponent<WheelGeometryBlurSource>()->rimRenderers.front();
+    ASSERT_NE(templateRim.sharedMaterial(), nullptr);
+    EXPECT_EQ(templateRim.sharedMaterial()->GetPassName(0), "ForwardBase") << "drawn in the wheel shader";
+
+    const std::size_t before = WheelGeometryBlurSource::Registry().size();
+    CarController& car = CarTemplateBuilder::Spawn(carTemplate.gameObject(), {0.0f, 1.0f, 0.0f});
+    ExpectBlurredWheels(car);
+    EXPECT_EQ(WheelGeometryBlurSource::Registry().size(), before + 4) << "the live car's four wheels";
+    for (const WheelPair& wheel : kWheels) {
+        const auto* source = (car.*wheel.model)->GetComponent<WheelGeometryBlurSource>();
+        EXPECT_NE(source->wheelCollider.Get(), (carTemplate.*wheel.collider).Get()) << wheel.name;
+        EXPECT_TRUE(source->IsUsable()) << wheel.name;
+    }
+}
+
+TEST_F(CarTemplateBuilderTest, WithoutTheWheelShaderTheRimsStillGetAMaterial) {
+    const CarController& carTemplate = Template();
+    const engine::Renderer& rim =
+        *carTemplate.RearRightWheelTransform->GetComponent<WheelGeometryBlurSource>()->rimRenderers.front();
+    ASSERT_NE(rim.sharedMaterial(), nullptr);
+    EXPECT_EQ(rim.sharedMaterial()->name, CarTemplateBuilder::kRimShaderName);
+    EXPECT_EQ(rim.sharedMaterial()->passCount(), 0);
+}
+
+}  // namespace
+}  // namespace zephrin
