@@ -291,16 +291,17 @@ void TrafficLaneRunner::SegmentRemoved(engine::LevelSegment& segment) {
 void TrafficLaneRunner::CarReset() {
     const CarResetPlace place = DataRouter::GetData<CarResetPlace>(DataType::Race_CarReset);
     engine::LevelSegment* current = currentSegment();
-    if (current == nullptr || place.segment.Get() != current) {
+    engine::LevelSegment* resetOn = place.segment.Get();
+    if (current == nullptr || resetOn == nullptr) {
         return;
     }
-    if (place.lane == startLane) {
+    if (current == resetOn && place.lane == startLane) {
         Free();
         return;
     }
     // A vehicle knocked onto the reset lane from its own, even one only straddling its edge, would
-    // stand in front of the car again.
-    if (place.laneHalfWidth <= 0.0f) {
+    // stand in front of the car again; so would one just past the segment's end.
+    if (place.laneHalfWidth <= 0.0f || (current != resetOn && current != resetOn->next())) {
         return;
     }
     const engine::BoxCollider* box = boxCollider.Get();

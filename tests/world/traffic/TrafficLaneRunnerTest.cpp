@@ -250,6 +250,8 @@ struct StandingResetCase {
     float standsAt;
     float halfWidth;
     bool freed;
+    /// The reset's segment, counted from the vehicle's (-1: the one before it).
+    int32_t resetSegment = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const StandingResetCase& c) {
@@ -270,8 +272,8 @@ TEST_P(TrafficLaneRunnerStandingResetTest, ACarResetAlsoFreesAVehicleReachingInt
     const engine::Vector3 shifted = body.position() + segment.Evaluate(0.2).right() * (c.standsAt - c.startOffset);
     body.SetPosition(shifted);
     runner.transform().SetPosition(shifted);
-    DataRouter::Publish(DataType::Race_CarReset,
-                        CarResetPlace{engine::Ref<engine::LevelSegment>(segment), 1, 1.8f, c.halfWidth});
+    DataRouter::Publish(DataType::Race_CarReset, CarResetPlace{engine::Ref<engine::LevelSegment>(Segment(1 + c.resetSegment)),
+                                                               1, 1.8f, c.halfWidth});
     EXPECT_EQ(freed.size(), c.freed ? 1u : 0u);
 }
 
@@ -283,7 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StandingResetCase{"StraddlingTheLanesEdge", 0, -1.8f, -0.8f, 1.8f, true},
                       StandingResetCase{"BesideTheLanesEdge", 0, -1.8f, -1.0f, 1.8f, false},
                       StandingResetCase{"StartedOnTheResetLaneAndKnockedOff", 1, 1.8f, -1.8f, 1.8f, true},
-                      StandingResetCase{"NoLaneWidthGiven", 0, -1.8f, 1.8f, 0.0f, false}),
+                      StandingResetCase{"NoLaneWidthGiven", 0, -1.8f, 1.8f, 0.0f, false},
+                      StandingResetCase{"JustPastTheResetSegment", 0, -1.8f, 2.4f, 1.8f, true, -1},
+                      StandingResetCase{"BehindTheResetSegment", 0, -1.8f, 2.4f, 1.8f, false, 1},
+                      StandingResetCase{"StartedOnTheResetLaneOnTheNextSegment", 1, 1.8f, -1.8f, 1.8f, false, -1}),
     [](const ::testing::TestParamInfo<StandingResetCase>& test) { return std::string(test.param.name); });
 
 TEST_F(TrafficLaneRunnerTest, RemovingTheVehiclesSegmentFreesIt) {
