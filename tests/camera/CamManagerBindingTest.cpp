@@ -10,6 +10,7 @@
 #include "engine/level/LevelGenerator.h"
 #include "engine/render/Camera.h"
 #include "world/roads/RoadProjection.h"
+#include "tests/camera/CameraTestRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -100,24 +101,7 @@ class FallAndResetTest : public DirectorFixture {
 protected:
     void SetUp() override {
         DirectorFixture::SetUp();
-        road = &engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
-        road->generateAhead = 7;
-        road->activeAhead = 7;
-        road->maxSegments = 12;
-        road->emergencyTriggerAhead = 0;
-        road->buildsPerFrame = 8;
-        road->SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
-        engine::LevelSequence sequence;
-        engine::SegmentTemplate segment;
-        segment.length = 100.0f;
-        segment.width = 12.0f;
-        segment.lanes = {{-2.0f, 1}, {2.0f, 1}};
-        sequence.templates.push_back(segment);
-        road->sequences.push_back(sequence);
-        road->StartGeneration();
-        for (int i = 0; i < 100 && !road->ready(); ++i) {
-            world.Frame();
-        }
+        road = &zephrin::testing::BuildStraightCameraRoad(world);
         ASSERT_TRUE(road->ready());
         CarController& made = MakeCar();
         made.gameObject().AddComponent<RoadProjection>().levelGenerator = engine::Ref<engine::LevelGenerator>(*road);

@@ -10,6 +10,7 @@
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "tests/camera/CameraTestRoad.h"
 
 #include <memory>
 
@@ -38,26 +39,7 @@ struct RoadsideTestRoad {
         }
     }
 
-    void BuildRoad() {
-        road = &engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
-        road->generateAhead = 7;
-        road->activeAhead = 7;
-        road->maxSegments = 12;
-        road->emergencyTriggerAhead = 0;
-        road->buildsPerFrame = 8;
-        road->SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
-        engine::LevelSequence sequence;
-        engine::SegmentTemplate segment;
-        segment.length = 100.0f;
-        segment.width = 12.0f;
-        segment.lanes = {{-2.0f, 1}, {2.0f, 1}};
-        sequence.templates.push_back(segment);
-        road->sequences.push_back(sequence);
-        road->StartGeneration();
-        for (int i = 0; i < 100 && !road->ready(); ++i) {
-            world.Frame();
-        }
-    }
+    void BuildRoad() { road = &BuildStraightCameraRoad(world); }
 
     /// Puts the car on the road centre line at a distance from the road's start, m.
     void PlaceCar(float metres, float sideways = 0.0f) {
