@@ -156,7 +156,10 @@ void HeadlessSession::Frame() {
     engine::Engine::Frame();
     ++summary_.frames;
     if (cameraTrace_.IsOpen()) {
-        cameraTrace_.Write(summary_.frames, engine::Time::time(), engine::FindObjectOfType<CamManager>(true));
+        if (!tracedDirector_) {
+            tracedDirector_ = engine::Ref<CamManager>(engine::FindObjectOfType<CamManager>(true));
+        }
+        cameraTrace_.Write(summary_.frames, engine::Time::time(), tracedDirector_.Get());
     }
     AnswerScreens();
 }

@@ -3,6 +3,7 @@
 #include "app/CameraTrace.h"
 #include "app/StateTrail.h"
 #include "core/messages/RaceType.h"
+#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <functional>
@@ -170,6 +171,8 @@ private:
     SessionOptions options_;
     StateTrail trail_;
     CameraTrace cameraTrace_;
+    /// The traced director, found once: it is kept across scene loads.
+    engine::Ref<CamManager> tracedDirector_;
     SessionSummary summary_;
     std::size_t answered_ = 0;
     std::size_t errorsAtStart_ = 0;
