@@ -41,19 +41,16 @@ Vector3 CameraBrain::DefaultWorldUp() const {
 
 VirtualCamera* CameraBrain::ActiveVirtualCamera() const { return active_.Get(); }
 
-void CameraBrain::OnEnable() {
+void CameraBrain::ResetShown() {
     active_ = {};
     blendFrom_ = {};
     blending_ = false;
     hasShown_ = false;
 }
 
-void CameraBrain::OnDisable() {
-    active_ = {};
-    blendFrom_ = {};
-    blending_ = false;
-    hasShown_ = false;
-}
+void CameraBrain::OnEnable() { ResetShown(); }
+
+void CameraBrain::OnDisable() { ResetShown(); }
 
 void CameraBrain::LateUpdate() {
     if (updateMethod == UpdateMethod::LateUpdate) {
@@ -88,7 +85,7 @@ void CameraBrain::ManualUpdate() {
     lastUpdateFrame_ = frame;
     const float deltaTime = sameFrame ? 0.0f : (IgnoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime());
     const Vector3 up = DefaultWorldUp();
-    const Camera* output = GetComponent<Camera>();
+    Camera* output = GetComponent<Camera>();
 
     VirtualCamera* live = VirtualCamera::FindLive();
     if (live == nullptr) {
@@ -165,17 +162,17 @@ void CameraBrain::ManualUpdate() {
         }
     }
 
-    Apply(shown_);
+    Apply(shown_, output);
     hasShown_ = true;
 }
 
-void CameraBrain::Apply(const CameraState& state) {
+void CameraBrain::Apply(const CameraState& state, Camera* output) {
     Quaternion rotation = state.FinalOrientation();
     if (state.lens.dutch != 0.0f) {
         rotation = rotation * Quaternion::Euler(0.0f, 0.0f, state.lens.dutch);
     }
     transform().SetPositionAndRotation(state.FinalPosition(), rotation);
-    if (auto* output = GetComponent<Camera>()) {
+    if (output != nullptr) {
         output->fieldOfView = state.lens.fieldOfView;
         output->orthographic = state.lens.orthographic;
         output->orthographicSize = state.lens.orthographicSize;

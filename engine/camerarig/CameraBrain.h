@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Camera;
 class Transform;
 class VirtualCamera;
 
@@ -82,7 +83,9 @@ public:
 
 private:
     const BlendDefinition& LookupBlend(const VirtualCamera& from, const VirtualCamera& to) const;
-    void Apply(const CameraState& state);
+    /// Moves this object to the state and gives its lens to the output camera, if any.
+    void Apply(const CameraState& state, Camera* output);
+    void ResetShown();
 
     Ref<VirtualCamera> active_;
     /// Where the blend comes from: a rig still updated, else the frozen state.

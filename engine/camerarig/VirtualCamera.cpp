@@ -70,8 +70,13 @@ std::vector<VirtualCamera*> VirtualCamera::AllEnabled() {
 }
 
 VirtualCamera* VirtualCamera::FindLive() {
+    // Runs every frame: reads the registry in place instead of copying it as AllEnabled does.
     VirtualCamera* live = nullptr;
-    for (VirtualCamera* camera : AllEnabled()) {
+    for (const Ref<VirtualCamera>& entry : TheRegistry().enabled) {
+        VirtualCamera* camera = entry.Get();
+        if (camera == nullptr || !camera->isActiveAndEnabled()) {
+            continue;
+        }
         if (live == nullptr || camera->priority > live->priority ||
             (camera->priority == live->priority && camera->enableSequence_ > live->enableSequence_)) {
             live = camera;
@@ -154,14 +159,20 @@ void VirtualCamera::UpdateCameraState(Vector3 worldUp, float deltaTime) {
     PreviousStateIsValid = true;
 }
 
+bool VirtualCamera::UsableBodyAndAim(CameraStage*& body, CameraStage*& aim) {
+    body = GetStage(CameraStageKind::Body);
+    aim = GetStage(CameraStageKind::Aim);
+    return body != nullptr && aim != nullptr && body->enabled && aim->enabled && body->IsValid(*this) &&
+           aim->IsValid(*this);
+}
+
 // The body places the camera by its orientation and the aim turns it from its position, so a cut
 // passes them back and forth until the framing stops changing: the cut shows the settled shot
 // instead of one that drifts into place over the next frames.
 void VirtualCamera::SettleBodyAndAim(CameraState& state) {
-    CameraStage* body = GetStage(CameraStageKind::Body);
-    CameraStage* aim = GetStage(CameraStageKind::Aim);
-    if (body == nullptr || aim == nullptr || !body->enabled || !aim->enabled || !body->IsValid(*this) ||
-        !aim->IsValid(*this)) {
+    CameraStage* body = nullptr;
+    CameraStage* aim = nullptr;
+    if (!UsableBodyAndAim(body, aim)) {
         return;
     }
     constexpr int kMaxPasses = 64;
@@ -182,10 +193,9 @@ void VirtualCamera::SettleBodyAndAim(CameraState& state) {
 // already worked out, makes the two agree within the frame, so the shot does not depend on how
 // many frames it took to get there.
 void VirtualCamera::ReframeBodyAndAim(CameraState& state) {
-    CameraStage* body = GetStage(CameraStageKind::Body);
-    CameraStage* aim = GetStage(CameraStageKind::Aim);
-    if (body == nullptr || aim == nullptr || !body->enabled || !aim->enabled || !body->IsValid(*this) ||
-        !aim->IsValid(*this)) {
+    CameraStage* body = nullptr;
+    CameraStage* aim = nullptr;
+    if (!UsableBodyAndAim(body, aim)) {
         return;
     }
     constexpr int kMaxPasses = 16;

@@ -106,6 +106,8 @@ public:
 
 private:
     friend class CameraBrain;
+    /// The body and aim stages when both are there, enabled and valid: the two that settle together.
+    bool UsableBodyAndAim(CameraStage*& body, CameraStage*& aim);
     void SettleBodyAndAim(CameraState& state);
     void ReframeBodyAndAim(CameraState& state);
     std::array<std::unique_ptr<CameraStage>, 3> stages_;

@@ -1,17 +1,13 @@
 #include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/PropertyLookup.h"
 
 namespace engine {
-namespace {
-template <class Map>
-typename Map::mapped_type Lookup(const Map& map, std::string_view key) {
-    const auto it = map.find(std::string(key));
-    return it == map.end() ? typename Map::mapped_type{} : it->second;
-}
-}  // namespace
 
-float MaterialPropertyBlock::GetFloat(std::string_view property) const { return Lookup(floats_, property); }
-Vector4 MaterialPropertyBlock::GetVector(std::string_view property) const { return Lookup(vectors_, property); }
-Color MaterialPropertyBlock::GetColor(std::string_view property) const { return Lookup(colors_, property); }
+using detail::LookupProperty;
+
+float MaterialPropertyBlock::GetFloat(std::string_view property) const { return LookupProperty(floats_, property); }
+Vector4 MaterialPropertyBlock::GetVector(std::string_view property) const { return LookupProperty(vectors_, property); }
+Color MaterialPropertyBlock::GetColor(std::string_view property) const { return LookupProperty(colors_, property); }
 
 bool MaterialPropertyBlock::HasProperty(std::string_view property) const {
     const std::string key(property);
