@@ -35,8 +35,7 @@ std::vector<RaceCameraDisplayName> DefaultDisplayNames() {
 
 template <class T>
 engine::Ref<T> FindOn(const engine::VirtualCamera* rig) {
-    T* found = rig != nullptr ? rig->GetComponent<T>() : nullptr;
-    return found != nullptr ? engine::Ref<T>(*found) : engine::Ref<T>();
+    return rig != nullptr ? engine::Ref<T>(rig->GetComponent<T>()) : engine::Ref<T>();
 }
 
 }  // namespace

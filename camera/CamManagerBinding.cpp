@@ -24,27 +24,11 @@ namespace zephrin {
 
 namespace {
 
-/// A direct child of the car by name.
-engine::Transform* Anchor(engine::Transform& car, std::string_view name) {
-    for (std::size_t i = 0; i < car.childCount(); ++i) {
-        engine::Transform& child = car.GetChild(i);
-        if (child.gameObject().name() == name) {
-            return &child;
-        }
-    }
-    return nullptr;
-}
-
 void Aim(engine::VirtualCamera* rig, engine::Transform* follow, engine::Transform* lookAt) {
     if (rig != nullptr) {
         rig->Follow = engine::Ref<engine::Transform>(follow);
         rig->LookAt = engine::Ref<engine::Transform>(lookAt);
     }
-}
-
-template <class T>
-engine::Ref<T> RefOf(T* object) {
-    return object != nullptr ? engine::Ref<T>(*object) : engine::Ref<T>();
 }
 
 }  // namespace
@@ -95,7 +79,7 @@ void CamManager::AttachToCar(CarController& car) {
     }
     engine::Transform& carTransform = car.transform();
     carTransform_ = engine::Ref<engine::Transform>(carTransform);
-    carConfig_ = RefOf(car.GetComponentInChildren<CarCameraConfig>(true));
+    carConfig_ = car.GetComponentInChildren<CarCameraConfig>(true);
     if (carConfig_) {
         chaseDistance_ = carConfig_->distance;
         chaseHeight_ = carConfig_->height;
@@ -108,17 +92,17 @@ void CamManager::AttachToCar(CarController& car) {
         orbitScript->target = carTransform_;
         orbitScript->distance = chaseDistance_;
     }
-    camera1_ = RefOf(Anchor(carTransform, "camera1"));
-    camera2_ = RefOf(Anchor(carTransform, "camera2"));
-    camera4_ = RefOf(Anchor(carTransform, "camera4"));
+    camera1_ = carTransform.Find("camera1");
+    camera2_ = carTransform.Find("camera2");
+    camera4_ = carTransform.Find("camera4");
     if (handHeldCam) {
         handHeldCam->SetTarget(camera1_.Get());
     }
     if (cameraLag) {
         cameraLag->attach = camera2_;
     }
-    cockpitCamera_ = RefOf(car.GetComponentInChildren<CockpitCamera>(true));
-    wheelCamera_ = RefOf(car.GetComponentInChildren<WheelCamera>(true));
+    cockpitCamera_ = car.GetComponentInChildren<CockpitCamera>(true);
+    wheelCamera_ = car.GetComponentInChildren<WheelCamera>(true);
 
     Aim(orbitRig.Get(), &carTransform, &carTransform);
     Aim(photoOrbitRig.Get(), &carTransform, &carTransform);
@@ -134,7 +118,7 @@ void CamManager::AttachToCar(CarController& car) {
         Aim(rearRig.Get(), race2Rig->Follow.Get(), race2Rig->LookAt.Get());
     }
     if (roadTarget_) {
-        roadTarget_->projection = RefOf(car.GetComponent<RoadProjection>());
+        roadTarget_->projection = car.GetComponent<RoadProjection>();
     }
     if (targetGroup_) {
         if (targetGroup_->memberCount() > 1) {
