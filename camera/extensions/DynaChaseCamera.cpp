@@ -22,7 +22,6 @@ namespace Mathf = engine::Mathf;
 namespace {
 
 constexpr float kRad2Deg = 57.29578f;
-constexpr float kDeg2Rad = 0.017453292f;
 
 Vector3 OnPlane(Vector3 v, Vector3 unitNormal) {
     return v - unitNormal * Vector3::Dot(v, unitNormal);
@@ -358,7 +357,7 @@ bool DynaChaseCamera::TrackCar(DynaChaseState& state, const DynaChaseFrame& fram
     }
 
     // Slip: negative when the travel direction lies clockwise of the nose seen from above.
-    w.slip = -Vector3::SignedAngle(w.Fh, state.heading, w.U) * kDeg2Rad;
+    w.slip = -Vector3::SignedAngle(w.Fh, state.heading, w.U) * Mathf::Deg2Rad;
     if (w.V.sqrMagnitude() > 0.0001f &&
         Vector3::Dot(w.F, Vector3::Normalize(w.V)) < reverseDirectionDotThreshold) {
         w.slip = 0.0f;
@@ -401,11 +400,11 @@ bool DynaChaseCamera::BuildFrames(const DynaChaseState& state, const DynaChaseFr
                                   ChaseWork& w) const {
     w.carPitch = ElevationAngle(w.F, w.U);
     const float camPitch = ElevationAngle(frame.rawOrientation * Vector3::forward, w.U);
-    w.pitchDelta = WrapDegrees(camPitch - w.carPitch) * kDeg2Rad;
+    w.pitchDelta = WrapDegrees(camPitch - w.carPitch) * Mathf::Deg2Rad;
     w.slope = Mathf::Asin(Mathf::Clamp(state.smoothedVertical, -1.0f, 1.0f));
     w.elevPitch = w.slope * elevationPitchInfluence;
     if (maximumElevationPitch > 0.0f) {
-        const float limit = maximumElevationPitch * kDeg2Rad;
+        const float limit = maximumElevationPitch * Mathf::Deg2Rad;
         w.elevPitch = Mathf::Clamp(w.elevPitch, -limit, limit);
     }
     // A no slip, B slip, C slip and slope, D the view.
@@ -476,13 +475,13 @@ void DynaChaseCamera::AimCamera(const DynaChaseState& state, ChaseWork& w) const
     const float a = state.accelG.z;
     float pb = 0.0f;
     if (a < 0.0f) {
-        pb = -14.0f * SoftSaturate(-0.5f * a) * kDeg2Rad * brakingPitchInfluence;
+        pb = -14.0f * SoftSaturate(-0.5f * a) * Mathf::Deg2Rad * brakingPitchInfluence;
         if (maximumBrakingPitch > 0.0f) {
-            const float limit = maximumBrakingPitch * kDeg2Rad;
+            const float limit = maximumBrakingPitch * Mathf::Deg2Rad;
             pb = Mathf::Clamp(pb, -limit, limit);
         }
     } else {
-        pb = 0.7f * SoftSaturate(10.0f * a) * kDeg2Rad;
+        pb = 0.7f * SoftSaturate(10.0f * a) * Mathf::Deg2Rad;
     }
     const Vector3 dF = Turn(dE,
                             pb + s.weight * s.shake2 * (s.jerk / 500.0f + 0.0009f) +

@@ -281,7 +281,6 @@ private:
     float savedTrackingSway_ = 0.0f;
     bool handheldValuesSaved_ = false;
     std::vector<engine::Ref<ChildFixedCam>> childCameras_;
-    std::vector<engine::Ref<engine::Transform>> childCameraTransforms_;
     std::vector<float> childCameraRanges_;
     engine::RandomGenerator generator_;
 };

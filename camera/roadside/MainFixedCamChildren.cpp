@@ -26,13 +26,11 @@ void MainFixedCam::Start() {
 
 void MainFixedCam::CollectChildCameras() {
     childCameras_.clear();
-    childCameraTransforms_.clear();
     childCameraRanges_.clear();
     for (ChildFixedCam* child : GetComponentsInChildren<ChildFixedCam>(false)) {
         child->SetEnabled(false);
         child->player = target;
         childCameras_.emplace_back(child);
-        childCameraTransforms_.emplace_back(&child->transform());
         childCameraRanges_.push_back(child->distance);
     }
 }

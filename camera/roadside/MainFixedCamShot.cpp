@@ -18,7 +18,6 @@ using engine::Vector3;
 using engine::Mathf::Clamp01;
 
 namespace {
-constexpr float kDeg2Rad = 0.017453292f;
 constexpr double kSlideEpsilon = 0.00001;
 }  // namespace
 
@@ -171,7 +170,7 @@ void MainFixedCam::ChooseShotZoom(const AlternateMovingSettings& set) {
     startFov_ = instantStartZoom_ ? tightFov_ : InClampedRange(set.startingFovRange);
     // The tightest zoom keeps at least what it shows from the start distance.
     const float distance = std::max(Vector3::Distance(cameraPosition_, targetPosition() + Vector3::up), 0.1f);
-    framingSize_ = std::max(set.framingHeight, 2.0f * distance * std::tan(tightFov_ * 0.5f * kDeg2Rad));
+    framingSize_ = std::max(set.framingHeight, 2.0f * distance * std::tan(tightFov_ * 0.5f * engine::Mathf::Deg2Rad));
 }
 
 void MainFixedCam::ChooseShotPace(const AlternateMovingSettings& set) {
