@@ -476,6 +476,7 @@ void AICarController::Step() {
     steer_.smoothedNetPush = engine::Mathf::MoveTowards(steer_.smoothedNetPush, avoid_.netPush, 0.2f * dt);
     ApplyEscapeSteer();
     ApplySidePush();
+    ApplyRoadEdgeGuard();
     WriteInputs();
     ApplyTurnBraking();
     ApplyHoldingBack();

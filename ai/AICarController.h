@@ -365,6 +365,11 @@ public:
     /// takes the car off the lanes. `lateral` is the car's offset right of the road's centre line.
     static float EscapeSteerTarget(float threat, int32_t side, float lateral, float minLaneOffset,
                                    float maxLaneOffset);
+    /// How much the lane steer overrides an outward steer (0..1) for a car `lateral` m right of the
+    /// road's centre line on a road `halfWidth` m either side: none up to the outermost lane's centre
+    /// and 2.4 m from the edge, fully from 1.2 m (the car's side about at the edge) or 0.6 m past
+    /// the lane's centre, whichever is further out.
+    static float RoadEdgeGuardWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
     /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
     /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);
@@ -384,10 +389,18 @@ private:
 
     // ==== Steering (AICarControllerSteering.cpp) ================================================
     void ComputePathSteer();
+    /// The car is between the outermost lanes' centres: beyond them, toward the road's edge, the
+    /// waypoint is never ignored, however small the heading error.
+    bool InsideLaneBand() const;
     void UpdateSteeringAndBoost();
     void ApplyObstacleAvoidance();
     void ApplyEscapeSteer();
     void ApplySidePush();
+    /// Near the road's edge the lane steer wins over every steer that would take the car further out:
+    /// the road has no walls the rays could see, and beyond the edge there is only a drop.
+    void ApplyRoadEdgeGuard();
+    /// Half the drivable width of the road under the car, m; 0 when unknown.
+    float RoadHalfWidth() const;
     void WriteSteering();
     void StartHeadingRecovery();
     engine::Task HeadingRecovery();

@@ -23,16 +23,6 @@ constexpr float kKmhToMs = 0.2778f;
 constexpr float kSixDegrees = 0.10471976f;
 constexpr float kThreeDegrees = 0.05235988f;
 
-/// The car's AI torque multiplier, as the car takes it: 0.1..3, 1 when not finite.
-void SetAiTorqueMultiplier(CarController& car, float multiplier) {
-    car.aiTorqueMultiplier = std::isfinite(multiplier) ? std::clamp(multiplier, 0.1f, 3.0f) : 1.0f;
-}
-
-/// Stand-in for the car's wheel drive-force estimate: 0 (no estimate) leaves the compensation at 1.
-float EstimateDriveForce(const CarController& /*car*/, float /*speedKmh*/, int32_t /*gear*/) {
-    return 0.0f;
-}
-
 /// Lateral offset, m, that a yaw rate gives over the horizon at that speed.
 float TurnOffset(float speed, float yawRate, float horizon) {
     const float turn = horizon * yawRate;
@@ -419,8 +409,8 @@ void AICarController::UpdateDriveCompensation() {
     }
     const engine::Vector3 velocity = rigid->velocity();
     const float speedKmh = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z) * 3.6f;
-    const float own = EstimateDriveForce(*owner, speedKmh, owner->currentGear);
-    const float theirs = EstimateDriveForce(*player, speedKmh, -1);
+    const float own = owner->EstimateDriveForce(speedKmh, owner->currentGear);
+    const float theirs = player->EstimateDriveForce(speedKmh, -1);
     float target = 1.0f;
     if (own > 1.0f && theirs > 1.0f) {
         const float weight = engine::Mathf::Clamp01((speedKmh - 20.0f) / 40.0f) * speed_.compensationStrength;
@@ -429,13 +419,13 @@ void AICarController::UpdateDriveCompensation() {
     }
     speed_.compensationMultiplier = engine::Mathf::MoveTowards(
         speed_.compensationMultiplier, target, speed_.compensationRate * engine::Time::fixedDeltaTime());
-    SetAiTorqueMultiplier(*owner, speed_.compensationMultiplier);
+    owner->SetAiTorqueMultiplier(speed_.compensationMultiplier);
 }
 
 void AICarController::ResetDriveCompensation() {
     speed_.compensationMultiplier = 1.0f;
     if (CarController* owner = car()) {
-        SetAiTorqueMultiplier(*owner, 1.0f);
+        owner->SetAiTorqueMultiplier(1.0f);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "ai/navigation/IOpponentNavigator.h"
 #include "car/CarController.h"
 #include "data/settings_records/DesignerSettings.h"
+#include "engine/level/LevelGenerator.h"
+#include "engine/level/LevelSegment.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
@@ -22,6 +24,13 @@ namespace {
 constexpr float kDampMaxError = 12.0f;
 constexpr float kDampMaxRate = 120.0f;
 constexpr float kDampRateTimeConstant = 0.08f;
+
+/// Metres from the road's edge to the car's centre: the edge guard starts (the outer lanes' centres
+/// lie further in) and holds fully (the car's side is about at the edge).
+constexpr float kEdgeGuardFromEdge = 2.4f;
+constexpr float kEdgeGuardFullFromEdge = 1.2f;
+constexpr float kEdgeGuardMinBand = 0.6f;
+
 
 float WrapDegrees(float angle) {
     float wrapped = std::fmod(angle, 360.0f);
@@ -111,6 +120,12 @@ void AICarController::ComputePathSteer() {
     steer_.pathSteer = engine::Mathf::Clamp(error / 180.0f, -1.0f, 1.0f);
 }
 
+bool AICarController::InsideLaneBand() const {
+    const float lateral =
+        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+    return lateral >= minLaneOffset_ && lateral <= maxLaneOffset_;
+}
+
 void AICarController::UpdateSteeringAndBoost() {
     UpdateDistanceFromPlayer();
     UpdateRoadPosition();
@@ -120,7 +135,7 @@ void AICarController::UpdateSteeringAndBoost() {
     }
     ComputePathSteer();
     ignoreWaypointNow = std::abs(steer_.pathSteer) <= 0.05f && std::abs(steer_.avoidanceSteer) <= 0.35f &&
-                        owner->speed >= 30.0f;
+                        owner->speed >= 30.0f && InsideLaneBand();
     if (owner->reverseGear) {
         steer_.steerTarget =
             engine::Mathf::Clamp(steer_.avoidanceSteer - steer_.pathSteer, -1.0f, 1.0f) / 3.0f;
@@ -250,6 +265,50 @@ void AICarController::ApplySidePush() {
     steer_.steerTarget = pushed;
 }
 
+float AICarController::RoadHalfWidth() const {
+    const engine::LevelGenerator* level = road();
+    if (level == nullptr) {
+        return 0.0f;
+    }
+    int32_t index = 0;
+    double local = 0.0;
+    level->GlobalToLocalPercent(roadSample_.percent, index, local);
+    const engine::LevelSegment* segment = level->GetSegment(index);
+    return segment != nullptr ? segment->segmentTemplate().width * 0.5f : 0.0f;
+}
+
+float AICarController::RoadEdgeGuardWeight(float lateral, float halfWidth, float minLaneOffset,
+                                            float maxLaneOffset) {
+    if (halfWidth <= kEdgeGuardFullFromEdge) {
+        return 0.0f;
+    }
+    // Measured outward on the car's side of the road.
+    const float out = std::abs(lateral);
+    const float lane = lateral >= 0.0f ? std::max(maxLaneOffset, 0.0f) : std::max(-minLaneOffset, 0.0f);
+    const float start = std::max(halfWidth - kEdgeGuardFromEdge, lane);
+    const float full = std::max(halfWidth - kEdgeGuardFullFromEdge, start + kEdgeGuardMinBand);
+    return engine::Mathf::Clamp01((out - start) / (full - start));
+}
+
+void AICarController::ApplyRoadEdgeGuard() {
+    const CarController* owner = car();
+    if (owner == nullptr || owner->reverseGear || navigator_ == nullptr) {
+        return;
+    }
+    const float lateral =
+        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+    const float weight = RoadEdgeGuardWeight(lateral, RoadHalfWidth(), minLaneOffset_, maxLaneOffset_);
+    if (weight <= 0.0f) {
+        return;
+    }
+    const float side = lateral >= 0.0f ? 1.0f : -1.0f;
+    const float laneSteer = engine::Mathf::Clamp(steer_.pathSteer * navinput, -1.0f, 1.0f);
+    if ((steer_.steerTarget - laneSteer) * side <= 0.0f) {
+        return;  // already turning in at least as hard as the lane asks
+    }
+    steer_.steerTarget += (laneSteer - steer_.steerTarget) * weight;
+}
+
 void AICarController::WriteSteering() {
     CarController* owner = car();
     if (owner == nullptr) {
@@ -282,7 +341,9 @@ engine::Task AICarController::HeadingRecovery() {
         co_await engine::WaitForSeconds{5.0f};
         while (currentSpeed_ < 1.0f) {
             co_await engine::WaitForFixedUpdate{};
-            if (!IsWrecked() && rigid != nullptr) {
+            // A car that may not be controlled (the race intro, a reset in progress) is left as it stands.
+            const CarController* owner = car();
+            if (!IsWrecked() && rigid != nullptr && owner != nullptr && owner->canControl) {
                 const engine::Quaternion along = engine::Quaternion::LookRotation(roadSample_.forward);
                 rigid->MoveRotation(
                     engine::Quaternion::Slerp(rigid->rotation(), along, steer_.headingRecoveryBlend));

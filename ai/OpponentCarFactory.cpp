@@ -178,7 +178,6 @@ void RenderCarOnce(WarmupRestore& restore, const CarController& car, const engin
 
 void OpponentCarFactory::Initialize(GameContext& context) {
     context_ = &context;
-    ReplayOpponentSource::LogStandIn();
 }
 
 engine::Task OpponentCarFactory::WaitUntilReady() {
@@ -470,8 +469,8 @@ void OpponentCarFactory::AddCompanions(CarController& car, AICarController& driv
             itemIds = std::move(ids);
         }
     }
-    car.gameObject().AddComponent<ReplayOpponentSource>().Configure(
-        car, request.carData.get(), request.tuningText, request.tuningSpecific, itemIds);
+    car.gameObject().AddComponent<ReplayOpponentSource>().Configure(car, request.carData, request.tuningText,
+                                                                    request.tuningSpecific, std::move(itemIds));
     if (request.launch && !request.prepared) {
         ApplyStartVelocity(car, request.speedLimit, request.launchSpeedFactor, request.launchMinimumSpeed,
                            request.launchDirection);
@@ -596,7 +595,7 @@ void OpponentCarFactory::ApplyCarSetup(CarController& car, const CarData& carDat
     }
     if (slot) {
         TuningExtensions::ApplyPlayerToOpponentTuning(car, *slot, context);
-        TuningExtensions::ApplyPlayerSuspensionSpringsAndDamping(car, *slot);
+        TuningExtensions::ApplyPlayerSuspensionSpringsAndDamping(car, slot.get());
     }
 }
 

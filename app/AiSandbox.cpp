@@ -146,6 +146,7 @@ SessionOptions SandboxSession(const AiSandbox::Options& options, SessionHooks& h
     session.driveSeconds = std::max(60.0, options.km * 240.0);
     session.print = options.print;
     session.hooks = &hooks;
+    session.watchReplay = false;
     return session;
 }
 

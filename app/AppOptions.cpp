@@ -25,6 +25,8 @@ std::string AppUsage() {
            "  --km K              kilometres the sandbox car drives (default 10)\n"
            "  --traffic T         the sandbox's traffic: densest (default: the free ride with the busiest\n"
            "                      traffic) or a free-ride level key\n"
+           "  --record-ghosts DIR drive the first tandem level of each ghost index with the AI driver and\n"
+           "                      write its recording as a ghost file into DIR (the packaged tandem ghosts)\n"
            "  --help              print this text\n"
            "The data folder defaults to $ZEPHRIN_DATA_DIR, else $XDG_DATA_HOME/zephrin,\n"
            "else ~/.local/share/zephrin.\n";
@@ -42,7 +44,7 @@ AppOptions ParseAppOptions(const std::vector<std::string_view>& args) {
         } else if (arg == "--ai-sandbox") {
             options.aiSandbox = true;
         } else if ((arg == "--frames" || arg == "--data-dir" || arg == "--assets" || arg == "--km" ||
-                    arg == "--traffic") &&
+                    arg == "--traffic" || arg == "--record-ghosts") &&
                    !hasValue) {
             options.error = std::string(arg) + " needs a value";
         } else if (arg == "--frames") {
@@ -61,6 +63,8 @@ AppOptions ParseAppOptions(const std::vector<std::string_view>& args) {
             }
         } else if (arg == "--traffic") {
             options.sandboxTraffic = args[++i];
+        } else if (arg == "--record-ghosts") {
+            options.recordGhostsDir = args[++i];
         } else if (arg == "--data-dir") {
             options.dataDir = args[++i];
         } else if (arg == "--assets") {

@@ -23,6 +23,8 @@ struct AppOptions {
     /// The sandbox's traffic: "densest" (the free-ride level with the busiest traffic) or a free-ride
     /// level key.
     std::string sandboxTraffic = "densest";
+    /// When set, records the built-in tandem ghosts into this folder instead of playing a session.
+    std::string recordGhostsDir;
     std::string error;      ///< set when the command line could not be read
 };
 

@@ -3,6 +3,7 @@
 #include "ai/AICarController.h"
 #include "ai/IOpponentProximity.h"
 #include "app/AppOptions.h"
+#include "app/SessionGhosts.h"
 #include "camera/CamManager.h"
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
@@ -21,7 +22,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
 #include "flow/menu/StateMenu.h"
-#include "race/events/EventEndurance.h"
+#include "race/events/AEvent.h"
 #include "race/events/EventsController.h"
 #include "flow/race/StateRace.h"
 #include "world/roads/RoadProjection.h"
@@ -282,7 +283,10 @@ bool HeadlessSession::Boot() {
 SessionSummary HeadlessSession::Play() {
     bool ok = summary_.failure.empty() && PlayTutorialIfStarted();
     for (std::size_t i = 0; ok && i < options_.races.size(); ++i) {
-        ok = PlayRace(options_.races[i]);
+        ok = PlayRace(options_.races[i], i < options_.raceLevels.size() ? options_.raceLevels[i] : std::string());
+    }
+    if (ok && options_.firstEvent) {
+        ok = PlayFirstEvent();
     }
     summary_.ok = ok && summary_.failure.empty();
     summary_.gameSeconds = engine::Time::time();
@@ -322,6 +326,7 @@ bool HeadlessSession::PlayTutorialIfStarted() {
         summary_.silverAtStart = context->PlayerData->Silver();
         summary_.goldAtStart = context->PlayerData->Gold();
     }
+    ListEvents();
     if (!garageOrTutorial || !Heard("StateRace_Activated", 0)) {
         return garageOrTutorial;
     }
@@ -330,12 +335,12 @@ bool HeadlessSession::PlayTutorialIfStarted() {
     const std::size_t from = trail_.Entries().size();
     return RunUntil([this] { return Heard("StateRacePlay_Activated", 0); }, options_.stuckSeconds,
                     "the tutorial race") &&
-           DriveRace(race) && LeaveRace() &&
+           DriveRace(race) && LeaveRace(race) &&
            RunUntil([this, from] { return Heard("StateMenuIdle_Activated", from); }, options_.stuckSeconds,
                     "the garage after the tutorial");
 }
 
-bool HeadlessSession::PlayRace(RaceType type) {
+bool HeadlessSession::PlayRace(RaceType type, const std::string& level) {
     if (FindEventKind(type) != nullptr) {
         return PlayEventRace(type);
     }
@@ -344,7 +349,7 @@ bool HeadlessSession::PlayRace(RaceType type) {
         return Fail(engine::Format("{0} races are not offered by the garage's race list", RaceTypeName(type)));
     }
     const bool ownLevel = !options_.freeRideLevel.empty() && type == RaceType::FreeRide;
-    SessionRace race{type, ownLevel ? options_.freeRideLevel : FirstLevelKey(type)};
+    SessionRace race{type, !level.empty() ? level : ownLevel ? options_.freeRideLevel : FirstLevelKey(type)};
     if (race.level.empty()) {
         return Fail(engine::Format("the catalogue has no {0} level", RaceTypeName(type)));
     }
@@ -364,27 +369,78 @@ bool HeadlessSession::PlayRace(RaceType type) {
     return PlayChosenRace(race, from);
 }
 
-// The events screen offers no generated events yet, so the scripted player starts one of the
-// kind's first level through the events controller, as a click on its card will.
+// The kind's first event on the events screen's list, clicked as a player taps its card.
 bool HeadlessSession::PlayEventRace(RaceType type) {
-    SessionRace race{type, FirstLevelKey(type)};
-    std::shared_ptr<EnduranceData> level;
-    if (race.level.empty() || !GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), race.level, level) ||
-        level == nullptr) {
-        return Fail(engine::Format("the catalogue has no {0} level", RaceTypeName(type)));
-    }
+    return PlayEventCard(
+        [type]() -> std::shared_ptr<AEvent> {
+            for (const std::shared_ptr<AEvent>& event : EventsController::Events()) {
+                if (event->EventRaceType() == type) {
+                    return event;
+                }
+            }
+            return nullptr;
+        },
+        engine::Format("{0} event", RaceTypeName(type)));
+}
+
+bool HeadlessSession::PlayFirstEvent() {
+    return PlayEventCard(
+        []() -> std::shared_ptr<AEvent> {
+            const auto& events = EventsController::Events();
+            return events.empty() ? nullptr : events.front();
+        },
+        "event");
+}
+
+bool HeadlessSession::PlayEventCard(const std::function<std::shared_ptr<AEvent>()>& choose, std::string_view what) {
     std::size_t from = trail_.Entries().size();
     DataRouter::Publish(DataType::UI_Menu_Bottom_Panel_Events, 0);
     if (!RunUntil([&] { return Heard("StateMenuEvents_Activated", from); }, options_.stuckSeconds,
                   "the events screen")) {
         return false;
     }
-    auto event = std::make_shared<EventEndurance>();
-    event->Data = level;
-    event->raceSeed = options_.seed;
+    const std::shared_ptr<AEvent> event = choose();
+    if (event == nullptr) {
+        return Fail("the events screen offers no " + std::string(what));
+    }
+    SessionRace race{event->EventRaceType(), event->LevelKey()};
     from = trail_.Entries().size();
-    EventsController::StartEvent(event);
-    return PlayChosenRace(race, from);
+    DataRouter::Publish(DataType::UI_Menu_Event_LevelClicked, event);
+    // A drift event in the player's own car may warn of sport tires, then of low power: the player goes on.
+    if (EventsController::PendingEvent() != nullptr) {
+        DataRouter::Publish(DataType::UI_Event_DriftTireWarningContinue, 0);
+    }
+    if (EventsController::PendingEvent() != nullptr) {
+        DataRouter::Publish(DataType::UI_Event_DriftPowerWarningContinue, 0);
+    }
+    if (!PlayChosenRace(race, from)) {
+        return false;
+    }
+    summary_.races.back().event = EventLine(*event);
+    if (options_.print) {
+        std::printf("  event raced: %s\n", summary_.races.back().event.c_str());
+    }
+    return true;
+}
+
+// The list as the garage first shows it (after the tutorial on a first launch the list is the same).
+void HeadlessSession::ListEvents() {
+    summary_.eventsAtStart.clear();
+    for (const std::shared_ptr<AEvent>& event : EventsController::Events()) {
+        summary_.eventsAtStart.push_back(EventLine(*event));
+        if (options_.print) {
+            std::printf("  event listed: %s\n", summary_.eventsAtStart.back().c_str());
+        }
+    }
+}
+
+std::string HeadlessSession::EventLine(const AEvent& event) {
+    static constexpr std::string_view kStates[] = {"Active", "Failed", "Completed"};
+    const auto state = static_cast<std::size_t>(event.CurrentState());
+    return engine::Format("{0} {1} {2}: {3} of {4} attempts, {5}, reward {6} silver {7} gold", event.index, event.Name(),
+                          event.LevelKey(), event.attempts, event.MaxAttempts(),
+                          state < std::size(kStates) ? kStates[state] : std::string_view("?"), event.rewardSilver,
+                          event.rewardGold);
 }
 
 // From the level's choice (trail position `from`) through its loading, intro and play back to the garage.
@@ -401,7 +457,7 @@ bool HeadlessSession::PlayChosenRace(SessionRace& race, std::size_t from) {
         return false;
     }
     const std::size_t raceEnd = trail_.Entries().size();
-    if (!DriveRace(race) || !LeaveRace() ||
+    if (!DriveRace(race) || !LeaveRace(race) ||
         !RunUntil([&] { return Heard("StateMenuIdle_Activated", raceEnd); }, options_.stuckSeconds, "the garage")) {
         return false;
     }
@@ -428,6 +484,7 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
         return !EndsByRule(race.type) && options_.driveMetres > 0.0 &&
                StateRace::PlayerDistance() >= options_.driveMetres;
     };
+    bool ghostReported = false;
     while (race.playSeconds < playFor && !ended() && !farEnough()) {
         if (engine::Time::unscaledTime() - start > limit) {
             return Fail("the race's play state did not run");
@@ -439,6 +496,7 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
             race.playSeconds += engine::Time::deltaTime();
             race.mostOpponents = std::max(race.mostOpponents, OpponentsOnRoad());
             PressResetWhenStuck();
+            ReportGhostInPlay(race, ghostReported);
             if (options_.hooks != nullptr) {
                 options_.hooks->OnPlayFrame(race);
             }
@@ -450,6 +508,9 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
     }
     race.endedByRule = ended();
     race.distanceM = StateRace::PlayerDistance();
+    if (const GameContext* context = StateRace::Context(); context != nullptr && race.ghostFrames > 0) {
+        race.ghostGapM = SessionGhosts::GhostGap(*context).value_or(-1.0f);
+    }
     ReadOpponentGaps(race);
     CountTraffic(race);
     if (options_.hooks != nullptr) {
@@ -598,13 +659,20 @@ std::string HeadlessSession::RaceLine(const SessionRace& race) {
             line += text;
         }
     }
+    if (race.replayWatched) {
+        line += engine::Format("; replay watched, sought to {0} of {1} s", std::round(race.replaySeekAt * 10.0) / 10.0,
+                               std::round(race.replaySeconds * 10.0) / 10.0);
+    }
+    if (race.ghostGapM >= 0.0f) {
+        line += engine::Format("; the ghost {0} m from the player", std::round(race.ghostGapM));
+    }
     line += engine::Format("; traffic at the end {0} on the road, {1} pooled, {2} astray", race.trafficLive,
                            race.trafficPooled, race.trafficAstray);
     return line;
 }
 
 // The pause screen's end button, then the end screen's continue.
-bool HeadlessSession::LeaveRace() {
+bool HeadlessSession::LeaveRace(SessionRace& race) {
     std::size_t from = trail_.Entries().size();
     if (driving_) {
         DataRouter::Publish(DataType::UI_RacePause, 0);
@@ -617,6 +685,10 @@ bool HeadlessSession::LeaveRace() {
         [&] { return Heard("StateRaceEnd_Activated", from) || Heard("StateRaceExiting_Activated", from); },
         options_.stuckSeconds, "the end of the race");
     if (left && Heard("StateRaceEnd_Activated", from) && !Heard("StateRaceExiting_Activated", from)) {
+        // The replay first: it shows the ghost the race was driven against, which a save replaces.
+        if (!WatchReplayAtEndScreen(race, from) || !SaveGhostAtEndScreen(race, from)) {
+            return false;
+        }
         from = trail_.Entries().size();
         DataRouter::Publish(DataType::UI_RaceEnd_Continue, 0);
     }
@@ -668,9 +740,15 @@ bool TakeRaces(std::string_view value, SessionOptions& options, bool& listRaces,
         return true;
     }
     options.races.clear();
+    options.firstEvent = false;
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
         const std::string_view name = value.substr(0, comma);
+        if (name == "event") {
+            options.firstEvent = true;
+            value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+            continue;
+        }
         const std::optional<RaceType> type = ParseRaceType(name);
         if (!type || (FindMenuKind(*type) == nullptr && FindEventKind(*type) == nullptr)) {
             error = "--race: '" + std::string(name) + "' is not a race the session can play (see --race list)";
@@ -679,7 +757,7 @@ bool TakeRaces(std::string_view value, SessionOptions& options, bool& listRaces,
         options.races.push_back(*type);
         value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
     }
-    if (options.races.empty()) {
+    if (options.races.empty() && !options.firstEvent) {
         error = "--race needs a race kind";
         return false;
     }
@@ -740,12 +818,15 @@ std::string SessionUsage() {
     }
     return "Without --frames, zephrin plays a headless session: start-up, the garage, each race asked for\n"
            "(the car handed to the game's AI driver with the F2 hotkey, driven to the race's end, a free ride\n"
-           "ended from the pause screen), and back to the garage.\n"
+           "ended from the pause screen), the replay of the first race watched from its end screen and a\n"
+           "single-player race's ghost saved there (raced against on the next run), and back to the garage.\n"
            "  --race KIND[,KIND...]  the races to play (default FreeRide); 'all' for every kind, 'none' for\n"
            "                         none (boot to the garage only), 'list' lists them:\n"
            "                         " +
            kinds +
            "\n"
+           "                         Endurance is raced from the events screen, as is 'event': the first\n"
+           "                         event of the screen's list, after the other races\n"
            "  --drive-seconds S      game seconds of play in a free ride (default 60); a race with a finish\n"
            "                         is driven until it ends by its rule\n"
            "  --seed N               seed of the game's randomness (default 1801)\n"

@@ -9,8 +9,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+namespace zephrin {
+class AEvent;
+}  // namespace zephrin
 
 namespace zephrin::app {
 
@@ -29,6 +34,16 @@ struct SessionOptions {
     double frameIntervalSec = 1.0 / 60.0;
     /// The free-ride level played; empty: the kind's first level.
     std::string freeRideLevel;
+    /// The level of each race in `races` (by position); a missing or empty one: the kind's first level.
+    std::vector<std::string> raceLevels;
+    /// After those races the player opens the events screen and races the list's first event,
+    /// whatever its kind (`--race event`).
+    bool firstEvent = false;
+    /// The player saves the ghost of each single-player race from the end screen.
+    bool saveGhosts = true;
+    /// From the end screen of the first race that has one, the player watches the replay, seeks
+    /// once and goes back to the end screen.
+    bool watchReplay = true;
     /// When above 0, a free ride also ends once the player has driven this far along the road, m.
     double driveMetres = 0.0;
     /// Game seconds any one step of the session (boot, a menu screen, a race past its drive) may take
@@ -72,6 +87,27 @@ struct SessionRace {
     std::vector<float> opponentGaps;
     /// The most AI opponents (police not counted) on the road at once while the race was driven.
     int32_t mostOpponents = 0;
+    /// Frames of the ghost recording the race was driven against; 0 without a ghost.
+    int32_t ghostFrames = 0;
+    /// How far the ghost car was from the player's when driving ended, m; below 0 without a ghost.
+    float ghostGapM = -1.0f;
+    /// The ghost file saved from the end screen and its size; empty when none was saved.
+    std::string ghostSavedPath;
+    std::uintmax_t ghostSavedBytes = 0;
+    /// The replay watched from this race's end screen; `replayWatched` false when none was.
+    bool replayWatched = false;
+    /// Length of the replay, s; where the seek put it, s of the replay and m along the rebuilt road.
+    double replaySeconds = 0.0;
+    double replaySeekAt = 0.0;
+    double replaySeekRoadM = 0.0;
+    /// How far the car stood from its recorded position at the seek's target, m.
+    double replaySeekMissM = 0.0;
+    /// Replay seconds played on after the seek.
+    double replayPlayedOn = 0.0;
+    /// A ghost car drove in the replay, as it did in the race.
+    bool replayGhost = false;
+    /// For a race of the events screen, its event once the race was left (see EventLine).
+    std::string event;
 };
 
 /// What a tool built on the session (the AI sandbox) is told while a race is played.
@@ -100,6 +136,8 @@ struct SessionSummary {
     /// The player's balances when the garage first opened.
     int32_t silverAtStart = 0;
     int32_t goldAtStart = 0;
+    /// The events screen's list when the garage first opened, one EventLine each.
+    std::vector<std::string> eventsAtStart;
     std::vector<SessionRace> races;
     int64_t frames = 0;
     double gameSeconds = 0.0;
@@ -144,6 +182,9 @@ public:
     static std::string RaceLine(const SessionRace& race);
     /// The once-a-second line of a race in play: game time, play time, distance, speed, traffic and police.
     static std::string PlayLine(const SessionRace& race);
+    /// One event of the events screen: "2 RACE OpponentRaceHighway1: 1 of 3 attempts, Active, reward 0
+    /// silver 0 gold".
+    static std::string EventLine(const AEvent& event);
 
 private:
     enum class Phase { Garage, Race, Done };
@@ -151,8 +192,13 @@ private:
     void Frame();
     bool RunUntil(const std::function<bool()>& done, double limitSeconds, std::string_view what);
     bool PlayTutorialIfStarted();
-    bool PlayRace(RaceType type);
+    bool PlayRace(RaceType type, const std::string& level);
     bool PlayEventRace(RaceType type);
+    bool PlayFirstEvent();
+    /// Notes (and prints) the events screen's list.
+    void ListEvents();
+    /// Opens the events screen, then races the event chosen there from the list (none: a failure).
+    bool PlayEventCard(const std::function<std::shared_ptr<AEvent>()>& choose, std::string_view what);
     bool PlayChosenRace(SessionRace& race, std::size_t from);
     bool DriveRace(SessionRace& race);
     void ReadOutcome(SessionRace& race) const;
@@ -161,7 +207,17 @@ private:
     static void ReadOpponentGaps(SessionRace& race);
     /// AI opponents on the road now (police not counted).
     static int32_t OpponentsOnRoad();
-    bool LeaveRace();
+    bool LeaveRace(SessionRace& race);
+    /// Tells once a race whether it races against a ghost (and which).
+    void ReportGhostInPlay(SessionRace& race, bool& reported) const;
+    /// The end screen's save-ghost button after a single-player race; `from` is a trail position
+    /// before the end screen.
+    bool SaveGhostAtEndScreen(SessionRace& race, std::size_t from);
+    /// From the end screen: the replay, watched a while, one seek, a while more, and back.
+    bool WatchReplayAtEndScreen(SessionRace& race, std::size_t from);
+    /// Frames until `done`, with the game's clock held still and the frames not counted: for waits
+    /// on real time (a disk, a real-time build budget) that must not shift the session's game time.
+    bool RunStill(const std::function<bool()>& done, std::string_view what);
     void AnswerScreens();
     void PressPlayerAiHotkey();
     void PressResetWhenStuck();
@@ -183,6 +239,7 @@ private:
     double stuckSeconds_ = 0.0;
     static constexpr float kStuckKmh = 3.0f;
     static constexpr double kStuckResetSeconds = 6.0;
+    bool replayWatched_ = false;
     std::string levelKey_;
     RaceType raceType_ = RaceType::FreeRide;
 };

@@ -1,5 +1,6 @@
 #include "app/AiSandbox.h"
 #include "app/AppOptions.h"
+#include "app/GhostRecording.h"
 #include "app/HeadlessSession.h"
 #include "app/TestDrive.h"
 #include "core/localization/LanguageState.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
             std::printf("%.*s\n", static_cast<int>(zephrin::RaceTypeName(type).size()),
                         zephrin::RaceTypeName(type).data());
         }
+        std::printf("event\n");
         return 0;
     }
     if (!PrepareProcess(options)) {
@@ -150,6 +152,11 @@ int main(int argc, char** argv) {
         sandbox.seed = session.seed;
         sandbox.traffic = options.sandboxTraffic;
         ok = zephrin::app::AiSandbox(sandbox).Run().ok;
+    } else if (!options.recordGhostsDir.empty()) {
+        zephrin::app::GhostRecording::Options recording;
+        recording.dir = options.recordGhostsDir;
+        recording.seed = session.seed;
+        ok = zephrin::app::GhostRecording(recording).Run();
     } else if (bootOnly) {
         ok = RunFrames(options.frames);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/CamTypes.h"
+#include "car/dashboard/CarDashboard.h"
 #include "engine/render/Camera.h"
 #include "core/messages/DataType.h"
 #include "core/messages/ObserverCallback.h"
@@ -73,7 +74,7 @@ struct RaceCameraDisplayName {
 /// Per frame (Update, before the own rigs move in LateUpdate and the brain after them): the
 /// roadside-drive step, the car attitude check, the gamepad look-back poll, the next-camera
 /// keys, the wheel key.
-class CamManager : public engine::Component {
+class CamManager : public engine::Component, public ICockpitViewQuery {
 public:
     using CamTypes = zephrin::CamTypes;
 
@@ -179,7 +180,7 @@ public:
     /// Shows the chosen race camera, or a replacement when it is not usable.
     void RestoreRaceCamera(bool systemSwitch);
     /// True when the player's chosen race camera is the cockpit camera.
-    bool IsCockpitView() const;
+    bool IsCockpitView() const override;
     engine::CameraStage* GetRaceNoise() const;
     engine::CameraStage* GetRace2Noise() const;
     engine::CameraStage* GetFollowTargetNoise() const;

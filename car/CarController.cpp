@@ -6,14 +6,13 @@ namespace zephrin {
 
 CarController::CarController() = default;
 
-// A copy made from a car template gets its own gearbox: tuning one car must not retune another.
+// A copy made from a car template gets its own gearbox: tuning one car must not retune another. Nor
+// does it share a turbo, whose sounds and flames belong to the original: it starts without one.
 CarController::CarController(const CarController& original)
     : engine::Component(original), CarControllerData(original),
       steeringInputHandler(original.steeringInputHandler), drivenWheelsGrounded(original.drivenWheelsGrounded) {
     gearRatio = std::make_shared<GearRatio>(original.gearRatio ? *original.gearRatio : GearRatio{});
-    if (!Turbine || Turbine->IsNull()) {
-        Turbine = std::make_shared<NullTurbine>();
-    }
+    Turbine = std::make_shared<NullTurbine>();
 }
 
 CarController::~CarController() = default;

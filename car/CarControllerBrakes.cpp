@@ -139,15 +139,13 @@ void CarController::ApplyAntiRollBars() {
     ApplyAntiRollPair(*this, RearLeftWheelCollider.Get(), RearRightWheelCollider.Get(), antiRollR);
 }
 
-void CarController::ApplyStabilityControl(int pairFirst, int pairSecond, int target) {
-    const bool before = ESPAct;
+bool CarController::ApplyStabilityControl(int pairFirst, int pairSecond, int target) {
     const float slip = SidewaysSlip(WheelAt(pairFirst)) + SidewaysSlip(WheelAt(pairSecond));
     const float torque = Brakes::StabilityBrake(slip, ESPThreshold, ESPStrength, brake);
-    ESPAct = torque > 0.0f;
-    if (ESPAct)
-        ApplyWheelBrake(*this, target, torque, false);
-    if (!NotPlayer && ESPAct != before)
-        DataRouter::Publish(DataType::RaceESPAct, ESPAct);
+    if (torque <= 0.0f)
+        return false;
+    ApplyWheelBrake(*this, target, torque, false);
+    return true;
 }
 
 void CarController::ResetDrivingState() {

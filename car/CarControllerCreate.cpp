@@ -259,24 +259,9 @@ void CarController::OnSoundSetting() {
     }
 }
 
-void CarController::OnEnable() {
-    if (driverIK) {
-        UpdateDriverHands();
-    }
-}
-
-void CarController::OnDisable() {
-    driftGearMode = false;
-    driftDetectTimer = 0.0f;
-    lastDriftDetectedTime = -1000.0f;
-    lossEstimateGear = -1;
-    lossSamplePrimed = false;
-    lossSampleTime = 0.0f;
-    lossAccumulator = 0.0f;
-}
-
 void CarController::OnDestroy() {
     UnregisterOriginShift();
+    UnregisterAudioSources();
     if (soundSubscribed_) {
         DataRouter::Unsubscribe(DataType::Settings_Sound, DataRouter::ObserverCallback::Bind<&CarController::OnSoundSetting>(this));
         soundSubscribed_ = false;
@@ -341,6 +326,13 @@ void CarController::RebuildGearSpeeds() {
     for (int gear = 0; gear < gearRatio->gearCount(); ++gear) {
         gearSpeed[static_cast<std::size_t>(gear)] = gearRatio->SpeedAtRpm(EngineCut, radius, gear);
     }
+    // Built afresh with the nitro factor, so that a rebuild during nitro and repeated activations
+    // never compound it.
+    if (nitroActive) {
+        for (float& gearTop : gearSpeed) {
+            gearTop *= nitroGearSpeedFactor;
+        }
+    }
     maxspeed = CacheMaxSpeed = gearSpeed.back() * 1.2f;
 }
 
@@ -383,8 +375,7 @@ void CarController::UpdateWheelEffectsReady() {
 }
 
 void CarController::OnOriginShift(engine::Vector3 shift) {
-    bodyContactEffect.lastCollider.Reset();
-    wheelContactEffect.lastCollider.Reset();
+    StopContactEffects();
     if (Rigid) {
         Rigid->SetPosition(Rigid->position() - shift);
     } else {

@@ -10,6 +10,10 @@ namespace zephrin::drive {
 DriveType DriveTypeOf(const CarControllerData& car);
 /// Boost factor of the car's turbo this step (1 without one).
 float TurbineBoost(const CarControllerData& car);
+/// Torque-shape factor of the drivetrain at an engine speed.
+float EngineTorqueShape(const CarDrivetrainState& drivetrain, float rpm);
+/// Past 1.22 times the current gear's top speed, or reversing above 130 km/h: no drive torque then.
+bool OverSpeed(const CarGearboxState& gearbox);
 /// The idle rpm target with its wobble.
 float IdleTargetRpm(const CarController& car, float throttle);
 

@@ -29,14 +29,6 @@ float MeanRadius(const engine::WheelCollider* a, const engine::WheelCollider* b)
     return 0.0f;
 }
 
-bool OverSpeed(const CarControllerData& car) {
-    const bool pastGear = !car.gearSpeed.empty() &&
-                          car.speed > car.gearSpeed[static_cast<std::size_t>(std::clamp(
-                                          car.currentGear, 0, static_cast<int>(car.gearSpeed.size()) - 1))] *
-                                          1.22f;
-    return pastGear || (car.reverseGear && car.speed > 130.0f);
-}
-
 float SignedOverallRatio(const CarControllerData& car) {
     return car.gearRatio->OverallRatio(car.currentGear, car.reverseGear);
 }
@@ -115,7 +107,7 @@ void ApplyTractionControl(CarController& car, const engine::WheelCollider& wheel
 }
 
 float DriveWheelTorque(CarController& car, float baseTorque, float wheelTorqueScale) {
-    if (!car.engineRunning || OverSpeed(car))
+    if (!car.engineRunning || drive::OverSpeed(car))
         car.gasInput = 0.0f;
     const bool reverse = car.reverseGear;
     const float pedal = reverse && car.automaticGear ? car.brakeInput : car.gasInput;
@@ -267,7 +259,7 @@ UnifiedTorques UnifiedEngineTorques(const CarController& car, float throttle, fl
                                          car.engineBrakingThrottleFadeEnd, car.engineBrakingTorqueAtRedline);
     t.friction =
         Max(car.engineFrictionTorque, 0.0f) + x * Max(car.engineMechanicalFrictionTorqueAtRedline, 0.0f);
-    if (car.engineRunning && !OverSpeed(car) && rpm < limit) {
+    if (car.engineRunning && !drive::OverSpeed(car) && rpm < limit) {
         const float q = car.EngineTorqueQ(rpm);
         const float curve = car.gearRatio->torqueCurve().Evaluate(rpm / GearRatio::MaxRPM);
         const float engineTorque = Max(drive::TurbineBoost(car) * curve, 0.0f) * q *
@@ -362,6 +354,14 @@ float SlipRpm(const CarController& car, const engine::WheelCollider& wheel) {
 }  // namespace
 
 namespace drive {
+
+bool OverSpeed(const CarGearboxState& car) {
+    const bool pastGear = !car.gearSpeed.empty() &&
+                          car.speed > car.gearSpeed[static_cast<std::size_t>(std::clamp(
+                                          car.currentGear, 0, static_cast<int>(car.gearSpeed.size()) - 1))] *
+                                          1.22f;
+    return pastGear || (car.reverseGear && car.speed > 130.0f);
+}
 
 void ApplyRearDifferential(CarController& car) {
     engine::WheelCollider* left = car.RearLeftWheelCollider.Get();

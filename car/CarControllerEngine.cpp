@@ -4,6 +4,8 @@
 
 #include "car/CarControllerDrive.h"
 #include "car/drivetrain/EngineModel.h"
+#include "core/messages/DataRouter.h"
+#include "core/messages/PowerTorqueCurves.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,6 +28,14 @@ float TurbineBoost(const CarControllerData& car) {
     return car.Turbine ? car.Turbine->result : 1.0f;
 }
 
+float EngineTorqueShape(const CarDrivetrainState& drivetrain, float rpm) {
+    const TorqueShape shape{drivetrain.engineTorqueLow,         drivetrain.engineTorqueMedium,
+                            drivetrain.engineTorqueHigh,        drivetrain.torqueLowToMediumStartRpm,
+                            drivetrain.torqueLowToMediumEndRpm, drivetrain.torqueMediumToHighStartRpm,
+                            drivetrain.torqueMediumToHighEndRpm};
+    return EngineModel::TorqueShapeFactor(rpm, shape);
+}
+
 float IdleTargetRpm(const CarController& car, float throttle) {
     const bool steady = !car.engineRunning || car.ExternalRpm || car.changingGear;
     const IdleSettings idle{car.minEngineRPM, car.idleRpmVariation, car.idleRpmVariationFrequency};
@@ -38,12 +48,6 @@ float IdleTargetRpm(const CarController& car, float throttle) {
 namespace {
 
 constexpr float kMsToKmh = 3.6f;
-
-TorqueShape ShapeOf(const CarControllerData& car) {
-    return {car.engineTorqueLow,           car.engineTorqueMedium,      car.engineTorqueHigh,
-            car.torqueLowToMediumStartRpm, car.torqueLowToMediumEndRpm, car.torqueMediumToHighStartRpm,
-            car.torqueMediumToHighEndRpm};
-}
 
 float WheelRpm(const CarController& car, int index) {
     const engine::WheelCollider* wheel = car.WheelAt(index);
@@ -106,9 +110,8 @@ void UpdateRevLimiter(CarController& car, float limit) {
     car.revLimiterFuelCutActive = state.fuelCutActive;
     car.activeRevLimiterRpmDrop = state.rpmDrop;
     car.revLimiterFuelCutUntil = state.fuelCutUntil;
-    if (event == RevLimiterEvent::CutStarted && car.revLimiterClickClip && !car.audioPaused &&
-        car.engineOnSource)
-        car.engineOnSource->PlayOneShot(car.revLimiterClickClip, car.revLimiterClickVolume);
+    if (event == RevLimiterEvent::CutStarted)
+        car.PlayRevLimiterClick();
     car.revLimiterTorqueFactor =
         EngineModel::SoftRevLimitFactor(car.engineRPM, limit, car.revLimiterSoftZoneRpm,
                                         car.revLimiterSoftTorqueAtLimit, car.revLimiterFuelCutActive);
@@ -218,7 +221,7 @@ void CarController::UpdatePresentedRpm() {
 }
 
 float CarController::EngineTorqueShape(float rpm) const {
-    return EngineModel::TorqueShapeFactor(rpm, ShapeOf(*this));
+    return drive::EngineTorqueShape(*this, rpm);
 }
 
 float CarController::EngineTorqueQ(float rpm) const {
@@ -250,11 +253,15 @@ void CarController::RecalculatePowerAndTorque() {
     const float boost = Turbine ? Turbine->GetMaxBoost() : 1.0f;
     std::vector<float> power;
     std::vector<float> torque;
-    maxPower = gearRatio
-                   ->BuildPowerAndTorqueCurves(EngineCut, boost, engineTorqueLow * Torquemult,
-                                               engineTorqueMedium * Torquemult, engineTorqueHigh * Torquemult,
-                                               windows, power, torque)
-                   .first;
+    const auto [peakPower, peakTorque] =
+        gearRatio->BuildPowerAndTorqueCurves(EngineCut, boost, engineTorqueLow * Torquemult,
+                                             engineTorqueMedium * Torquemult, engineTorqueHigh * Torquemult, windows,
+                                             power, torque);
+    maxPower = peakPower;
+    if (!NotPlayer) {
+        DataRouter::Publish(DataType::PlayerPowerTorqueCalculated,
+                            PowerTorqueCurves{peakPower, peakTorque, std::move(torque), std::move(power)});
+    }
 }
 
 float CarController::GetGearTopSpeed(int gear) const {

@@ -124,9 +124,10 @@ void CarController::UpdateSteering() {
     const float dt = engine::Time::deltaTime();
     const float helper = SteeringHelper(*this, dt);
     if (IsWrecked()) {
-        // A bent wheel adds its own angle once crash damage models it.
+        // A bent wheel keeps its toe on top of whatever the steering helper does.
         const float angle = Clamp(helper, -steerHAngle, steerHAngle);
-        SetFrontAngles(*this, angle, angle);
+        SetFrontAngles(*this, angle + crashDamage->GetWheelToe(FrontLeftWheelCollider.Get()),
+                       angle + crashDamage->GetWheelToe(FrontRightWheelCollider.Get()));
         return;
     }
     if (AIController) {
@@ -143,13 +144,17 @@ void CarController::UpdateSteering() {
 void CarController::UpdateFrontSuspensionGeometry() {
     if (!frontWheelCentersCaptured)
         CaptureFrontWheelCenters();
-    if (engine::WheelCollider* left = FrontLeftWheelCollider.Get())
+    // A wheel bent by a crash keeps the pose the crash gave it.
+    const auto own = [this](engine::WheelCollider* wheel) {
+        return wheel != nullptr && !(crashDamage && crashDamage->IsWheelDamaged(wheel)) ? wheel : nullptr;
+    };
+    if (engine::WheelCollider* left = own(FrontLeftWheelCollider.Get()))
         UpdateFrontWheelGeometry(*this, *left, frontLeftWheelCenter);
-    if (engine::WheelCollider* right = FrontRightWheelCollider.Get())
+    if (engine::WheelCollider* right = own(FrontRightWheelCollider.Get()))
         UpdateFrontWheelGeometry(*this, *right, frontRightWheelCenter);
-    if (engine::WheelCollider* rearLeft = RearLeftWheelCollider.Get())
+    if (engine::WheelCollider* rearLeft = own(RearLeftWheelCollider.Get()))
         ApplyCamber(*rearLeft, CamberAngleRR);
-    if (engine::WheelCollider* rearRight = RearRightWheelCollider.Get())
+    if (engine::WheelCollider* rearRight = own(RearRightWheelCollider.Get()))
         ApplyCamber(*rearRight, CamberAngleRR);
 }
 

@@ -93,6 +93,10 @@ void CarController::WreckedPhysicsStep(float previousSpeed, float previousRpm) {
             wheel->brakeTorque = 0.0f;
         }
     }
+    // The most damaged wheel drags once the crash's grip boost is over.
+    if (engine::WheelCollider* dragging = crashDamage->MostDamagedWheel(); dragging && dragging->isGrounded()) {
+        dragging->brakeTorque = crashDamage->WreckBrakeTorque();
+    }
     UpdateWreckedRimScrape();
     ApplyDownForce();
     ApplyAerodynamicDrag();
@@ -115,17 +119,25 @@ void CarController::ApplyLaunchGate() {
 
 // The yaw direction picks which pair watches which wheel: the brake goes to the wheel that turns the
 // car against its rotation.
+// ESPAct says whether either pair braked in this step, and is announced once per step at most: the
+// two pairs deciding in turn would otherwise flash it on and off within one step.
 void CarController::RunStabilityControl() {
     if (!Rigid) {
         return;
     }
+    const bool before = ESPAct;
     const float yaw = (transform().rotation() * Rigid->angularVelocity()).y;
     if (yaw > 0.0f) {
-        ApplyStabilityControl(0, 1, 2);
-        ApplyStabilityControl(2, 3, 0);
+        const bool front = ApplyStabilityControl(0, 1, 2);
+        const bool rear = ApplyStabilityControl(2, 3, 0);
+        ESPAct = front || rear;
     } else if (yaw < 0.0f) {
-        ApplyStabilityControl(0, 1, 3);
-        ApplyStabilityControl(2, 3, 1);
+        const bool front = ApplyStabilityControl(0, 1, 3);
+        const bool rear = ApplyStabilityControl(2, 3, 1);
+        ESPAct = front || rear;
+    }
+    if (!NotPlayer && ESPAct != before) {
+        DataRouter::Publish(DataType::RaceESPAct, ESPAct);
     }
 }
 
@@ -221,7 +233,7 @@ void CarController::ApplyAirborneThrottleCut() {
 
 bool CarController::IsWrecked() const { return crashDamage && crashDamage->IsWrecked(); }
 
-float CarController::CrashCenterOfMassOffsetY() const { return crashDamage ? crashDamage->centerOfMassOffsetY : 0.0f; }
+float CarController::CrashCenterOfMassOffsetY() const { return crashDamage ? crashDamage->CenterOfMassRaise() : 0.0f; }
 
 void CarController::FollowCenterOfMass() {
     if (!Rigid || !COM) {
@@ -272,37 +284,6 @@ void CarController::UpdateChassisJointFreeze() {
     if (now >= chassisReattachTime) {
         RestoreChassisJoint();
     }
-}
-
-void CarController::DetachChassisJoint() {
-    engine::Transform& body = *chassisTransform;
-    chassisSavedParent = engine::Ref<engine::Transform>(body.parent());
-    chassisSavedSiblingIndex = static_cast<int32_t>(body.GetSiblingIndex());
-    chassisSavedLocalPosition = body.localPosition();
-    chassisSavedLocalScale = body.localScale();
-    chassisSavedLocalRotation = body.localRotation();
-    body.SetParent(&transform(), true);
-    chassisJoint->SetEnabled(false);
-    chassisJointDetached = true;
-}
-
-void CarController::RestoreChassisJoint() {
-    if (!chassisJointDetached) {
-        return;
-    }
-    if (chassisTransform) {
-        chassisTransform->SetParent(chassisSavedParent.Get(), false);
-        chassisTransform->SetLocalPosition(chassisSavedLocalPosition);
-        chassisTransform->SetLocalScale(chassisSavedLocalScale);
-        chassisTransform->SetLocalRotation(chassisSavedLocalRotation);
-    }
-    if (chassisJoint) {
-        chassisJoint->transform().SetLocalPosition(jointDefaultLocalPosition);
-        chassisJoint->transform().SetLocalRotation(jointDefaultLocalRotation);
-        chassisJoint->SetEnabled(true);
-    }
-    chassisJointDetached = false;
-    chassisAirborne = false;
 }
 
 // ---- Rear slip and messages ------------------------------------------------------------------------

@@ -3,9 +3,12 @@
 add_library(zephrin_options INTERFACE)
 target_include_directories(zephrin_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(zephrin_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers
   # Determinism: the same inputs give the same state on every build.
   -ffp-contract=off -fno-fast-math)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(zephrin_options INTERFACE -Wshadow=local)
+endif()
 # g++ 12 reports false -Wrestrict errors inside std::string at -O3 (GCC bug 105329).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(zephrin_options INTERFACE -Wno-restrict)
@@ -16,6 +19,18 @@ endif()
 if(ZEPHRIN_SANITIZE)
   target_compile_options(zephrin_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                    -fno-sanitize-recover=undefined)
+  target_link_options(zephrin_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(ZEPHRIN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZEPHRIN_FUZZ needs clang (libFuzzer); use the fuzz preset")
+  endif()
+  # Every library gets the fuzzer's coverage hooks; only the targets in fuzz/ link its main.
+  # clang 14 cannot assemble coroutines with both the coverage hooks and -fsanitize=function
+  # ("Cannot represent a difference across sections"), so that one check is left out.
+  target_compile_options(zephrin_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-sanitize=function -fno-sanitize-recover=undefined
+                                                   -fno-omit-frame-pointer)
   target_link_options(zephrin_options INTERFACE -fsanitize=address,undefined)
 endif()
 

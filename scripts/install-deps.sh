@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev zlib1g-dev libssl-dev libbullet-dev)
+          nlohmann-json3-dev zlib1g-dev libssl-dev libbullet-dev
+          clang-14 libclang-rt-14-dev)  # the last two: the fuzz preset (libFuzzer)
 
 missing=()
 for p in "${packages[@]}"; do

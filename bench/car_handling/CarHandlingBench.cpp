@@ -1,13 +1,22 @@
 // Handling of each packaged car on a long flat test road, driven through the on-screen controls as a
 // player would: 0-100 km/h time, top speed (with the engine speed it settles at), 100-0 km/h braking
-// distance, and the cost of one fixed step of one car. A reference car made of Bullet's own raycast
+// distance, and the cost of one fixed step of one car, also with its damage at work (a dented body easing
+// back in a running race) and of one dent of the body. A reference car made of Bullet's own raycast
 // vehicle, of the same mass on the same kind of road, gives the step cost a scale.
 
 #include "car/CarController.h"
+#include "car/CarRaceView.h"
 #include "car/testing/FlatTestGround.h"
 #include "car/testing/HandlingRun.h"
+#include "car/wheels/Skidmarks.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/time/Time.h"
 
@@ -15,7 +24,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -68,6 +79,90 @@ void BM_CarFixedStep(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.run.car().Rigid->position());
 }
 BENCHMARK(BM_CarFixedStep)->DenseRange(0, 2);
+
+/// Side hits that dent the body near the driver's door at a relative speed of 25 m/s.
+void DentTheSide(CarController& car) {
+    const engine::Vector3 normal = car.transform().right();
+    const engine::ContactPoint contact{car.transform().TransformPoint({-0.9f, 0.9f, 0.4f}), normal, 0.0f};
+    car.DeformMeshes({contact}, normal * 25.0f);
+}
+
+// One frame (a fixed step and the frame update, where the repair runs) with the car's damage at work:
+// armed in a running race, its dented body easing back
+// slowly enough that the repair touches every vertex in every step.
+void BM_CarFixedStepWithDamage(benchmark::State& state) {
+    const char* key = kCars[state.range(0)];
+    state.SetLabel(key);
+    zephrin::CarRaceView::Install([] { return true; }, nullptr, nullptr);
+    Scene scene(key);
+    CarController& car = scene.run.car();
+    car.ctrAcceleration = 1.0f;
+    for (int hit = 0; hit < 10; ++hit) {
+        DentTheSide(car);
+    }
+    car.repairSpeed = 1e-3f;
+    car.repairNow = true;
+    scene.world.Frame();
+    for (auto _ : state) {
+        scene.world.Frame();
+    }
+    benchmark::DoNotOptimize(car.Rigid->position());
+    zephrin::CarRaceView::Install(nullptr, nullptr, nullptr);
+}
+BENCHMARK(BM_CarFixedStepWithDamage)->DenseRange(0, 2);
+
+// One dent of the body: the falloff, the limits with their bisection and the seams of every panel.
+void BM_CarBodyDent(benchmark::State& state) {
+    Scene scene(kCars[0]);
+    state.SetLabel(kCars[0]);
+    for (auto _ : state) {
+        DentTheSide(scene.run.car());
+    }
+}
+BENCHMARK(BM_CarBodyDent);
+
+// The same step with the car's sounds and effects at work: every loop has a clip, each wheel has its
+// smoke, sand and snow, skid marks are laid, and the car slides on the handbrake with the wheel
+// drive at full throttle, so the skid loops, smoke and marks all run.
+void BM_CarFixedStepWithAudioAndEffects(benchmark::State& state) {
+    const char* key = kCars[state.range(0)];
+    state.SetLabel(key);
+    Scene scene(key);
+    CarController& car = scene.run.car();
+    const auto clip = [](const char* name) { return engine::AudioClip::Create(name, 2.0f); };
+    car.SetEngineClips(clip("EngineOn"), clip("EngineOff"));
+    car.SetTransmissionWhineClip(clip("Whine"));
+    car.asphaltSkidClip = clip("SkidAsphalt");
+    for (const auto* source : {&car.windSource, &car.brakeSource}) {
+        (*source)->clip = clip("Loop");
+        (*source)->Play();
+    }
+    car.popcornClips = {clip("Pop")};
+    for (auto [field, name] : {std::pair{&CarController::wheelSlipAsphalt, "Smoke"},
+                               std::pair{&CarController::wheelSlipSand, "Sand"},
+                               std::pair{&CarController::wheelSlipSnow, "Snow"}}) {
+        engine::GameObject& effect = engine::GameObject::CreateTemplate(name);
+        effect.AddComponent<engine::ParticleSystem>();
+        car.*field = engine::Ref<engine::GameObject>(effect);
+    }
+    car.wheelEffectsReady = false;
+    car.CreateWheelSlipEffects();
+    engine::GameObject& marksObject = engine::GameObject::Create("Skidmarks");
+    auto& marks = marksObject.AddComponent<zephrin::Skidmarks>();
+    car.SetSkidmarks(std::shared_ptr<zephrin::Skidmarks>(std::shared_ptr<zephrin::Skidmarks>{}, &marks));
+    car.ctrAcceleration = 1.0f;
+    scene.world.Frame(150);
+    car.ctrHandbrake = 1.0f;
+    car.ctrSteeringWheel = 0.5f;
+    scene.world.Frame(10);
+    for (auto _ : state) {
+        scene.world.FixedStep();
+    }
+    state.counters["smoke_slip"] = car.smokeSlipSmoothed;
+    state.counters["skid_marks"] = marks.markCount();
+    benchmark::DoNotOptimize(car.Rigid->position());
+}
+BENCHMARK(BM_CarFixedStepWithAudioAndEffects)->DenseRange(0, 2);
 
 // Bullet's raycast vehicle of a Kestrel's mass and wheel places on a flat triangle road.
 void BM_BulletRaycastVehicleReference(benchmark::State& state) {

@@ -69,6 +69,32 @@ void BM_GetString(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CryptoPlayerPrefs::GetString("Visited"));
 }
 
+// The same gets decoding the stored text every time, for comparison with the cached ones above.
+void BM_GetIntUncached(benchmark::State& state) {
+    ScopedPrefsFile file;
+    CryptoPlayerPrefs::SetUseReadCache(false);
+    CryptoPlayerPrefs::SetInt("Silver", 1234);
+    for (auto _ : state) benchmark::DoNotOptimize(CryptoPlayerPrefs::GetInt("Silver"));
+    CryptoPlayerPrefs::SetUseReadCache(true);
+}
+void BM_GetStringUncached(benchmark::State& state) {
+    ScopedPrefsFile file;
+    CryptoPlayerPrefs::SetUseReadCache(false);
+    CryptoPlayerPrefs::SetString("Visited", std::string(64, 'x'));
+    for (auto _ : state) benchmark::DoNotOptimize(CryptoPlayerPrefs::GetString("Visited"));
+    CryptoPlayerPrefs::SetUseReadCache(true);
+}
+
+// A get right after its key was written: the stored text changed, so it decodes once.
+void BM_SetThenGetString(benchmark::State& state) {
+    ScopedPrefsFile file;
+    const std::string text(64, 'x');
+    for (auto _ : state) {
+        CryptoPlayerPrefs::SetString("Visited", text);
+        benchmark::DoNotOptimize(CryptoPlayerPrefs::GetString("Visited"));
+    }
+}
+
 void BM_SaveThousandEntries(benchmark::State& state) {
     ScopedPrefsFile file;
     for (int i = 0; i < 1000; ++i) {
@@ -87,6 +113,9 @@ BENCHMARK(BM_SetFloat);
 BENCHMARK(BM_GetFloat);
 BENCHMARK(BM_SetString);
 BENCHMARK(BM_GetString);
+BENCHMARK(BM_GetIntUncached);
+BENCHMARK(BM_GetStringUncached);
+BENCHMARK(BM_SetThenGetString);
 BENCHMARK(BM_SaveThousandEntries)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "car/customization/CustomizationParameter.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,26 +14,31 @@ class CustomizationItemData;
 class CustomizationSetData;
 class SlotCarData;
 
-/// Stand-in for dressing a car in its customization items: the car keeps its built look.
-/// Logs once, on first use, that customization is not built yet.
+/// Dresses a car in customization items: each index of a list selects the item of the category at
+/// the same place in the car's customization set. The lists travel as Base64 of an int32 count and
+/// that many int32 indexes.
 class CustomizationExtensions {
 public:
-    /// Applies the stored item of every category of the slot.
-    static void ApplyCustomization(CarController& car, const SlotCarData& slot, const CarData& carData);
-    /// Applies the given item ids (a recording's).
-    static void ApplyCustomization(CarController& car, const std::vector<int32_t>& itemIds, const CarData& carData);
-    static void ApplyCustomizationDefault(CarController& car, const CarData& carData);
-    /// Shows one item on the car without storing it.
+    /// Applies the slot's item of every category; false (logged) when the car cannot be dressed,
+    /// the categories before a failing one staying applied.
+    static bool ApplyCustomization(CarController& car, const SlotCarData& slot, const CarData& carData);
+    /// The same with item indexes of an opponent or a recording.
+    static bool ApplyCustomization(CarController& car, const std::vector<int32_t>& itemIds, const CarData& carData);
+    static bool ApplyCustomizationDefault(CarController& car, const CarData& carData);
+    /// Shows one item on the car without storing it (the menu's preview).
     static void ApplyCustomizationItem(CarController& car, int32_t categoryType, const CustomizationItemData& item);
-    /// Reads a customization text into the slot; false: nothing was read.
+    /// Fills the slot's items from a list text and saves them; false (logged) for a text that fails,
+    /// which changes nothing.
     static bool DeserializeCustomization(SlotCarData& slot, std::string_view text);
-    /// Reads a customization text as a list of item ids; false: nothing was read.
+    /// Reads a list text into `itemIds`; false (logged) for a text that fails, which changes nothing.
     static bool DeserializeCustomization(std::string_view text, std::vector<int32_t>& itemIds);
+    /// The list text of `itemIds`.
+    static std::string SerializeCustomization(const std::vector<int32_t>& itemIds);
     /// Index of the first category of that type in the set's categories, -1 when none.
     static int32_t FindCategoryIndex(const CustomizationSetData& set, int32_t categoryType);
 
-private:
-    static void NoteStandIn();
+    /// The parsed parameters of an item of the category (texts that fail are logged and skipped).
+    static std::vector<CustomizationParameter> ParseParameters(int32_t categoryType, const CustomizationItemData& item);
 };
 
 }  // namespace zephrin

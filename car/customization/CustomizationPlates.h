@@ -1,17 +1,27 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
 
 namespace zephrin {
 
-/// Stand-in for the number-plate set of the cars' customization; start-up makes one set the shared
-/// instance. It holds no plates yet.
+/// The number-plate templates of the cars' customization; start-up makes one set the shared instance.
 class CustomizationPlates {
 public:
-    /// Makes `plates` the shared instance (logs that plates are not built yet).
+    /// Plate templates, by the plate item's index.
+    std::vector<const engine::GameObject*> plateBases;
+
+    /// Makes `plates` the shared instance.
     static void SetInstance(std::shared_ptr<CustomizationPlates> plates);
     /// The shared instance, or null before start-up set it.
     static const std::shared_ptr<CustomizationPlates>& Instance();
+
+    /// The plate set the game ships with: a European, a long import and a short square plate.
+    static std::shared_ptr<CustomizationPlates> Packaged();
 
     static void ResetForTests();
 

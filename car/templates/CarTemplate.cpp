@@ -4,7 +4,7 @@
 
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
-#include "engine/storage/Resources.h"
+#include "engine/storage/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -154,7 +154,11 @@ void ReadHandling(const FieldReader& reader, CarTemplate& car) {
 }  // namespace
 
 std::optional<CarTemplate> CarTemplate::Parse(std::string_view key, std::string_view json) {
-    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    std::string notJson;
+    const std::optional<Json> parsed = engine::BoundedJson::ParseWithin(
+        json, "Cars/" + std::string(key), engine::JsonFileKind::PackagedTable, "CarTemplate.Parse", notJson);
+    const Json none;
+    const Json& root = parsed ? *parsed : none;
     if (!root.is_object()) {
         engine::Log::Error(engine::Format("CarTemplate.Parse: {0}: the car template is not a JSON object.", key));
         return std::nullopt;
@@ -174,7 +178,12 @@ std::optional<CarTemplate> CarTemplate::Parse(std::string_view key, std::string_
 }
 
 std::optional<CarTemplate> CarTemplate::Load(std::string_view key) {
-    const std::optional<std::string> text = engine::Resources::LoadText("Cars/" + std::string(key));
+    const engine::FileText read =
+        engine::BoundedJson::LoadResourceText("Cars/" + std::string(key), "CarTemplate.Load");
+    if (read.failure != engine::FileText::Failure::Missing && !read.text) {
+        return std::nullopt;  // logged with the file's size and the limit
+    }
+    const std::optional<std::string>& text = read.text;
     if (!text) {
         engine::Log::Error(engine::Format("CarTemplate.Load: no car template \"{0}\".", key));
         return std::nullopt;

@@ -2,6 +2,10 @@
 
 #include "camera/blur/WheelGeometryBlurSource.h"
 #include "car/CarController.h"
+#include "car/CarCrashDamage.h"
+#include "car/CarSurfaceDamage.h"
+#include "car/templates/CarBodyMesh.h"
+#include "car/customization/CustomizationBehaviour.h"
 #include "car/wheels/CCWheelCollider.h"
 #include "core/services/GameLayerNames.h"
 #include "engine/physics/BoxCollider.h"
@@ -137,6 +141,27 @@ void AddRiskTrigger(engine::GameObject& root, const CarTemplate& data, CarContro
     car.goRisk = engine::Ref<engine::GameObject>(&risk);
 }
 
+/// The body panels under the chassis: deformable meshes that also carry the paint marks.
+void AddBodyPanels(engine::GameObject& root, const CarTemplate& data, CarController& car) {
+    engine::GameObject& body = Child(*car.chassis, "Body", engine::Vector3::zero);
+    std::shared_ptr<engine::Shader> shader = engine::Shader::Find(CarTemplateBuilder::kBodyShaderName);
+    auto paint = shader ? std::make_shared<engine::Material>(std::move(shader))
+                        : std::make_shared<engine::Material>(CarTemplateBuilder::kBodyShaderName);
+    paint->SetFloat(CarSurfaceDamage::SupportedProperty, 1.0f);
+    auto& surface = root.AddComponent<CarSurfaceDamage>();
+    for (CarBodyMesh::Panel& panel : CarBodyMesh::Build(data.bodySize, data.bodyCenter)) {
+        engine::GameObject& part = Child(body, panel.name.c_str(), engine::Vector3::zero);
+        auto& filter = part.AddComponent<engine::MeshFilter>();
+        filter.sharedMesh = std::move(panel.mesh);
+        auto& renderer = part.AddComponent<engine::MeshRenderer>();
+        renderer.sharedMaterials = {paint};
+        car.deformableMeshFilters.emplace_back(&filter);
+        surface.paintRenderers.emplace_back(&renderer);
+    }
+    car.useMeshDeformation = true;
+    car.useSurfaceDamage = true;
+}
+
 void AddWheels(engine::GameObject& root, const CarTemplate& data, CarController& car) {
     engine::GameObject& wheels = Child(root, "Wheels", engine::Vector3::zero);
     car.FrontLeftWheelCollider = engine::Ref<engine::WheelCollider>(&AddWheel(wheels, "FL", data.front, -1.0f));
@@ -203,6 +228,19 @@ void CarTemplateBuilder::ApplySettings(const CarTemplate& data, CarController& c
     car.gearRatio->SetTorqueCurve(data.torqueCurve);
 }
 
+/// The painted shell and the rear plate holder, linked for paint, lacquer and plates.
+void AddCustomization(engine::GameObject& root, const CarTemplate& data) {
+    engine::GameObject& shell = Child(root, "Shell", data.bodyCenter);
+    auto& renderer = shell.AddComponent<engine::MeshRenderer>();
+    renderer.sharedMaterials = {std::make_shared<engine::Material>("PaintWhite")};
+    engine::GameObject& plate =
+        Child(root, "PlateHolder", data.bodyCenter - engine::Vector3(0.0f, 0.2f, data.bodySize.z * 0.5f));
+    auto& customization = root.AddComponent<CustomizationBehaviour>();
+    const engine::Ref<engine::Renderer> paint(&renderer);
+    customization.materialsLinks = {{CategoryType::BodyPaint, paint, 0}, {CategoryType::BodyLacquer, paint, 0}};
+    customization.platesParents = {engine::Ref<engine::Transform>(&plate.transform())};
+}
+
 engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
     engine::GameObject& root = engine::GameObject::CreateTemplate(data.key);
     AddBody(root, data);
@@ -211,6 +249,9 @@ engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
     car.chassis = engine::Ref<engine::GameObject>(&Child(root, "Chassis", engine::Vector3::zero));
     AddWheels(root, data, car);
     AddRiskTrigger(root, data, car);
+    root.AddComponent<CarCrashDamage>().settings = CarCrashSettings::Load();
+    AddBodyPanels(root, data, car);
+    AddCustomization(root, data);
     ApplySettings(data, car);
     return root;
 }

@@ -12,9 +12,10 @@ namespace zephrin {
 class CarController;
 
 /// Builds a car's template object from its packaged data, the way the editor would have saved it:
-///   <key>            rigid body, body box collider, CarController
+///   <key>            rigid body, body box collider, CarController, CarCrashDamage, CarSurfaceDamage
 ///     COM            centre-of-mass marker
 ///     Chassis        the visual body
+///       Body/Roof, Left, Right, Nose, Tail  deformable panels painted with marks (CarSurfaceDamage on the root)
 ///     Wheels/FL..RR  engine wheel collider + CCWheelCollider each (front-left, front-right, rear-left, rear-right)
 ///     WheelModels/FL..RR  the wheel models, each with a wheel blur source and its Rim (mesh renderer)
 ///     Risk           the near-miss trigger box, reaching past the body (only other vehicles pass through it)
@@ -23,6 +24,8 @@ class CarTemplateBuilder {
 public:
     /// The shader the rims are drawn with (registered at start-up from the shader list).
     static constexpr const char* kRimShaderName = "Car/Wheel";
+    /// The shader the body panels are painted with.
+    static constexpr const char* kBodyShaderName = "Car/Body";
 
     /// The inactive template object of the car.
     static engine::GameObject& BuildTemplate(const CarTemplate& data);

@@ -237,7 +237,7 @@ void CCWheelCollider::ApplyGroundFactor() {
 
 float CCWheelCollider::CrashGripMultiplier() const {
     const CarCrashDamage* damage = car ? car->CrashDamage() : nullptr;
-    return damage ? damage->crashGripMultiplier : 1.0f;
+    return damage ? damage->GripMultiplier() : 1.0f;
 }
 
 void CCWheelCollider::HandCurvesToWheel() {

@@ -1,10 +1,82 @@
 #include "car/wheels/Skidmarks.h"
 
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Transform.h"
+
 #include <algorithm>
 
 namespace zephrin {
 
 void Skidmarks::Awake() { EnsureRing(); }
+
+void Skidmarks::Start() {
+    if (transform().position() != engine::Vector3::zero) {
+        transform().SetPosition(engine::Vector3::zero);
+    }
+    EnsureMesh();
+}
+
+void Skidmarks::EnsureMesh() {
+    if (mesh_) {
+        return;
+    }
+    engine::MeshFilter* filter = meshFilter.Get();
+    if (filter != nullptr && filter->sharedMesh) {
+        mesh_ = filter->sharedMesh;
+        return;
+    }
+    mesh_ = std::make_shared<engine::Mesh>("Skidmarks");
+    if (filter != nullptr) {
+        filter->sharedMesh = mesh_;
+    }
+}
+
+void Skidmarks::LateUpdate() {
+    if (dirty_) {
+        RebuildMesh();
+    }
+}
+
+// A quad joins a mark to the mark it continues while that one is still in the ring: the oldest mark
+// kept is markCount - maxMarks, and it still joins (the next mark to be added overwrites it).
+void Skidmarks::RebuildMesh() {
+    dirty_ = false;
+    EnsureRing();
+    EnsureMesh();
+    mesh_->Clear();
+    vertices_.clear();
+    normals_.clear();
+    tangents_.clear();
+    colors_.clear();
+    uv_.clear();
+    triangles_.clear();
+    const int32_t ring = static_cast<int32_t>(marks_.size());
+    const int32_t oldest = markCount_ - ring;
+    const int32_t slots = std::min(markCount_, ring);
+    for (int32_t slot = 0; slot < slots; ++slot) {
+        const MarkPoint& mark = marks_[static_cast<std::size_t>(slot)];
+        if (mark.previousIndex == -1 || mark.previousIndex < oldest) {
+            continue;
+        }
+        const MarkPoint& previous = MarkAt(mark.previousIndex);
+        const auto base = static_cast<int32_t>(vertices_.size());
+        vertices_.insert(vertices_.end(), {previous.leftPoint, previous.rightPoint, mark.leftPoint, mark.rightPoint});
+        normals_.insert(normals_.end(), {previous.normal, previous.normal, mark.normal, mark.normal});
+        tangents_.insert(tangents_.end(), {previous.tangent, previous.tangent, mark.tangent, mark.tangent});
+        const engine::Color from(0.0f, 0.0f, 0.0f, previous.intensity);
+        const engine::Color to(0.0f, 0.0f, 0.0f, mark.intensity);
+        colors_.insert(colors_.end(), {from, from, to, to});
+        uv_.insert(uv_.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}});
+        triangles_.insert(triangles_.end(), {base, base + 2, base + 1, base + 2, base + 3, base + 1});
+    }
+    mesh_->SetVertices(vertices_);
+    mesh_->SetNormals(normals_);
+    mesh_->SetTangents(tangents_);
+    mesh_->SetTriangles(triangles_);
+    mesh_->SetColors(colors_);
+    mesh_->SetUV(uv_);
+}
 
 void Skidmarks::EnsureRing() {
     const auto size = static_cast<std::size_t>(std::max(maxMarks, 1));

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace engine {
+class Mesh;
+class MeshFilter;
+}  // namespace engine
 
 namespace zephrin {
 
 /// The one shared skid-mark buffer of the world: a ring of mark points that every wheel writes into,
-/// each mark continuing the strip of the mark it names. Building the visible mesh from the ring
-/// comes with the skid-mark renderer; this holds the marks and their strip edges.
+/// each mark continuing the strip of the mark it names. Once a frame, after all per-frame work, the
+/// strips are rebuilt into one mesh of quads when a mark was added.
 class Skidmarks final : public engine::Component {
 public:
     struct MarkPoint {
@@ -36,8 +45,14 @@ public:
     float markWidth = 0.275f;
     /// Marks are lifted this far along the ground normal, m.
     float groundOffset = 0.02f;
+    /// Shows the marks; given a new mesh when it has none.
+    engine::Ref<engine::MeshFilter> meshFilter;
 
     void Awake() override;
+    /// Moves the object to the world origin: the marks are world positions.
+    void Start() override;
+    /// Rebuilds the mesh when a mark was added.
+    void LateUpdate() override;
 
     /// Adds a mark continuing `previousIndex` (-1 starts a strip) and returns its index, or -1 (and
     /// nothing added) for a negative intensity. Intensity above 1 is stored as 1.
@@ -49,14 +64,25 @@ public:
     /// A mark was added since the last ClearDirty.
     bool dirty() const { return dirty_; }
     void ClearDirty() { dirty_ = false; }
+    /// The strips as quads: one for each mark whose previous mark is still in the ring.
+    void RebuildMesh();
+    const std::shared_ptr<engine::Mesh>& mesh() const { return mesh_; }
 
 private:
     void EnsureRing();
+    void EnsureMesh();
     MarkPoint& Slot(int32_t index);
 
     std::vector<MarkPoint> marks_;
     int32_t markCount_ = 0;
     bool dirty_ = false;
+    std::shared_ptr<engine::Mesh> mesh_;
+    std::vector<engine::Vector3> vertices_;
+    std::vector<engine::Vector3> normals_;
+    std::vector<engine::Vector4> tangents_;
+    std::vector<engine::Color> colors_;
+    std::vector<engine::Vector2> uv_;
+    std::vector<int32_t> triangles_;
 };
 
 }  // namespace zephrin

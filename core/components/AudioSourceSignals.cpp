@@ -1,8 +1,8 @@
 #include "core/components/AudioSourceSignals.h"
 
 #include "core/components/SignalNames.h"
+#include "core/components/UserSettingsView.h"
 #include "core/messages/DataRouter.h"
-#include "data/settings/SettingsController.h"
 
 namespace zephrin {
 
@@ -24,7 +24,7 @@ void AudioSourceSignals::OnDestroy() {
 
 void AudioSourceSignals::Play() {
     // A source destroyed before this component leaves nothing to play.
-    if (SettingsController::Sound() && audioSource) {
+    if (UserSettingsView::Sound() && audioSource) {
         audioSource->Play();
     }
 }

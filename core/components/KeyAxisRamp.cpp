@@ -1,7 +1,7 @@
 #include "core/components/KeyAxisRamp.h"
 
+#include "core/components/UserSettingsView.h"
 #include "core/messages/DataRouter.h"
-#include "data/settings/SettingsController.h"
 #include "engine/input/Input.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ constexpr float kBrakeFloor = 0.1f;
 
 void KeyAxisRamp::Tick(float dtSec) {
     held = engine::Input::GetKey(key);
-    float factor = sensitivityScaled ? SettingsController::GetSteeringSensitivity(Controls::Analog) : 1.0f;
+    float factor = sensitivityScaled ? UserSettingsView::AnalogSteeringSensitivity() : 1.0f;
     if (held) {
         if (dataType == DataType::UI_RaceBrake) {
             value = std::max(value, kBrakeFloor);

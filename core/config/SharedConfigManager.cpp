@@ -3,7 +3,8 @@
 #include "core/config/LocalizationSharedMeta.h"
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
-#include "engine/storage/Json.h"
+#include "engine/storage/BoundedJson.h"
+#include "engine/storage/JsonField.h"
 #include "engine/storage/Resources.h"
 
 #include <nlohmann/json.hpp>
@@ -38,15 +39,14 @@ bool IsSafeRelativePath(std::string_view url) {
     return true;
 }
 
-std::optional<ConfigInfo> ReadConfigInfo(const nlohmann::json& entry) {
-    if (!entry.is_object() || !entry.contains("url") || !entry["url"].is_string()) {
+std::optional<ConfigInfo> ReadConfigInfo(const engine::JsonField& entry) {
+    std::optional<std::string> url = entry["url"].Peek<std::string>();
+    if (!url) {
         return std::nullopt;
     }
     ConfigInfo info;
-    info.url = entry["url"].get<std::string>();
-    if (entry.contains("crc32") && entry["crc32"].is_string()) {
-        info.crc32 = entry["crc32"].get<std::string>();
-    }
+    info.url = std::move(*url);
+    info.crc32 = entry["crc32"].Peek<std::string>().value_or(std::string{});
     return info;
 }
 
@@ -93,12 +93,11 @@ void SharedConfigManager::Load() {
 
 std::optional<ConfigManifest> SharedConfigManager::LoadManifest() const {
     std::string path = ManifestPath();
-    std::optional<std::string> text = engine::Resources::LoadText(path);
-    if (!text) {
+    if (!engine::Resources::Exists(path)) {
         engine::Log::Error("SharedConfigManager -> Manifest not found: " + path);
         return std::nullopt;
     }
-    std::optional<nlohmann::json> json = engine::Json::Parse(*text, "SharedConfigManager -> " + path);
+    std::optional<nlohmann::json> json = engine::BoundedJson::LoadResource(path, "SharedConfigManager");
     if (!json) {
         return std::nullopt;
     }
@@ -107,11 +106,12 @@ std::optional<ConfigManifest> SharedConfigManager::LoadManifest() const {
         return std::nullopt;
     }
     ConfigManifest manifest;
-    for (const auto& entry : *json) {
+    for (const engine::JsonField& entry : engine::JsonField(*json, "SharedConfigManager -> " + path).Elements()) {
         if (auto info = ReadConfigInfo(entry)) {
             manifest.configs.push_back(std::move(*info));
         } else {
-            engine::Log::Error("SharedConfigManager -> Manifest entry without a url skipped: " + entry.dump());
+            engine::Log::Error("SharedConfigManager -> Manifest entry without a url skipped: " +
+                               entry.raw()->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         }
     }
     return manifest;
@@ -123,11 +123,8 @@ void SharedConfigManager::LoadEntry(const ConfigInfo& info) {
         engine::Log::Error("SharedConfigManager -> Config url refused: " + info.url);
         return;
     }
-    std::optional<std::string> text = engine::Resources::LoadText(*path);
-    if (!text) {
-        return;
-    }
-    std::optional<nlohmann::json> json = engine::Json::Parse(*text, "SharedConfigManager -> " + *path);
+    // A missing file is skipped quietly; one too large, too deep or not JSON is logged and skipped.
+    std::optional<nlohmann::json> json = engine::BoundedJson::LoadResource(*path, "SharedConfigManager");
     if (!json) {
         return;
     }
@@ -174,7 +171,8 @@ void SharedConfigManager::RegisterMeta(std::shared_ptr<BaseSharedMeta> meta) {
 }
 
 bool SharedConfigManager::Add(Registry& registry, std::shared_ptr<BaseSharedMeta> meta) {
-    std::type_index type = typeid(*meta);
+    const BaseSharedMeta& concrete = *meta;
+    const std::type_index type = typeid(concrete);
     auto it = std::find_if(registry.begin(), registry.end(), [&](const auto& entry) { return entry.first == type; });
     if (it == registry.end()) {
         registry.emplace_back(type, Entries{});

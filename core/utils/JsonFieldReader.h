@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,8 +61,10 @@ public:
     /// Logs that the field does not fit.
     void WrongType(const char* name) const;
 
+    /// A number a float holds: finite, and not so large that it would turn infinite as a float.
     static bool IsFinite(const Json& field) {
-        return field.is_number() && std::isfinite(field.get<double>());
+        return field.is_number() && std::isfinite(field.get<double>()) &&
+               std::fabs(field.get<double>()) <= std::numeric_limits<float>::max();
     }
     /// An array of minSize to maxSize finite numbers.
     static bool IsNumberArray(const Json& field, std::size_t minSize, std::size_t maxSize);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/log/Format.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/PlayerPrefs.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,8 +44,14 @@ public:
         if (text.empty()) {
             return T{};
         }
+        std::string problem;
+        const std::optional<nlohmann::json> json = engine::BoundedJson::Parse(
+            text, engine::BoundedJson::LimitsOf(engine::JsonFileKind::PlayerFile), problem);
+        if (!json) {
+            return T{};
+        }
         try {
-            return nlohmann::json::parse(text).get<T>();
+            return json->get<T>();  // the record's own from_json may throw on a wrong shape
         } catch (const std::exception&) {
             return T{};
         }

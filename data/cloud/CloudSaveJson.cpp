@@ -1,5 +1,7 @@
 #include "data/cloud/CloudSaveRecords.h"
 
+#include "engine/storage/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -142,7 +144,13 @@ template <typename Record, typename Reader>
 CloudDecoded<Record> Decode(std::string_view text, Reader reader) {
     CloudDecoded<Record> decoded;
     try {
-        Json json = Json::parse(text);
+        // Held to a player file's limits: the blob or the registry may have been damaged on the device.
+        std::string problem;
+        std::optional<Json> parsed = engine::BoundedJson::ParseOrdered(
+            text, engine::BoundedJson::LimitsOf(engine::JsonFileKind::PlayerFile), problem);
+        if (!parsed)
+            throw DecodeError("the text " + problem);
+        const Json& json = *parsed;
         if (!json.is_object())
             throw DecodeError("the text is not a JSON object");
         Record record;

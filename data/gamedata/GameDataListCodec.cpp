@@ -1,5 +1,6 @@
 #include "data/gamedata/GameDataListCodec.h"
 
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/PlayerPrefsFormat.h"
 
 #include <nlohmann/json.hpp>
@@ -103,6 +104,13 @@ bool GetElement(const std::vector<uint8_t>& bytes, size_t offset, engine::Color&
 }
 
 /// The strings of a JSON array of strings; nothing for any other JSON.
+/// The saved text as JSON under a player file's limits; the caller logs the entry as malformed.
+std::optional<nlohmann::json> ParseSaved(std::string_view text) {
+    std::string problem;
+    return engine::BoundedJson::Parse(text, engine::BoundedJson::LimitsOf(engine::JsonFileKind::PlayerFile),
+                                      problem);
+}
+
 std::optional<std::vector<std::string>> StringsOf(const nlohmann::json& json) {
     if (!json.is_array()) return std::nullopt;
     std::vector<std::string> out;
@@ -204,7 +212,8 @@ std::string GameDataListCodec::EncodeStrings(const std::vector<std::string>& lis
 }
 
 std::optional<std::vector<std::string>> GameDataListCodec::DecodeStrings(std::string_view text) {
-    return StringsOf(nlohmann::json::parse(text, nullptr, false));
+    const std::optional<nlohmann::json> json = ParseSaved(text);
+    return json ? StringsOf(*json) : std::nullopt;
 }
 
 std::string GameDataListCodec::EncodeStrings2D(const std::vector<std::vector<std::string>>& lists) {
@@ -212,10 +221,10 @@ std::string GameDataListCodec::EncodeStrings2D(const std::vector<std::vector<std
 }
 
 std::optional<std::vector<std::vector<std::string>>> GameDataListCodec::DecodeStrings2D(std::string_view text) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_array()) return std::nullopt;
+    const std::optional<nlohmann::json> json = ParseSaved(text);
+    if (!json || !json->is_array()) return std::nullopt;
     std::vector<std::vector<std::string>> out;
-    for (const auto& inner : json) {
+    for (const auto& inner : *json) {
         auto list = StringsOf(inner);
         if (!list) return std::nullopt;
         out.push_back(std::move(*list));

@@ -3,8 +3,8 @@
 #include "data/gamedata/GameDataSchemas.h"
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/Json.h"
-#include "engine/storage/Resources.h"
 
 #include <map>
 
@@ -75,16 +75,19 @@ void WarnUnknownFields(const GameDataDictionary& data) {
 
 bool GameDataManager::Init(std::string_view assetName, bool /*enciphered*/) {
     if (State().loaded) return true;
-    const auto text = engine::Resources::LoadText("DB/" + std::string(assetName));
-    if (!text) {
-        engine::Log::Error("QvxInit: TextAsset is null!");
+    const std::string path = "DB/" + std::string(assetName);
+    const engine::FileText read = engine::BoundedJson::LoadResourceText(path, "QvxInit");
+    if (!read.text) {
+        // A catalogue too large to read was logged with its size and the limit.
+        if (read.failure == engine::FileText::Failure::Missing)
+            engine::Log::Error("QvxInit: TextAsset is null!");
         return false;
     }
-    return LoadFromText(*text);
+    return LoadFromText(*read.text, path);
 }
 
-bool GameDataManager::LoadFromText(std::string_view text) {
-    auto parsed = engine::Json::ParseOrdered(text, "QvxInit");
+bool GameDataManager::LoadFromText(std::string_view text, std::string_view name) {
+    auto parsed = engine::Json::ParseOrdered(text, name, "QvxInit");
     if (!parsed) return false;
     if (!parsed->is_object()) {
         engine::Log::Error("QvxInit: the game data is not an object of items.");

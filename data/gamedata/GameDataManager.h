@@ -31,7 +31,8 @@ public:
     /// plain JSON, so `enciphered` is accepted for the caller's sake and changes nothing.
     static bool Init(std::string_view assetName, bool enciphered = false);
     /// Parses a catalogue text (what Init does with the resource's text).
-    static bool LoadFromText(std::string_view text);
+    /// `name` names the text in the log when a limit refuses it.
+    static bool LoadFromText(std::string_view text, std::string_view name = "game data");
     /// Forgets the catalogue (tests and restarts).
     static void Reset();
     static bool IsLoaded();

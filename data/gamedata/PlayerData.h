@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car/tuning/GhostTuning.h"
 #include "data/gamedata/CarData.h"
 #include "data/gamedata/GameDataRecordOf.h"
 #include "data/gamedata/SlotCarData.h"
@@ -55,6 +56,9 @@ public:
     RecordRef<WheelData> CurrentWheelData() const;
     /// The installed engine's selected turbine; null when none is selected.
     RecordRef<TurbineData> CurrentTurbineData() const;
+    /// The current slot's tuning as a recording carries it: each value the slot holds for its
+    /// installed part, else that part's untuned value, else the record's default.
+    GhostTuning GetCurrentGhostTuning() const;
 
     template <typename Visitor>
     void VisitFields(Visitor& visit) {

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace zephrin {
 
@@ -19,6 +20,7 @@ struct StoreState {
     CryptoPlayerPrefsSettings settings;
     bool useRijndael = true;
     bool useXor = true;
+    bool useReadCache = true;
     std::map<std::string, std::string, std::less<>> hashedKeys;
     std::map<std::string, uint32_t, std::less<>> scrambleNumbers;
 };
@@ -112,8 +114,7 @@ ReadResult<T> Damaged(std::string reason) {
 }
 
 /// The stored text's units: deciphered, or (unenciphered) Base64 of their little-endian bytes.
-ReadResult<std::u16string> DecodeUnits(const std::string& hashed) {
-    std::string stored = engine::PlayerPrefs::GetString(hashed);
+ReadResult<std::u16string> DecodeStored(const std::string& stored, const std::string& hashed) {
     std::optional<std::string> bytes;
     std::string reason = "not Base64";
     if (State().useRijndael) {
@@ -130,6 +131,42 @@ ReadResult<std::u16string> DecodeUnits(const std::string& hashed) {
         return Damaged<std::u16string>("wrong length");
     }
     return {ReadKind::Value, std::move(*units), {}};
+}
+
+struct TransparentHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+/// A decoded entry kept with the stored text it came from. A get compares the text stored now with
+/// it and decodes again only when they differ, so every change underneath (a set, a delete, a reload
+/// or another file opened, a cloud copy applied, a raw write of the plain preferences) is seen
+/// without any hook into them. Decoding depends only on the stored text, the hashed key, the
+/// settings and the cipher flag; the last two empty the cache when they change.
+struct DecodedEntry {
+    std::string stored;
+    ReadResult<std::u16string> units;
+};
+
+using DecodedEntries = std::unordered_map<std::string, DecodedEntry, TransparentHash, std::equal_to<>>;
+
+DecodedEntries& Decoded() {
+    static DecodedEntries entries;
+    return entries;
+}
+
+ReadResult<std::u16string> DecodeUnits(const std::string& hashed) {
+    std::string stored = engine::PlayerPrefs::GetString(hashed);
+    if (!State().useReadCache) {
+        return DecodeStored(stored, hashed);
+    }
+    auto& entries = Decoded();
+    if (auto found = entries.find(hashed); found != entries.end() && found->second.stored == stored) {
+        return found->second.units;
+    }
+    auto units = DecodeStored(stored, hashed);
+    entries.insert_or_assign(hashed, DecodedEntry{std::move(stored), units});
+    return units;
 }
 
 std::string EncodeUnits(std::u16string_view units, const std::string& hashed) {
@@ -271,7 +308,9 @@ std::string CryptoPlayerPrefs::GetString(std::string_view key, std::string_view 
 bool CryptoPlayerPrefs::HasKey(std::string_view key) { return engine::PlayerPrefs::Has(HashKey(key)); }
 
 void CryptoPlayerPrefs::DeleteKey(std::string_view key) {
-    engine::PlayerPrefs::Delete(HashKey(key));
+    std::string hashed = HashKey(key);
+    engine::PlayerPrefs::Delete(hashed);
+    Decoded().erase(hashed);
     std::string keyText(key);
     auto snapshot = AllListeners().remove.Snapshot();
     for (const auto& entry : *snapshot) {
@@ -291,6 +330,7 @@ void NotifyPlain(PrefsListenerList<CryptoPlayerPrefs::Listener>& list, std::stri
 
 void CryptoPlayerPrefs::DeleteAll() {
     engine::PlayerPrefs::DeleteAll();
+    Decoded().clear();
     NotifyPlain(AllListeners().removeAll, "delete all");
 }
 
@@ -320,16 +360,26 @@ void CryptoPlayerPrefs::RemoveDeleteListener(ListenerHandle handle) { AllListene
 void CryptoPlayerPrefs::RemoveDeleteAllListener(ListenerHandle handle) { AllListeners().removeAll.Remove(handle); }
 void CryptoPlayerPrefs::RemoveSaveListener(ListenerHandle handle) { AllListeners().save.Remove(handle); }
 
-void CryptoPlayerPrefs::SetUseRijndael(bool value) { State().useRijndael = value; }
+void CryptoPlayerPrefs::SetUseRijndael(bool value) {
+    State().useRijndael = value;
+    Decoded().clear();
+}
 void CryptoPlayerPrefs::SetUseXor(bool value) { State().useXor = value; }
 bool CryptoPlayerPrefs::UseRijndael() { return State().useRijndael; }
 bool CryptoPlayerPrefs::UseXor() { return State().useXor; }
+
+void CryptoPlayerPrefs::SetUseReadCache(bool value) {
+    State().useReadCache = value;
+    Decoded().clear();
+}
+bool CryptoPlayerPrefs::UseReadCache() { return State().useReadCache; }
 
 void CryptoPlayerPrefs::SetSettings(const CryptoPlayerPrefsSettings& settings) {
     auto& state = State();
     state.settings = settings;
     state.hashedKeys.clear();
     state.scrambleNumbers.clear();
+    Decoded().clear();
     CryptoPrefsCipher::ClearCache();
 }
 

@@ -68,6 +68,10 @@ public:
     static void SetUseXor(bool value);
     static bool UseRijndael();
     static bool UseXor();
+    /// Gets reuse the decoded value while the stored text is unchanged (default true). Off only to
+    /// compare against decoding every time (tests, benchmarks); stored bytes are the same either way.
+    static void SetUseReadCache(bool value);
+    static bool UseReadCache();
 
     /// Replaces the derivation inputs and empties every cache (tests only; see CryptoPlayerPrefsSettings).
     static void SetSettings(const CryptoPlayerPrefsSettings& settings);

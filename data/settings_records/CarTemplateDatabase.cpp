@@ -2,8 +2,8 @@
 
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/Json.h"
-#include "engine/storage/Resources.h"
 
 #include <cmath>
 #include <limits>
@@ -111,18 +111,21 @@ const std::array<CarTemplateDatabase::TireCurveField, 12> CarTemplateDatabase::k
 }};
 
 CarTemplateDatabase CarTemplateDatabase::Load(std::string_view resourcePath) {
-    const auto text = engine::Resources::LoadText(resourcePath);
-    if (!text) {
-        engine::Log::Error(
-            engine::Format("{0}{1} not found; the defaults are used", kLogPrefix, resourcePath));
+    const engine::FileText read =
+        engine::BoundedJson::LoadResourceText(resourcePath, "CarTemplateDatabase.Load");
+    if (!read.text) {
+        if (read.failure == engine::FileText::Failure::Missing) {
+            engine::Log::Error(
+                engine::Format("{0}{1} not found; the defaults are used", kLogPrefix, resourcePath));
+        }
         return {};
     }
-    return FromText(*text, resourcePath);
+    return FromText(*read.text, resourcePath);
 }
 
 CarTemplateDatabase CarTemplateDatabase::FromText(std::string_view text, std::string_view assetName) {
     CarTemplateDatabase database;
-    const auto root = engine::Json::Parse(text, "CarTemplateDatabase.Load");
+    const auto root = engine::Json::Parse(text, assetName, "CarTemplateDatabase.Load");
     if (!root)
         return database;
     if (!root->is_object()) {

@@ -2,25 +2,28 @@
 
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/Json.h"
-#include "engine/storage/Resources.h"
 
 #include <algorithm>
 
 namespace zephrin {
 
 Ghosts Ghosts::Load(std::string_view resourcePath) {
-    const auto text = engine::Resources::LoadText(resourcePath);
-    if (!text) {
-        engine::Log::Error(engine::Format("Ghosts.Load: {0} not found; the defaults are used", resourcePath));
+    const engine::FileText read = engine::BoundedJson::LoadResourceText(resourcePath, "Ghosts.Load");
+    if (!read.text) {
+        if (read.failure == engine::FileText::Failure::Missing) {
+            engine::Log::Error(
+                engine::Format("Ghosts.Load: {0} not found; the defaults are used", resourcePath));
+        }
         return {};
     }
-    return FromText(*text, resourcePath);
+    return FromText(*read.text, resourcePath);
 }
 
 Ghosts Ghosts::FromText(std::string_view text, std::string_view assetName) {
     Ghosts ghosts;
-    const auto root = engine::Json::Parse(text, "Ghosts.Load");
+    const auto root = engine::Json::Parse(text, assetName, "Ghosts.Load");
     if (!root)
         return ghosts;
     if (!root->is_object()) {

@@ -2,8 +2,8 @@
 
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/Json.h"
-#include "engine/storage/Resources.h"
 
 #include <cmath>
 #include <limits>
@@ -158,17 +158,20 @@ void ReadRecord(const Json& root, const char* name, T& record, std::string_view 
 }  // namespace
 
 StatesSettings StatesSettings::Load(std::string_view resourcePath) {
-    const auto text = engine::Resources::LoadText(resourcePath);
-    if (!text) {
-        engine::Log::Error(engine::Format("StatesSettings.Load: {0} not found; the defaults are used", resourcePath));
+    const engine::FileText read = engine::BoundedJson::LoadResourceText(resourcePath, "StatesSettings.Load");
+    if (!read.text) {
+        if (read.failure == engine::FileText::Failure::Missing) {
+            engine::Log::Error(
+                engine::Format("StatesSettings.Load: {0} not found; the defaults are used", resourcePath));
+        }
         return {};
     }
-    return FromText(*text, resourcePath);
+    return FromText(*read.text, resourcePath);
 }
 
 StatesSettings StatesSettings::FromText(std::string_view text, std::string_view assetName) {
     StatesSettings settings;
-    const auto root = engine::Json::Parse(text, "StatesSettings.Load");
+    const auto root = engine::Json::Parse(text, assetName, "StatesSettings.Load");
     if (!root || !root->is_object()) {
         if (root) engine::Log::Error(engine::Format("StatesSettings.Load: {0} is not an object", assetName));
         return settings;

@@ -2,8 +2,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/Json.h"
-#include "engine/storage/Resources.h"
+#include "engine/storage/JsonField.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,33 +85,61 @@ std::optional<std::vector<AnimationCurve>> ParseRows(const nlohmann::json& rows,
     return curves;
 }
 
+/// The text field `name`, or `fallback` when missing; nothing, logged, when it is not a text.
+std::optional<std::string> ReadWord(const nlohmann::json& json, const char* name, const char* fallback,
+                                    const std::string& context) {
+    const JsonField field = JsonField(json, context)[name];
+    if (!field.Exists()) {
+        return fallback;
+    }
+    std::optional<std::string> word = field.Peek<std::string>();
+    if (!word) {
+        Log::Error(context + ": " + field.Mismatch("a text"));
+    }
+    return word;
+}
+
+/// The number field `name` (1 when missing); nothing unless it is a positive float.
+std::optional<float> ReadPositive(const nlohmann::json& json, const char* name, const std::string& context) {
+    const JsonField field = JsonField(json, context)[name];
+    const std::optional<float> value = field.Exists() ? field.Peek<float>() : std::optional(1.0f);
+    return value && *value > 0.0f ? value : std::nullopt;
+}
+
 bool ParseHeader(const nlohmann::json& json, AnimationClip& clip, ParseSettings& settings) {
     const std::string context(settings.context);
-    clip.name = json.value("name", std::string());
-    const nlohmann::json length = json.value("length", nlohmann::json(1.0));
-    if (!IsFiniteNumber(length) || length.get<float>() <= 0.0f) {
+    // A name that is not a text only costs the clip its name.
+    clip.name = JsonField(json, context).Get("name", "");
+    const std::optional<float> length = ReadPositive(json, "length", context);
+    if (!length) {
         Log::Error(context + ": length must be a positive number of seconds");
         return false;
     }
-    clip.length = length.get<float>();
-    const std::string wrap = json.value("wrapMode", std::string("Loop"));
-    if (wrap != "Loop" && wrap != "Clamp") {
-        Log::Error(context + ": unknown wrapMode \"" + wrap + "\"");
+    clip.length = *length;
+    const std::optional<std::string> wrap = ReadWord(json, "wrapMode", "Loop", context);
+    if (!wrap) {
         return false;
     }
-    clip.wrapMode = wrap == "Loop" ? WrapMode::Loop : WrapMode::Clamp;
-    const nlohmann::json span = json.value("timeSpan", nlohmann::json(1.0));
-    if (!IsFiniteNumber(span) || span.get<float>() <= 0.0f) {
+    if (*wrap != "Loop" && *wrap != "Clamp") {
+        Log::Error(context + ": unknown wrapMode \"" + *wrap + "\"");
+        return false;
+    }
+    clip.wrapMode = *wrap == "Loop" ? WrapMode::Loop : WrapMode::Clamp;
+    const std::optional<float> span = ReadPositive(json, "timeSpan", context);
+    if (!span) {
         Log::Error(context + ": timeSpan must be a positive number");
         return false;
     }
-    settings.timeSpan = span.get<float>();
-    const std::string interpolation = json.value("interpolation", std::string("smooth"));
-    if (interpolation != "smooth" && interpolation != "linear") {
-        Log::Error(context + ": unknown interpolation \"" + interpolation + "\"");
+    settings.timeSpan = *span;
+    const std::optional<std::string> interpolation = ReadWord(json, "interpolation", "smooth", context);
+    if (!interpolation) {
         return false;
     }
-    settings.linear = interpolation == "linear";
+    if (*interpolation != "smooth" && *interpolation != "linear") {
+        Log::Error(context + ": unknown interpolation \"" + *interpolation + "\"");
+        return false;
+    }
+    settings.linear = *interpolation == "linear";
     return true;
 }
 
@@ -223,12 +252,14 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json,
 
 std::optional<AnimationClip> AnimationClip::Load(std::string_view resourcePath) {
     const std::string context = "AnimationClip.Load: " + std::string(resourcePath);
-    const std::optional<std::string> text = Resources::LoadText(resourcePath);
-    if (!text) {
-        Log::Error(context + ": no such resource");
+    const FileText read = BoundedJson::LoadResourceText(resourcePath, context);
+    if (!read.text) {
+        if (read.failure == FileText::Failure::Missing) {
+            Log::Error(context + ": no such resource");
+        }
         return std::nullopt;
     }
-    const std::optional<nlohmann::json> json = Json::Parse(*text, context);
+    const std::optional<nlohmann::json> json = Json::Parse(*read.text, resourcePath, context);
     if (!json) {
         return std::nullopt;
     }

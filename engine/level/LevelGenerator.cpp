@@ -8,7 +8,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
+#include "engine/time/Time.h"
+
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -70,6 +73,7 @@ void LevelGenerator::StartGeneration() {
 
 void LevelGenerator::BeginLevel() {
     runningIndex_ = 0;
+    requestedBuilds_ = 0;
     builtInSequence_ = 0;
     failed_ = false;
     entered_.Reset();
@@ -97,6 +101,7 @@ void LevelGenerator::StartClear() {
     entered_.Reset();
     ready_ = false;
     runningIndex_ = 0;
+    requestedBuilds_ = 0;
     startAfterClear_ = false;
     state_ = State::Clearing;
 }
@@ -138,7 +143,8 @@ void LevelGenerator::Update() {
             StepGenerating();
             break;
         case State::Running:
-            MaintainAhead(seek ? seekBuildsPerFrame : buildsPerFrame);
+            MaintainAhead();
+            ServeRequests();
             break;
         case State::Clearing:
             FinishClear();
@@ -150,9 +156,9 @@ void LevelGenerator::Update() {
 
 void LevelGenerator::StepGenerating() {
     const int32_t wanted = std::max(1, std::min(generateAhead + 1, std::max(1, maxSegments)));
-    int32_t budget = std::max(1, seek ? seekBuildsPerFrame : buildsPerFrame);
-    while (segmentCount() < wanted && budget-- > 0 && !failed_) {
-        BuildSegment();
+    int32_t count = std::max(1, buildsPerFrame);
+    while (segmentCount() < wanted && !failed_ && BuildAllowed(count)) {
+        BuildSegmentTimed();
     }
     if (failed_) {
         state_ = State::Idle;
@@ -182,7 +188,7 @@ void LevelGenerator::NotifyEntered(LevelSegment& segment) {
     entered_ = Ref<LevelSegment>(segment);
     onSegmentEntered.Raise(segment);
     if (state_ == State::Running) {
-        MaintainAhead(seek ? seekBuildsPerFrame : buildsPerFrame);
+        MaintainAhead();
     }
 }
 
@@ -191,13 +197,14 @@ int32_t LevelGenerator::EnteredPosition() const {
     return entered ? std::max(0, PositionOf(*entered)) : 0;
 }
 
-void LevelGenerator::MaintainAhead(int32_t budget) {
+void LevelGenerator::MaintainAhead() {
     RemoveBehind();
-    while (!failed_ && budget-- > 0 && segmentCount() - 1 - EnteredPosition() < generateAhead) {
+    int32_t count = buildsPerFrame;
+    while (!failed_ && segmentCount() - 1 - EnteredPosition() < generateAhead && BuildAllowed(count)) {
         if (segmentCount() >= maxSegments && EnteredPosition() == 0) {
             break;  // nothing behind to make room
         }
-        BuildSegment();
+        BuildSegmentTimed();
         RemoveBehind();
     }
     BuildEmergency();
@@ -252,6 +259,57 @@ void LevelGenerator::UpdateActivation() {
         if (object.activeSelf() != active) {
             object.SetActive(active);
         }
+    }
+}
+
+bool LevelGenerator::BuildAllowed(int32_t& count) {
+    if (!seek) {
+        return count-- > 0;
+    }
+    StartSeekFrame();
+    return seekSpentSec_ < kSeekFrameBudgetSec;
+}
+
+void LevelGenerator::StartSeekFrame() {
+    const int64_t frame = Time::frameCount();
+    if (frame != seekFrame_) {
+        seekFrame_ = frame;
+        seekSpentSec_ = 0.0;
+    }
+}
+
+double LevelGenerator::SeekClockNow() const {
+    if (seekClock) {
+        return seekClock();
+    }
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+LevelSegment* LevelGenerator::BuildSegmentTimed() {
+    if (!seek) {
+        return BuildSegment();
+    }
+    StartSeekFrame();
+    const double began = SeekClockNow();
+    LevelSegment* built = BuildSegment();
+    seekSpentSec_ += std::max(0.0, SeekClockNow() - began);
+    return built;
+}
+
+void LevelGenerator::ServeRequests() {
+    int32_t count = std::max(1, buildsPerFrame);
+    bool served = false;
+    while (requestedBuilds_ > 0 && !failed_ && BuildAllowed(count)) {
+        --requestedBuilds_;
+        while (segmentCount() >= std::max(1, maxSegments) && segmentCount() > 1) {
+            RemoveFront();
+        }
+        BuildSegmentTimed();
+        served = true;
+    }
+    if (served) {
+        UpdateActivation();
     }
 }
 

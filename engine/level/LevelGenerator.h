@@ -55,9 +55,13 @@ public:
     int32_t emergencyRecoveryAhead = 2;
     /// Segments built per frame while generating normally.
     int32_t buildsPerFrame = 1;
-    /// Segments built per frame in seek mode (a replay jumping ahead).
-    int32_t seekBuildsPerFrame = 16;
+    /// Seek mode (a replay jumping along the road): segments are built while less than
+    /// kSeekFrameBudgetSec of real time went into building in this frame, whatever buildsPerFrame says;
+    /// the rest waits for the next frame.
     bool seek = false;
+    static constexpr double kSeekFrameBudgetSec = 0.008;
+    /// Real seconds read for the seek budget; the steady clock when empty (tests give their own).
+    std::function<double()> seekClock;
     /// Use the shared path generator even for sequences that bring their own.
     bool ignoreSequencePathGenerators = false;
     /// Physics layer of the road colliders; -1: the layer named "Road" (Default when there is none).
@@ -98,6 +102,14 @@ public:
     void RestartFrom(LevelSegment& segment);
     /// Builds one more segment at once; null when it could not be built.
     LevelSegment* BuildOneMoreSegment();
+    /// Asks for one more segment at the end of the road, built by a coming Update of the running level
+    /// within its frame budget (onSegmentAdded tells when it is there). To make room it drops the oldest
+    /// segments, the entered one included: the road is wanted further ahead than anything driven.
+    /// A clear or a new level drops requests not yet served.
+    void RequestOneMoreSegment() { ++requestedBuilds_; }
+    int32_t pendingSegmentRequests() const { return requestedBuilds_; }
+    /// The segment is in the live list with its road built.
+    bool HoldsBuiltSegment(const LevelSegment& segment) const;
 
     /// Seeds the current sequence's randomizer when it is a SeedableRandomizer; else nothing.
     void SeedRandomizer(int32_t seed) override;
@@ -153,7 +165,15 @@ private:
     void BeginLevel();
     void StepGenerating();
     void FinishClear();
-    void MaintainAhead(int32_t budget);
+    void MaintainAhead();
+    /// One more build allowed in this frame: by `count` normally, by real time spent in seek mode.
+    bool BuildAllowed(int32_t& count);
+    /// Starts counting the seek budget afresh when a new frame has begun.
+    void StartSeekFrame();
+    double SeekClockNow() const;
+    /// BuildSegment, its real time counted against the seek budget in seek mode.
+    LevelSegment* BuildSegmentTimed();
+    void ServeRequests();
     void BuildEmergency();
     void RemoveBehind();
     void RemoveFront();
@@ -186,6 +206,10 @@ private:
     RandomGenerator random_;
     bool useFixedSeed_ = false;
     int32_t fixedSeed_ = 0;
+    int32_t requestedBuilds_ = 0;
+    /// Frame whose seek budget seekSpentSec_ counts.
+    int64_t seekFrame_ = -1;
+    double seekSpentSec_ = 0.0;
     std::vector<std::pair<int32_t, std::function<void()>>> readyCallbacks_;
     int32_t nextCallbackId_ = 1;
     Ref<FloatingOrigin> floatingOrigin_;

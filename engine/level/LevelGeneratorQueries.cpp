@@ -43,6 +43,10 @@ int32_t LevelGenerator::PositionOf(const LevelSegment& segment) const {
     return found == segments_.end() ? -1 : static_cast<int32_t>(found - segments_.begin());
 }
 
+bool LevelGenerator::HoldsBuiltSegment(const LevelSegment& segment) const {
+    return PositionOf(segment) >= 0 && segment.isBuilt();
+}
+
 double LevelGenerator::RoadAhead() const {
     double ahead = 0.0;
     for (int32_t position = EnteredPosition() + 1; position < segmentCount(); ++position) {

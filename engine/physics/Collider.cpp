@@ -92,6 +92,9 @@ Collider::~Collider() {
     if (state_) {
         state_->world->RemoveCollider(*this);
     }
+    if (hasIgnoredPairs_) {
+        detail::PhysicsSettings::Get().ForgetPairsOf(order_);
+    }
     if (privateScene_) {
         privateScene_->Forget(*this);
     }

@@ -79,6 +79,7 @@ protected:
     void ShapeChanged();
 
 private:
+    friend class Physics;
     friend class PhysicsScene;
 
     bool isTrigger_ = false;
@@ -88,6 +89,8 @@ private:
     // Not copied: a copy made by Instantiate is an ordinary collider of the default world.
     PhysicsScene* privateScene_ = nullptr;
     int64_t order_ = 0;
+    /// Set once Physics::IgnoreCollision named it; a copy starts without ignored pairs.
+    bool hasIgnoredPairs_ = false;
 };
 
 }  // namespace engine

@@ -110,6 +110,27 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     World().impl().MarkOwnersDirty();
 }
 
+void Physics::IgnoreCollision(Collider& colliderA, Collider& colliderB, bool ignore) {
+    if (&colliderA == &colliderB) {
+        return;
+    }
+    if (!PhysicsSettings::Get().SetPairIgnored(colliderA.order(), colliderB.order(), ignore)) {
+        return;
+    }
+    colliderA.hasIgnoredPairs_ = colliderA.hasIgnoredPairs_ || ignore;
+    colliderB.hasIgnoredPairs_ = colliderB.hasIgnoredPairs_ || ignore;
+    // Contacts Bullet already keeps for the pair are dropped, or a pair let touch again is found.
+    if (detail::ColliderState* state = colliderA.state()) {
+        state->world->MarkPairsChanged(*state);
+    } else if (detail::ColliderState* other = colliderB.state()) {
+        other->world->MarkPairsChanged(*other);
+    }
+}
+
+bool Physics::GetIgnoreCollision(const Collider& colliderA, const Collider& colliderB) {
+    return PhysicsSettings::Get().PairIgnored(colliderA.order(), colliderB.order());
+}
+
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) { return !LayersCollide(layerA, layerB); }
 bool Physics::LayersCollide(int layerA, int layerB) { return PhysicsSettings::Get().Collide(layerA, layerB); }
 

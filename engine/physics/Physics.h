@@ -35,8 +35,23 @@ public:
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
     /// Whether two layers touch under the matrix.
     static bool LayersCollide(int layerA, int layerB);
-    /// The matrix back to all-touching, gravity and trigger setting back to their defaults.
+    /// The matrix back to all-touching, gravity and trigger setting back to their defaults; every
+    /// ignored pair of colliders is forgotten.
     static void ResetSettings();
+
+    /// Contacts between these two colliders stop (or start again), in every world: their bodies
+    /// pass through each other, and a wheel collider's ground ray passes through the other one.
+    /// Kept while either is disabled or inactive; forgotten when either is destroyed.
+    static void IgnoreCollision(Collider& colliderA, Collider& colliderB, bool ignore = true);
+    static bool GetIgnoreCollision(const Collider& colliderA, const Collider& colliderB);
+    /// Whether the two colliders overlap with their transforms placed at the given poses (the
+    /// colliders' own centres and their objects' scales apply). When they do, `direction` (unit) is
+    /// the way colliderA moves out of colliderB by the least translation and `distance` that length,
+    /// m; otherwise both are zero. Box, sphere, capsule and convex mesh; a triangle mesh is refused
+    /// (logged). Works on disabled colliders too; no world is consulted.
+    static bool ComputePenetration(const Collider& colliderA, Vector3 positionA, Quaternion rotationA,
+                                   const Collider& colliderB, Vector3 positionB, Quaternion rotationB,
+                                   Vector3& direction, float& distance);
 
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                         int32_t layerMask = DefaultRaycastLayers, QTI triggers = QTI::UseGlobal);

@@ -18,7 +18,8 @@ Vector3 PointVelocity(const ColliderState& state, const btVector3& point) {
         return Vector3::zero;
     }
     const btRigidBody& rigid = *state.owner->rigid;
-    return FromBt(rigid.getVelocityInLocalPoint(point - rigid.getCenterOfMassPosition()));
+    const btVector3 arm = point - rigid.getCenterOfMassPosition();
+    return FromBt(state.owner->stepStartLinear + state.owner->stepStartAngular.cross(arm));
 }
 
 ContactRecord& RecordFor(std::map<PairKey, ContactRecord>& pairs, ColliderState& a, ColliderState& b, bool& swapped) {

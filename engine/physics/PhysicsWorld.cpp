@@ -4,6 +4,7 @@
 #include "engine/runtime/Engine.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
 
@@ -85,11 +86,52 @@ bool PhysicsSettings::Collide(int a, int b) const {
     return (ignoreMatrix[a] >> b & 1u) == 0;
 }
 
+bool PhysicsSettings::PairIgnored(int64_t a, int64_t b) const {
+    if (ignoredPairs.empty()) {
+        return false;
+    }
+    const auto it = ignoredPairs.find(a);
+    return it != ignoredPairs.end() && it->second.count(b) != 0;
+}
+
+bool PhysicsSettings::SetPairIgnored(int64_t a, int64_t b, bool ignore) {
+    if (ignore) {
+        const bool added = ignoredPairs[a].insert(b).second;
+        ignoredPairs[b].insert(a);
+        return added;
+    }
+    const auto drop = [this](int64_t from, int64_t to) {
+        const auto it = ignoredPairs.find(from);
+        if (it == ignoredPairs.end() || it->second.erase(to) == 0) {
+            return false;
+        }
+        if (it->second.empty()) {
+            ignoredPairs.erase(it);
+        }
+        return true;
+    };
+    const bool removed = drop(a, b);
+    drop(b, a);
+    return removed;
+}
+
+void PhysicsSettings::ForgetPairsOf(int64_t order) {
+    const auto it = ignoredPairs.find(order);
+    if (it == ignoredPairs.end()) {
+        return;
+    }
+    const std::set<int64_t> others = std::move(it->second);
+    ignoredPairs.erase(it);
+    for (int64_t other : others) {
+        SetPairIgnored(other, order, false);
+    }
+}
+
 bool CollidersMayTouch(const Collider& a, const Collider& b) {
     const int la = a.gameObject().layer();
     const int lb = b.gameObject().layer();
     return PhysicsSettings::Get().Collide(la, lb) && !a.excludeLayers().Contains(lb) &&
-           !b.excludeLayers().Contains(la);
+           !b.excludeLayers().Contains(la) && !PhysicsSettings::Get().PairIgnored(a.order(), b.order());
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl()
@@ -102,9 +144,11 @@ PhysicsWorldImpl::PhysicsWorldImpl()
       filter_(std::make_unique<LayerFilter>()) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(ToBt(PhysicsSettings::Get().gravity));
-    // Both are process-wide in Bullet; every world installs the same functions.
+    // Process-wide in Bullet; every world installs the same functions. Two bodies meet as two
+    // compounds, whose child pairs only the compound-compound callback sees.
     gContactAddedCallback = &CombineMaterials;
     gCompoundChildShapePairCallback = &ChildShapesMayTouch;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -153,6 +197,9 @@ bool PhysicsWorldImpl::Accepts(const ColliderState& state, const QueryFilter& fi
     if (filter.ignoreBody && state.owner && state.owner->body == filter.ignoreBody) {
         return false;
     }
+    if (filter.ignoredWith && PhysicsSettings::Get().PairIgnored(filter.ignoredWith->order(), collider.order())) {
+        return false;
+    }
     if (collider.isTrigger()) {
         const bool hit = filter.triggers == QueryTriggerInteraction::UseGlobal
                              ? PhysicsSettings::Get().queriesHitTriggers
@@ -169,6 +216,12 @@ void PhysicsWorldImpl::Step(float dt) {
     }
     for (auto& body : bodies) {
         ApplyAccumulated(*body, dt);
+    }
+    for (auto& body : bodies) {
+        if (body->rigid) {
+            body->stepStartLinear = body->rigid->getLinearVelocity();
+            body->stepStartAngular = body->rigid->getAngularVelocity();
+        }
     }
     if (dt > 0.0f) {
         world_->stepSimulation(dt, 0, dt);

@@ -30,6 +30,8 @@ struct QueryFilter {
     /// moves nothing between its queries, such as a car casting for each of its wheels, clears it:
     /// the bring-up walks every body and collider.
     bool syncTransforms = true;
+    /// Colliders whose contacts with this one are ignored are skipped (a wheel's ground ray).
+    const Collider* ignoredWith = nullptr;
 };
 
 /// One physics scene over Bullet. The default world holds every enabled body and collider and is

@@ -32,7 +32,7 @@ std::unique_ptr<btCollisionShape> CapsuleShape(const ColliderShape& s, Vector3 s
     return std::make_unique<btCapsuleShape>(radius, cylinder);
 }
 
-std::unique_ptr<btCollisionShape> ConvexShape(const Mesh& mesh, Vector3 scale) {
+std::unique_ptr<btCollisionShape> ConvexHullShape(const Mesh& mesh, Vector3 scale) {
     auto hull = std::make_unique<btConvexHullShape>();
     for (const Vector3& v : mesh.vertices()) {
         hull->addPoint(ToBt(Scale(v, scale)), false);
@@ -67,6 +67,26 @@ float Volume(const ColliderShape& s, Vector3 scale) {
 }
 
 }  // namespace
+
+std::unique_ptr<btCollisionShape> MakeConvexShape(const ColliderShape& s, Vector3 scale) {
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(ToBt(Scale(Abs(s.size), scale) * 0.5f));
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(s.radius * MaxOf(scale));
+        case ColliderShape::Kind::Capsule:
+            return CapsuleShape(s, scale);
+        case ColliderShape::Kind::ConvexMesh:
+            if (s.mesh && s.mesh->vertexCount() > 0) {
+                return ConvexHullShape(*s.mesh, scale);
+            }
+            return nullptr;
+        case ColliderShape::Kind::None:
+        case ColliderShape::Kind::TriangleMesh:
+            break;
+    }
+    return nullptr;
+}
 
 void PhysicsWorldImpl::AddCollider(Collider& collider) {
     if (collider.state()) {
@@ -158,6 +178,36 @@ void PhysicsWorldImpl::MarkOwnersDirty() {
     structureDirty = true;
 }
 
+void PhysicsWorldImpl::MarkPairsChanged(ColliderState& state) {
+    state.refilterPending = true;
+    pairsChanged_ = true;
+}
+
+void PhysicsWorldImpl::RefilterMarked() {
+    if (!pairsChanged_) {
+        return;
+    }
+    pairsChanged_ = false;
+    std::vector<BodyState*> bodiesToReadd;
+    for (auto& state : colliders) {
+        if (!state->refilterPending) {
+            continue;
+        }
+        state->refilterPending = false;
+        if (state->object) {
+            world_->removeCollisionObject(state->object.get());
+            world_->addCollisionObject(state->object.get());
+        } else if (state->owner && state->owner->inWorld &&
+                   std::find(bodiesToReadd.begin(), bodiesToReadd.end(), state->owner) == bodiesToReadd.end()) {
+            bodiesToReadd.push_back(state->owner);
+        }
+    }
+    for (BodyState* body : bodiesToReadd) {
+        RemoveBodyFromWorld(*body);
+        AddBodyToWorld(*body);
+    }
+}
+
 void PhysicsWorldImpl::Track(const Transform* transform, ColliderState* collider, BodyState* body) {
     Tracked& tracked = tracked_[transform];
     if (collider) {
@@ -184,11 +234,13 @@ void PhysicsWorldImpl::Sync() {
     if (followsMovedTransforms) {
         World::Current().TakeMovedTransforms(moved_);
         if (!structureDirty && SyncMoved()) {
+            RefilterMarked();
             return;
         }
     }
     structureDirty = false;
     SyncAll();
+    RefilterMarked();
 }
 
 void PhysicsWorldImpl::QueueMoved() {
@@ -402,18 +454,10 @@ void PhysicsWorldImpl::BuildShape(ColliderState& state) {
         case ColliderShape::Kind::None:
             break;
         case ColliderShape::Kind::Box:
-            state.shape = std::make_unique<btBoxShape>(ToBt(Scale(Abs(s.size), scale) * 0.5f));
-            break;
         case ColliderShape::Kind::Sphere:
-            state.shape = std::make_unique<btSphereShape>(s.radius * MaxOf(scale));
-            break;
         case ColliderShape::Kind::Capsule:
-            state.shape = CapsuleShape(s, scale);
-            break;
         case ColliderShape::Kind::ConvexMesh:
-            if (s.mesh && s.mesh->vertexCount() > 0) {
-                state.shape = ConvexShape(*s.mesh, scale);
-            }
+            state.shape = MakeConvexShape(s, scale);
             break;
         case ColliderShape::Kind::TriangleMesh:
             if (s.mesh && s.mesh->triangleCount() > 0) {

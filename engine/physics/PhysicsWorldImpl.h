@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -51,6 +52,9 @@ struct ColliderState {
     const Transform* at = nullptr;  // the collider's transform, kept for untracking during teardown
     Vector3 localOffset;
     btTransform lastPose = btTransform::getIdentity();
+    /// An ignored pair of this collider changed: its Bullet object is taken out and put back at the
+    /// next sync, which drops the pair's cached contacts and finds it again under the new filter.
+    bool refilterPending = false;
 
     bool inCompound() const { return owner && !object; }
 };
@@ -68,6 +72,10 @@ struct BodyState {
     bool compoundDirty = true;
     bool inWorld = false;
     Vector3 com;
+    /// Velocities as the last step began: contacts report the speed of an impact, not what the solver
+    /// left of it.
+    btVector3 stepStartLinear{0, 0, 0};
+    btVector3 stepStartAngular{0, 0, 0};
     Vector3 force, torque, deltaV, deltaW;
     bool movePosition = false, moveRotation = false;
     Vector3 movePositionTarget;
@@ -122,6 +130,8 @@ public:
     void RemoveJoint(ConfigurableJoint& joint);
     /// The layer matrix changed: every pair is found and filtered again.
     void MarkOwnersDirty();
+    /// A pair of this collider was ignored or let touch again: its pairs are found again at the next sync.
+    void MarkPairsChanged(ColliderState& state);
     void DropPairsOf(int64_t colliderOrder);
 
     /// The collider a hit on `object` (compound child `index`, when a compound) belongs to.
@@ -158,6 +168,7 @@ private:
     };
 
     void SyncAll();
+    void RefilterMarked();
     /// Whether only the colliders and bodies under the moved transforms needed a look (done then).
     bool SyncMoved();
     void QueueMoved();
@@ -200,19 +211,31 @@ private:
     std::vector<BodyState*> pendingBodies_;
     std::vector<ColliderState*> meshWatch_;
     bool meshWatchStale_ = true;
+    bool pairsChanged_ = false;
     int64_t nextBodyListOrder_ = 0;
 };
 
-/// Layer matrix and trigger setting shared by every world.
+/// The shape of a box, sphere, capsule or convex mesh at that (absolute) scale; null for a triangle
+/// mesh, an empty mesh or no shape.
+std::unique_ptr<btCollisionShape> MakeConvexShape(const ColliderShape& s, Vector3 scale);
+
+/// Layer matrix, ignored collider pairs and trigger setting shared by every world.
 struct PhysicsSettings {
     uint32_t ignoreMatrix[32] = {};
     bool queriesHitTriggers = true;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
+    /// Both ways: each collider's creation order to the orders it must not touch.
+    std::map<int64_t, std::set<int64_t>> ignoredPairs;
     static PhysicsSettings& Get();
     bool Collide(int a, int b) const;
+    bool PairIgnored(int64_t a, int64_t b) const;
+    /// Whether anything changed.
+    bool SetPairIgnored(int64_t a, int64_t b, bool ignore);
+    /// A collider is gone: its pairs with it.
+    void ForgetPairsOf(int64_t order);
 };
 
-/// Whether two colliders may touch: the matrix and both sides' excluded layers.
+/// Whether two colliders may touch: the matrix, both sides' excluded layers and the ignored pairs.
 bool CollidersMayTouch(const Collider& a, const Collider& b);
 
 }  // namespace engine::detail

@@ -156,7 +156,8 @@ bool WheelCollider::CastGround(Rigidbody& body, Contact& contact) {
             mask |= static_cast<int32_t>(1u << other);
         }
     }
-    const QueryFilter filter{mask, QueryTriggerInteraction::Ignore, &body};
+    QueryFilter filter{mask, QueryTriggerInteraction::Ignore, &body};
+    filter.ignoredWith = this;
     RaycastHit hit;
     if (!PhysicsWorld::Default().Raycast(contact.origin, -contact.up, hit, suspensionDistance + radius, filter)) {
         return false;

@@ -4,8 +4,8 @@
 #include "engine/log/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/DataFolder.h"
-#include "engine/storage/Json.h"
 #include "engine/storage/PlayerPrefsFormat.h"
 
 #include <chrono>
@@ -32,8 +32,12 @@ bool IsValidPlayedTime(double seconds) {
 }
 
 /// The saved game of a file text; nothing, with the reason, when the text is damaged.
-std::optional<SavedGameCopy> Decode(std::string_view text, const std::string& name, std::string& problem) {
-    const auto json = Json::Parse(text, "GameServicesLocal.Open");
+std::optional<SavedGameCopy> Decode(std::string_view text, const std::string& name,
+                                    const std::filesystem::path& file, std::string& problem) {
+    // A refusal by the depth limit is logged with the file's name; the file then counts as damaged.
+    std::string notJson;
+    const auto json = BoundedJson::ParseWithin(text, file.string(), JsonFileKind::PlayerFile,
+                                               "GameServicesLocal.Open", notJson);
     if (!json || !json->is_object()) {
         problem = "not a JSON object";
         return std::nullopt;
@@ -127,15 +131,25 @@ SavedGameCopy GameServicesLocal::Load(const std::string& name) const {
     SavedGameCopy empty;
     empty.metadata.name = name;
     const std::filesystem::path file = FileOf(name);
-    const std::optional<std::string> text = ReadFile(file);
-    if (!text)
+    // Commits killed midway leave their temporary files beside the saved game; nothing else removes them.
+    AtomicFile::RemoveOrphans(file);
+    // The size is checked before a byte is read: a huge file is put aside unread.
+    const FileText read = BoundedJson::ReadTextQuietly(file, JsonFileKind::PlayerFile);
+    if (read.failure == FileText::Failure::Missing)
         return empty;
     std::string problem;
-    if (auto copy = Decode(*text, name, problem))
+    if (read.failure == FileText::Failure::TooLarge) {
+        problem = Format("the file '{0}' {1}", file.string(), read.problem);
+    } else if (!read.text) {
+        Log::Error(Format("GameServicesLocal.Open: saved game '{0}': the file '{1}' {2}; it opens empty.",
+                          name, file.string(), read.problem));
+        return empty;
+    } else if (auto copy = Decode(*read.text, name, file, problem)) {
         return std::move(*copy);
+    }
     Log::Error(Format("GameServicesLocal.Open: saved game '{0}' is damaged ({1}); it is kept aside.", name,
                       problem));
-    AtomicFile::KeepAside(file, *text);
+    AtomicFile::KeepAside(file, read.text ? std::string_view(*read.text) : std::string_view());
     return empty;
 }
 

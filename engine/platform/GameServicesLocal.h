@@ -12,8 +12,10 @@ namespace engine {
 /// folder), written atomically. The file is JSON:
 ///   {"format": "zephrin.savedgame", "version": 1, "name": "...", "description": "...",
 ///    "playedTimeSec": 12.5, "lastModifiedUnixMs": 1700000000000, "data": "<Base64 bytes>"}
-/// A damaged file opens as an empty saved game, logs an error and is kept aside as
-/// "<file>.damaged-<n>", so the next commit never overwrites it. There are never two copies.
+/// A damaged file (also one over the player-file size limit, put aside unread) opens as an empty
+/// saved game, logs an error and is kept aside as "<file>.damaged-<n>", so the next commit never
+/// overwrites it. There are never two copies. Opening a game first removes the temporary files
+/// that commits killed midway left beside its file (AtomicFile::RemoveOrphans).
 class GameServicesLocal final : public IGameServices {
 public:
     struct Options {

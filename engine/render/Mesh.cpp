@@ -23,6 +23,16 @@ void Mesh::SetUV(std::vector<Vector2> uv) {
     ++version_;
 }
 
+void Mesh::SetTangents(std::vector<Vector4> tangents) {
+    tangents_ = std::move(tangents);
+    ++version_;
+}
+
+void Mesh::SetColors(std::vector<Color> colors) {
+    colors_ = std::move(colors);
+    ++version_;
+}
+
 bool Mesh::SetTriangles(std::vector<int32_t> triangles) {
     if (triangles.size() % 3 != 0) {
         Log::Error(Format("Mesh {0}: triangle list of {1} indexes is not a multiple of 3", name, triangles.size()));
@@ -74,6 +84,8 @@ void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();
     uv_.clear();
+    tangents_.clear();
+    colors_.clear();
     triangles_.clear();
     bounds_ = Bounds{};
     ++version_;

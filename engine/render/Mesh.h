@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +28,11 @@ public:
     void SetNormals(std::vector<Vector3> normals);
     const std::vector<Vector2>& uv() const { return uv_; }
     void SetUV(std::vector<Vector2> uv);
+    /// Per-vertex tangents: the direction in xyz, the bitangent sign in w.
+    const std::vector<Vector4>& tangents() const { return tangents_; }
+    void SetTangents(std::vector<Vector4> tangents);
+    const std::vector<Color>& colors() const { return colors_; }
+    void SetColors(std::vector<Color> colors);
     const std::vector<int32_t>& triangles() const { return triangles_; }
     /// Refused (logged) when the count is not a multiple of three or an index is out of range.
     bool SetTriangles(std::vector<int32_t> triangles);
@@ -48,6 +55,8 @@ private:
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
+    std::vector<Vector4> tangents_;
+    std::vector<Color> colors_;
     std::vector<int32_t> triangles_;
     Bounds bounds_;
     uint32_t version_ = 0;

@@ -19,7 +19,10 @@ ParticleSystem::ParticleSystem(const ParticleSystem& original)
       rateOverTime(original.rateOverTime),
       startColor(original.startColor),
       startSize(original.startSize),
-      stopAction(original.stopAction) {}
+      startSpeed(original.startSpeed),
+      stopAction(original.stopAction),
+      useAutoRandomSeed(original.useAutoRandomSeed),
+      randomSeed(original.randomSeed) {}
 
 void ParticleSystem::Awake() {
     if (playOnAwake) {
@@ -27,21 +30,104 @@ void ParticleSystem::Awake() {
     }
 }
 
+namespace {
+
+// A well-mixed 32-bit value from the system's id and cycle number: automatic seeds differ between
+// systems and cycles yet stay the same from run to run.
+uint32_t MixSeed(uint32_t id, uint32_t cycle) {
+    uint64_t z = (static_cast<uint64_t>(id) << 32 | cycle) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(z ^ (z >> 31));
+}
+
+}  // namespace
+
 void ParticleSystem::Play() {
+    if (paused_) {
+        paused_ = false;  // resumes where a simulation or Pause left it, even at its end
+        return;
+    }
     if (playing_) {
         return;
     }
+    BeginCycle();
+}
+
+void ParticleSystem::BeginCycle() {
     playing_ = true;
     alive_ = true;
     time_ = 0.0f;
     emitCarry_ = 0.0f;
+    ++cycleCount_;
+    if (useAutoRandomSeed) {
+        randomSeed = MixSeed(static_cast<uint32_t>(GetInstanceID()), cycleCount_);
+    }
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    for (ParticleSystem* system : Systems(withChildren)) {
+        system->Play();
+    }
 }
 
 void ParticleSystem::Stop(bool clear) {
     playing_ = false;
+    paused_ = false;
     if (clear) {
         Clear();
     }
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
+    for (ParticleSystem* system : Systems(withChildren)) {
+        system->Stop(behavior == ParticleSystemStopBehavior::StopEmittingAndClear);
+    }
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    for (ParticleSystem* system : Systems(withChildren)) {
+        system->Clear();
+    }
+}
+
+void ParticleSystem::Pause() {
+    if (alive_) {
+        paused_ = true;
+    }
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    for (const ParticleSystem* system : Systems(withChildren)) {
+        if (system->alive_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<ParticleSystem*> ParticleSystem::Systems(bool withChildren) const {
+    if (!withChildren) {
+        return {const_cast<ParticleSystem*>(this)};
+    }
+    return gameObject().GetComponentsInChildren<ParticleSystem>(true);
+}
+
+void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
+    for (ParticleSystem* system : Systems(withChildren)) {
+        system->SimulateOwn(seconds, restart);
+    }
+}
+
+void ParticleSystem::SimulateOwn(float seconds, bool restart) {
+    if (restart || (!playing_ && !alive_)) {
+        Clear();
+        sinceLastEmit_ = 0.0f;
+        BeginCycle();
+    }
+    Simulate(seconds);
+    // Paused even when the run ended it: Play then resumes a finished effect instead of replaying it.
+    paused_ = true;
 }
 
 void ParticleSystem::Emit(int count) {
@@ -54,7 +140,12 @@ void ParticleSystem::Emit(int count) {
     alive_ = true;
 }
 
-void ParticleSystem::Update() { Simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void ParticleSystem::Update() {
+    if (paused_) {
+        return;
+    }
+    Simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void ParticleSystem::Simulate(float seconds) {
     if (!alive_ || !(seconds >= 0.0f)) {
@@ -63,7 +154,11 @@ void ParticleSystem::Simulate(float seconds) {
     sinceLastEmit_ += seconds;
     if (playing_) {
         const float left = looping ? seconds : std::fmax(0.0f, std::fmin(seconds, duration - time_));
+        const int64_t before = emittedCount_;
         EmitByRate(left);
+        if (emittedCount_ != before) {
+            sinceLastEmit_ = seconds - left;  // the last particle left when the cycle ended, not at the step's end
+        }
         time_ += seconds;
         if (time_ >= duration) {
             EndCycle();

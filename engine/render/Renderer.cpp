@@ -27,6 +27,18 @@ Bounds Renderer::bounds() const {
     return world;
 }
 
+std::shared_ptr<Material> Renderer::material() {
+    const std::shared_ptr<Material> shared = sharedMaterial();
+    if (shared == nullptr) {
+        return nullptr;
+    }
+    if (instance_.material != shared) {
+        instance_.material = std::make_shared<Material>(*shared);
+        SetSharedMaterial(instance_.material);
+    }
+    return instance_.material;
+}
+
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& properties, int32_t subMesh) {
     for (auto& [index, block] : subMeshProperties_) {
         if (index == subMesh) {

@@ -47,18 +47,34 @@ public:
         }
     }
 
+    /// The renderer's own instance of its first material: made on first request as a copy of the
+    /// shared one and put in its place; made again when the shared material was replaced since.
+    /// nullptr without a material.
+    std::shared_ptr<Material> material();
+
     /// The renderer's own per-draw properties, for all sub-meshes or one (the one's win).
     void SetPropertyBlock(const MaterialPropertyBlock& properties) { properties_ = properties; }
     void SetPropertyBlock(const MaterialPropertyBlock& properties, int32_t subMesh);
     /// Fills `into` (cleared first) with the properties of that sub-mesh: the shared ones, then its own.
     void GetPropertyBlock(MaterialPropertyBlock& into, int32_t subMesh) const;
+    /// Fills `into` (cleared first) with the properties set for all sub-meshes.
+    void GetPropertyBlock(MaterialPropertyBlock& into) const { into = properties_; }
 
 protected:
     Renderer() = default;
     Renderer(const Renderer&) = default;
 
 private:
+    /// A copied renderer makes its own instance again.
+    struct OwnInstance {
+        OwnInstance() = default;
+        OwnInstance(const OwnInstance&) {}
+        OwnInstance& operator=(const OwnInstance&) { return *this; }
+        std::shared_ptr<Material> material;
+    };
+
     MaterialPropertyBlock properties_;
+    OwnInstance instance_;
     std::vector<std::pair<int32_t, MaterialPropertyBlock>> subMeshProperties_;
 };
 

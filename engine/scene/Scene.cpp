@@ -37,8 +37,8 @@ std::vector<std::unique_ptr<Scene>>::iterator FindLoaded(std::string_view name) 
 
 void NotifyLoaded(Scene& scene) {
     const auto listeners = State().listeners;
-    for (const auto& [id, listener] : listeners) {
-        CallGuard::Run("SceneManager scene-loaded listener", [&] { listener(scene); });
+    for (const auto& entry : listeners) {
+        CallGuard::Run("SceneManager scene-loaded listener", [&] { entry.second(scene); });
     }
 }
 

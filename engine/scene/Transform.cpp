@@ -134,6 +134,11 @@ Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
+Matrix4x4 Transform::localToWorldMatrix() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
 Vector3 Transform::TransformPoint(Vector3 point) const {
     const Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, point);
     return parent_ ? parent_->TransformPoint(inParent) : inParent;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
@@ -63,6 +64,10 @@ public:
     Vector3 forward() const { return rotation() * Vector3::forward; }
     Vector3 right() const { return rotation() * Vector3::right; }
     Vector3 up() const { return rotation() * Vector3::up; }
+
+    /// Local point to world point as a matrix (the parents' matrices times this one's TRS).
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
     /// Local point to world point.
     Vector3 TransformPoint(Vector3 point) const;

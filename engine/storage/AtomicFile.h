@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ public:
     /// when neither worked.
     static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path,
                                                           std::string_view bytes);
+    /// Removes the temporary files a killed or crashed save of `path` left beside it: names exactly
+    /// ".<file>.tmp-<pid>-<n>" whose process is gone or is this one (a save of this process still in
+    /// progress excepted). Any other file, and those of another live process, stay. The number removed.
+    static std::size_t RemoveOrphans(const std::filesystem::path& path);
 };
 
 /// The whole content of a file; nothing when it is missing or cannot be read (no log).

@@ -3,6 +3,7 @@
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefsFormat.h"
 
@@ -64,12 +65,16 @@ bool KeepDamaged(Store& store, std::string_view bytes, std::string_view problem)
 bool LoadLocked(Store& store) {
     store.entries.clear();
     store.keepFile = false;
-    std::error_code error;
-    if (!std::filesystem::exists(store.file, error) && !error) {
+    // The size is checked before the file is read: a huge file is put aside unread.
+    FileText read = BoundedJson::ReadTextQuietly(store.file, JsonFileKind::PlayerFile);
+    if (read.failure == FileText::Failure::Missing) {
         return true;
     }
-    std::optional<std::string> bytes = ReadFile(store.file);
-    if (!bytes) {
+    if (read.failure == FileText::Failure::TooLarge) {
+        store.keepFile = !KeepDamaged(store, {}, "it " + read.problem);
+        return false;
+    }
+    if (!read.text) {
         Log::Error(
             Format("PlayerPrefs.Load: the file '{0}' cannot be read; the preferences start empty and "
                    "the file is left as it is, not to be saved over",
@@ -78,9 +83,9 @@ bool LoadLocked(Store& store) {
         return false;
     }
     std::string problem;
-    std::optional<PlayerPrefsFormat::Entries> entries = PlayerPrefsFormat::Decode(*bytes, problem);
+    std::optional<PlayerPrefsFormat::Entries> entries = PlayerPrefsFormat::Decode(*read.text, problem);
     if (!entries) {
-        store.keepFile = !KeepDamaged(store, *bytes, problem);
+        store.keepFile = !KeepDamaged(store, *read.text, problem);
         return false;
     }
     store.entries = *std::move(entries);
@@ -93,6 +98,8 @@ bool PlayerPrefs::Open(const std::filesystem::path& file) {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
     store.file = file;
+    // Saves killed midway leave their temporary files behind; nothing else ever removes them.
+    AtomicFile::RemoveOrphans(file);
     return LoadLocked(store);
 }
 
@@ -199,9 +206,19 @@ bool PlayerPrefs::Save() {
             Format("PlayerPrefs.Save: the unreadable file '{0}' is not saved over", store.file.string()));
         return false;
     }
+    const std::string text = PlayerPrefsFormat::Encode(store.entries);
+    // A file the next start would refuse as too large would cost the player every preference.
+    const std::size_t limit = BoundedJson::LimitsOf(JsonFileKind::PlayerFile).maxBytes;
+    if (text.size() > limit) {
+        Log::Error(
+            Format("PlayerPrefs.Save: the preferences take {0} bytes, more than the limit of {1} of a "
+                   "preference file; '{2}' is left as it was",
+                   text.size(), limit, store.file.string()));
+        return false;
+    }
     std::error_code error;
     std::filesystem::create_directories(store.file.parent_path(), error);
-    if (!AtomicFile::Write(store.file, PlayerPrefsFormat::Encode(store.entries))) {
+    if (!AtomicFile::Write(store.file, text)) {
         Log::Error(
             Format("PlayerPrefs.Save: the preferences could not be written to '{0}'", store.file.string()));
         return false;

@@ -30,7 +30,8 @@ enum class PrefType : int32_t { None = 0, Int = 1, Float = 2, String = 3 };
 /// Until a file is open the entries live in memory only and Save returns false. Thread-safe.
 class PlayerPrefs {
 public:
-    /// Attaches the file and loads it, replacing what is in memory. False when the file was
+    /// Attaches the file and loads it, replacing what is in memory; first removes the temporary
+    /// files that killed saves left beside it (AtomicFile::RemoveOrphans). False when the file was
     /// damaged or unreadable (the store is then empty).
     static bool Open(const std::filesystem::path& file);
     /// Opens "playerprefs.json" in the data folder (DataFolder::Path()).
@@ -58,7 +59,8 @@ public:
     static void DeleteAll();
 
     /// Writes every entry to the attached file atomically. False (with an error logged) when the
-    /// write failed, and false without a log when no file is open.
+    /// write failed or the file would be larger than a preference file may be (4 MiB, see
+    /// BoundedJson), the old file then left as it was; false without a log when no file is open.
     static bool Save();
 };
 

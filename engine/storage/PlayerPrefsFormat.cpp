@@ -1,6 +1,7 @@
 #include "engine/storage/PlayerPrefsFormat.h"
 
 #include "engine/log/Format.h"
+#include "engine/storage/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -166,11 +167,14 @@ std::string PlayerPrefsFormat::Encode(const Entries& entries) {
 
 std::optional<PlayerPrefsFormat::Entries> PlayerPrefsFormat::Decode(std::string_view text,
                                                                     std::string& problem) {
-    json document = json::parse(text.begin(), text.end(), nullptr, false);
-    if (document.is_discarded()) {
-        problem = "it is not valid JSON";
+    std::string parseProblem;
+    std::optional<json> parsed =
+        BoundedJson::Parse(text, BoundedJson::LimitsOf(JsonFileKind::PlayerFile), parseProblem);
+    if (!parsed) {
+        problem = "it " + parseProblem;
         return std::nullopt;
     }
+    const json& document = *parsed;
     if (!CheckHeader(document, problem)) {
         return std::nullopt;
     }

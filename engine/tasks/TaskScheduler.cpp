@@ -210,17 +210,29 @@ void TaskScheduler::StopAll(const void* host) {
 }
 
 void TaskScheduler::Clear() {
-    for (uint32_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].root) {
-            slots_[i].root.destroy();
+    // A frame's destructors may stop tasks, or start new ones, while the frames are destroyed: each
+    // slot is emptied before its frame goes, and the sweep repeats until no task is left.
+    constexpr int kMaxSweeps = 16;
+    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+        bool destroyedAny = false;
+        for (uint32_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].root && !slots_[i].stopRequested) {
+                StopAt(i);
+                destroyedAny = true;
+            }
+        }
+        if (!destroyedAny) {
+            break;
+        }
+        if (sweep + 1 == kMaxSweeps) {
+            Log::Error(
+                Format("TaskScheduler.Clear: tasks still start as others are destroyed; {0} left running",
+                       runningCount()));
         }
     }
-    slots_.clear();
-    free_.clear();
     fixedWaiters_.clear();
     frameWaiters_.clear();
     endOfFrameWaiters_.clear();
-    scratch_.clear();
 }
 
 }  // namespace engine

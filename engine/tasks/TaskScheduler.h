@@ -34,7 +34,8 @@ public:
     void ResumeFrame();
     /// Tasks waiting for the end of the frame.
     void ResumeEndOfFrame();
-    /// Destroys every task without running it further.
+    /// Destroys every task without running it further (a task that is running now ends at its next
+    /// wait). The engine calls it as the world is reset, and so at exit: no frame outlives the session.
     void Clear();
 
 private:

@@ -199,7 +199,7 @@ bool StateMenu::SwitchSlot(int32_t slotIndex, bool fromPreview) {
         engine::Log::Error("Menu.SwitchSlot: no car slot " + std::to_string(slotIndex));
         return false;
     }
-    const SlotCarData& slot = *player.CarSlots[static_cast<size_t>(slotIndex)];
+    SlotCarData& slot = *player.CarSlots[static_cast<size_t>(slotIndex)];
     const engine::Ref<CarController> carTemplate = FindCarTemplate(*slot.Car);
     if (!carTemplate) {
         engine::Log::Error("Menu.SwitchSlot: key not found " + slot.Car->Key);

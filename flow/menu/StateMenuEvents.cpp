@@ -9,10 +9,6 @@
 
 namespace zephrin {
 
-namespace {
-constexpr const char* kStandInText = "the events screen is not built yet";
-}  // namespace
-
 std::vector<MenuHandler> StateMenuEvents::Handlers() {
     using Nav = MenuNavigation<StateMenuEvents>;
     return {
@@ -27,7 +23,6 @@ std::vector<MenuHandler> StateMenuEvents::Handlers() {
 }
 
 void StateMenuEvents::Activate() {
-    MenuHandlers::LogStandInOnce(loggedStandIn_, "StateMenuEvents", kStandInText);
     active_ = true;
     MenuHandlers::SubscribeAll(Handlers());
     MenuHandlers::Announce(DataType::StateMenuEvents_Activated);
@@ -71,7 +66,6 @@ bool StateMenuEvents::IsActive() { return active_; }
 
 void StateMenuEvents::ResetForTests() {
     active_ = false;
-    loggedStandIn_ = false;
 }
 
 }  // namespace zephrin

@@ -9,9 +9,9 @@
 namespace zephrin {
 
 /// The events screen's state: the tab buttons leave it, back returns to the hub (StateMenuIdle), and
-/// a started event (`Event_StartRace`, once the event's race is in the context) passes the tire
-/// check, counts the attempt and leaves the menu for the race. The screen itself is not built yet:
-/// it logs so once.
+/// a started event (`Event_StartRace`, once the events controller has put the event's race in the
+/// context) passes the tire check, counts the attempt and leaves the menu for the race. It is the
+/// only state that answers `Event_StartRace`, so an event race starts only from the events screen.
 class StateMenuEvents {
 public:
     static constexpr MenuStateId kId = MenuStateId::Events;
@@ -34,7 +34,6 @@ private:
     static void StartRace();
 
     static inline bool active_ = false;
-    static inline bool loggedStandIn_ = false;
 };
 
 }  // namespace zephrin

@@ -210,7 +210,7 @@ CarController* PrepareGhostCar(GameContext& context, const RaceReplayData& recor
         }
     }
     RemoveJoint(*ghost);
-    TuningExtensions::ApplyGhostTuning(*ghost, *record, recording.ghostTuning, context);
+    TuningExtensions::ApplyGhostTuning(*ghost, *record, recording.tuning, context);
     MakePuppet(*ghost, false);
     if (auto* projection = ghost->gameObject().GetComponent<RoadProjection>()) {
         projection->SetEnabled(false);
@@ -233,9 +233,9 @@ void StartGhostPlayback(GameContext& context, CarController& ghost,
 
 void DressGhost(GameContext& context, CarController& ghost, const RaceReplayData& recording,
                 const CarData& record) {
-    CustomizationExtensions::ApplyCustomization(ghost, recording.customizationItemIds, record);
+    CustomizationExtensions::ApplyCustomization(ghost, recording.customizationItems, record);
     if (context.PlayerCar && context.RaceSettings) {
-        GhostSoftCollision::Setup(*context.PlayerCar, ghost, *context.RaceSettings);
+        ghost.gameObject().AddComponent<GhostSoftCollision>().Setup(*context.PlayerCar, ghost, *context.RaceSettings);
     }
 }
 
@@ -358,7 +358,7 @@ engine::Task StateRace::InstantiateSinglePlayerGhost(bool headLights, float star
         co_return;
     }
     DressGhost(*context, *ghost, *recording, *record);
-    GhostTrafficCollisionFilter::Setup(*ghost);
+    ghost->gameObject().AddComponent<GhostTrafficCollisionFilter>().Setup(*ghost);
     StartGhostPlayback(*context, *ghost, recording, startTime);
 }
 
@@ -414,7 +414,10 @@ engine::Task StateRace::CreateReplayRecorder() {
         std::string carKey = slot && slot->Car ? slot->Car->Key : std::string{};
         std::vector<int32_t> items = slot ? slot->CustomizationItems : std::vector<int32_t>{};
         auto recorder = std::make_shared<RaceReplayRecorder>(*context->PlayerCar, std::move(carKey),
-                                                             std::move(items), GhostTuning{});
+                                                             std::move(items),
+                                                             context->PlayerData
+                                                                 ? context->PlayerData->GetCurrentGhostTuning()
+                                                                 : GhostTuning{});
         context->ReplayRecorder = engine::Ref<RaceReplayRecorder>(*recorder);
         RaceMachine().recorder = std::move(recorder);
     }
@@ -464,7 +467,7 @@ engine::Ref<CarController> StateRace::CreateReplayOpponentCar(const OpponentRepl
     if (context == nullptr) {
         return {};
     }
-    const std::shared_ptr<CarData> record = FindCarData(*context, track.carKey);
+    const std::shared_ptr<const CarData> record = track.carData;
     CarController* car =
         record ? SpawnCar(TemplateOf(*context, *record), engine::Vector3::zero, engine::Quaternion::identity)
                : nullptr;
@@ -473,9 +476,9 @@ engine::Ref<CarController> StateRace::CreateReplayOpponentCar(const OpponentRepl
     }
     car->gameObject().SetActive(false);
     OpponentCarFactory::ApplyOpponentTires(*car);
-    OpponentCarFactory::ApplyCarSetup(*car, *record, track.tuningText, track.playerStyle);
-    if (!track.customizationItemIds.empty()) {
-        CustomizationExtensions::ApplyCustomization(*car, track.customizationItemIds, *record);
+    OpponentCarFactory::ApplyCarSetup(*car, *record, track.tuning, track.playerStyleTuning);
+    if (track.customizationItems && !track.customizationItems->empty()) {
+        CustomizationExtensions::ApplyCustomization(*car, *track.customizationItems, *record);
     }
     car->SetSkidmarks(SharedSkidmarks(*context));
     RemoveTrailerJoint(*car);

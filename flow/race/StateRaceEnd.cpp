@@ -328,7 +328,8 @@ void StateRaceEnd::OnSaveGhost() {
         context->RaceType != RaceType::SinglePlayer) {
         return;
     }
-    const std::string id = StateRace::GetSinglePlayerGhostRaceId();
+    // An id that could name a file outside the ghost folder is refused as an empty one.
+    const std::string id = GhostTools::CheckedRaceId(StateRace::GetSinglePlayerGhostRaceId());
     if (id.empty()) {
         engine::Log::Warning("RaceEnd.SaveGhost: ghost race id is empty.");
         return;
@@ -345,7 +346,7 @@ void StateRaceEnd::OnSaveGhost() {
         return;
     }
     std::future<bool> pending =
-        StartGhostSave(recorder->BuildReplay(), GhostTools::GetGhostPath(kGhostSlot, id, context->RaceFromEvent));
+        StartGhostSave(*recorder->BuildReplay(), GhostTools::GetGhostPath(kGhostSlot, id, context->RaceFromEvent));
     state.ghostSaveRunning = true;
     state.ghostSaveRoutine = RaceTaskHost::Start(GhostSaveRoutine(std::move(pending)), "RaceEndGhostSave");
     if (!state.ghostSaveRoutine.valid()) {

@@ -4,7 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/storage/Resources.h"
+#include "engine/storage/BoundedJson.h"
 #include "race/scoring/FinishLine.h"
 
 #include <nlohmann/json.hpp>
@@ -139,8 +139,15 @@ void AddWalls(engine::GameObject& segment, const RoadSegmentDesign& design) {
 }  // namespace
 
 RoadGeneratorAsset RoadGeneratorAsset::Load(std::string_view resourcePath) {
-    const auto text = engine::Resources::LoadText(resourcePath);
+    const engine::FileText read = engine::BoundedJson::LoadResourceText(resourcePath, "RoadGeneratorAsset");
+    const std::optional<std::string>& text = read.text;
     if (!text) {
+        if (read.failure != engine::FileText::Failure::Missing) {
+            // Logged with the file's size and the limit; the defaults are used as for a missing one.
+            RoadGeneratorAsset asset;
+            asset.levels.push_back(RoadLevelDesign{"Level", 0, {RoadSegmentDesign{}}});
+            return asset;
+        }
         engine::Log::Error("RoadGeneratorAsset: " + std::string(resourcePath) +
                            " not found; the defaults are used.");
         RoadGeneratorAsset asset;
@@ -152,7 +159,11 @@ RoadGeneratorAsset RoadGeneratorAsset::Load(std::string_view resourcePath) {
 
 RoadGeneratorAsset RoadGeneratorAsset::FromText(std::string_view text, std::string_view assetName) {
     RoadGeneratorAsset asset;
-    const Json json = Json::parse(text, nullptr, false);
+    std::string notJson;
+    const std::optional<Json> parsed = engine::BoundedJson::ParseWithin(
+        text, assetName, engine::JsonFileKind::PackagedTable, "RoadGeneratorAsset", notJson);
+    const Json none;
+    const Json& json = parsed ? *parsed : none;
     const Reader reader(assetName);
     if (!json.is_object()) {
         reader.Wrong("the asset");

@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Shader.h"
-#include "engine/storage/Resources.h"
+#include "engine/storage/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,16 +39,22 @@ std::optional<std::vector<std::string>> PassesOf(const nlohmann::json& entry) {
 }  // namespace
 
 std::size_t ShaderManifest::Load() {
-    const std::optional<std::string> text = engine::Resources::LoadText(kPath);
-    if (!text) {
-        engine::Log::Error(Where() + " is missing; no shader is registered.");
+    const engine::FileText read = engine::BoundedJson::LoadResourceText(kPath, "ShaderManifest");
+    if (!read.text) {
+        if (read.failure == engine::FileText::Failure::Missing) {
+            engine::Log::Error(Where() + " is missing; no shader is registered.");
+        }
         return 0;
     }
-    return Register(*text);
+    return Register(*read.text);
 }
 
 std::size_t ShaderManifest::Register(std::string_view text) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    std::string notJson;
+    const std::optional<nlohmann::json> parsed = engine::BoundedJson::ParseWithin(
+        text, kPath, engine::JsonFileKind::PackagedTable, "ShaderManifest", notJson);
+    const nlohmann::json none;
+    const nlohmann::json& json = parsed ? *parsed : none;
     if (!json.is_object() || !json.contains("shaders") || !json["shaders"].is_array()) {
         engine::Log::Error(Where() + " holds no shaders list; no shader is registered.");
         return 0;

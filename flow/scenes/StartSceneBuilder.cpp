@@ -2,6 +2,7 @@
 
 #include "car/CarController.h"
 #include "car/customization/CustomizationPlates.h"
+#include "car/tuning/TuningSettings.h"
 #include "car/templates/CarTemplate.h"
 #include "car/templates/CarTemplateBuilder.h"
 #include "core/components/TransformFollower.h"
@@ -10,7 +11,7 @@
 #include "engine/render/ShaderVariantCollection.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/Resources.h"
+#include "engine/storage/BoundedJson.h"
 #include "flow/scenes/ShaderManifest.h"
 #include "flow/startup/StartManager.h"
 #include "ui/common/GuiLoader.h"
@@ -30,11 +31,17 @@ namespace zephrin {
 namespace {
 
 std::shared_ptr<engine::ShaderVariantCollection> LoadShaderVariants() {
-    const auto text = engine::Resources::LoadText(GameScenes::kShaderVariantsPath);
-    if (!text) {
-        return nullptr;  // start-up reports the missing collection
+    const engine::FileText read =
+        engine::BoundedJson::LoadResourceText(GameScenes::kShaderVariantsPath, "GameScenes");
+    if (!read.text) {
+        return nullptr;  // start-up reports the missing collection; a refused one is logged with its size
     }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    std::string notJson;
+    const std::optional<nlohmann::json> parsed =
+        engine::BoundedJson::ParseWithin(*read.text, GameScenes::kShaderVariantsPath,
+                                         engine::JsonFileKind::PackagedTable, "GameScenes", notJson);
+    const nlohmann::json none;
+    const nlohmann::json& json = parsed ? *parsed : none;
     std::vector<std::string> variants;
     if (json.is_object() && json.contains("variants") && json["variants"].is_array()) {
         for (const auto& variant : json["variants"]) {
@@ -113,7 +120,8 @@ void GameScenes::BuildStartScene(engine::Scene&) {
     BuildTrafficTemplates(manager);
     manager.ghosts = Ghosts::Load();
     manager.musicAudioSource = engine::Ref<engine::AudioSource>(BuildMusicSource());
-    manager.customizationPlates = std::make_shared<CustomizationPlates>();
+    manager.customizationPlates = CustomizationPlates::Packaged();
+    manager.tuningSettings = std::make_shared<TuningSettings>(TuningSettings::Packaged());
     manager.riskAudioSource = engine::Ref<engine::GameObject>(BuildRiskAudioSourceTemplate());
 }
 

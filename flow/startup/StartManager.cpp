@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "flow/startup/CoreWiring.h"
 
 #include <chrono>
 #include <utility>
@@ -27,6 +28,8 @@ StartManager::~StartManager() {
 }
 
 void StartManager::Awake() {
+    WireCoreToData();
+    WireCarToRace();
     StartTask(RunStartup(), "RunStartup");
 }
 

@@ -73,15 +73,33 @@ void StartManager::PinGlobalMapContainer() {
     }
 }
 
+namespace {
+
+template <typename Record>
+std::map<std::string, std::shared_ptr<Record>> ByKey(const KeyValueList<std::string, std::shared_ptr<Record>>& table) {
+    std::map<std::string, std::shared_ptr<Record>> byKey;
+    for (const auto& [key, record] : table) {
+        byKey.emplace(key, record);
+    }
+    return byKey;
+}
+
+}  // namespace
+
 engine::Task StartManager::InitializeMenuData() {
     auto source = std::make_shared<MenuDataSource>();
     if (auto* services = taskHost_ ? taskHost_->GetComponent<ProcessServices>() : nullptr) {
         services->menuDataSource = source;
     }
     menuDataSource_ = source;
-    MenuCatalogues menu{catalogues_.cars,         catalogues_.freeRide,  catalogues_.singlePlayer,
-                        catalogues_.opponentRace, catalogues_.tandem,    catalogues_.timeRace,
-                        catalogues_.freeRideNew,  catalogues_.freeRideGM};
+    MenuCatalogues menu{catalogues_.cars,
+                        catalogues_.freeRide,
+                        ByKey(catalogues_.singlePlayer),
+                        ByKey(catalogues_.opponentRace),
+                        ByKey(catalogues_.tandem),
+                        catalogues_.timeRace,
+                        catalogues_.freeRideNew,
+                        catalogues_.freeRideGM};
     co_await source->Initialize(*context_, std::move(menu));
 }
 

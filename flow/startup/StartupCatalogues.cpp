@@ -106,6 +106,24 @@ engine::Task StartupCatalogueLoader::LoadLevelCatalogue(
     }
 }
 
+template <typename Record>
+engine::Task StartupCatalogueLoader::LoadLevelCatalogue(KeyValueList<std::string, std::shared_ptr<Record>>& catalogue,
+                                                        std::string_view missing) {
+    const std::vector<std::string> keys = keys_(Record::kSchema);
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        std::shared_ptr<Record> record;
+        if (!Fetch(keys[index], record, missing)) {
+            continue;
+        }
+        if (!catalogue.ContainsKey(keys[index])) {
+            catalogue.Set(keys[index], std::move(record));
+        }
+        if (index == kLevelYieldIndex) {
+            co_await engine::NextFrame{};
+        }
+    }
+}
+
 engine::Task StartupCatalogueLoader::LoadLevels() {
     co_await LoadLevelCatalogue(out_.freeRide, "freeride key not found ");
     co_await LoadLevelCatalogue(out_.singlePlayer, "singlePlayer key not found ");

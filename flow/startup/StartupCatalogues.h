@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/KeyValueList.h"
 #include "data/gamedata/GameDataRecord.h"
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"
@@ -37,10 +38,11 @@ struct StartupCatalogues {
     std::map<std::string, engine::Ref<TrafficLaneRunner>> trafficTemplates;
     std::map<std::string, std::shared_ptr<CarData>> cars;
     std::map<std::string, std::shared_ptr<FreeRideData>> freeRide;
-    std::map<std::string, std::shared_ptr<SinglePlayerData>> singlePlayer;
-    std::map<std::string, std::shared_ptr<OpponentRaceData>> opponentRace;
-    std::map<std::string, std::shared_ptr<EnduranceData>> endurance;
-    std::map<std::string, std::shared_ptr<TandemData>> tandem;
+    // The events' level tables keep the data tables' order: the day's events are drawn by position.
+    KeyValueList<std::string, std::shared_ptr<SinglePlayerData>> singlePlayer;
+    KeyValueList<std::string, std::shared_ptr<OpponentRaceData>> opponentRace;
+    KeyValueList<std::string, std::shared_ptr<EnduranceData>> endurance;
+    KeyValueList<std::string, std::shared_ptr<TandemData>> tandem;
     std::map<std::string, std::shared_ptr<TimeRaceData>> timeRace;
     std::map<std::string, std::shared_ptr<FreeRideNewData>> freeRideNew;
     std::map<std::string, std::shared_ptr<FreeRideGMData>> freeRideGM;
@@ -76,6 +78,9 @@ public:
 private:
     template <typename Record>
     engine::Task LoadLevelCatalogue(std::map<std::string, std::shared_ptr<Record>>& catalogue,
+                                    std::string_view missing);
+    template <typename Record>
+    engine::Task LoadLevelCatalogue(KeyValueList<std::string, std::shared_ptr<Record>>& catalogue,
                                     std::string_view missing);
     template <typename Record>
     void LoadCatalogue(std::map<std::string, std::shared_ptr<Record>>& catalogue, std::string_view missing);

@@ -29,6 +29,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zephrin {
 
@@ -302,14 +303,31 @@ void OpponentRaceRules::AddEntrant(const engine::Ref<CarController>& car) {
 
 engine::Vector3 OpponentRaceRules::NosePoint(const CarController& car) {
     const engine::Rigidbody* body = car.Rigid.Get();
-    const engine::MeshCollider* collider = car.meshCollider.Get();
-    const engine::Mesh* mesh = collider != nullptr ? collider->sharedMesh().get() : nullptr;
-    if (body == nullptr || mesh == nullptr) {
+    if (body == nullptr) {
         return engine::Vector3::zero;
     }
+    // The car's shape: its mesh collider where it has one, else the solid box on its body. Without
+    // either the body's origin finishes, and a car whose origin rides below the road never does.
+    const engine::MeshCollider* meshCollider = car.meshCollider.Get();
+    const engine::Collider* collider = meshCollider;
+    engine::Vector3 lo;
+    engine::Vector3 hi;
+    if (const engine::Mesh* mesh = meshCollider != nullptr ? meshCollider->sharedMesh().get() : nullptr) {
+        lo = mesh->bounds().min();
+        hi = mesh->bounds().max();
+    } else {
+        const std::vector<engine::BoxCollider*> boxes = body->gameObject().GetComponents<engine::BoxCollider>();
+        const auto solid = std::find_if(boxes.begin(), boxes.end(), [](const engine::BoxCollider* box) {
+            return !box->isTrigger();
+        });
+        if (solid == boxes.end()) {
+            return engine::Vector3::zero;
+        }
+        collider = *solid;
+        lo = (*solid)->center() - (*solid)->size() * 0.5f;
+        hi = (*solid)->center() + (*solid)->size() * 0.5f;
+    }
     const engine::Transform& bodySpace = body->transform();
-    const engine::Vector3 lo = mesh->bounds().min();
-    const engine::Vector3 hi = mesh->bounds().max();
     engine::Vector3 min;
     engine::Vector3 max;
     for (int corner = 0; corner < 8; ++corner) {

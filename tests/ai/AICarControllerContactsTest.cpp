@@ -163,7 +163,7 @@ TEST_F(AiContactsTest, AShortTouchOrACarInGhostMakesNoOneYield) {
 // ==== Push from behind ==========================================================================
 
 TEST_F(AiContactsTest, PushingAnOpponentFromBehindCutsTheGasFor0Point2Seconds) {
-    SpawnPair(48.0f, 1.8f, 40.0f, 2.3f);  // b behind a, half a metre to its side
+    SpawnPair(48.0f, 1.8f, 40.0f, 1.3f);  // b behind a, half a metre to its side
     const int steps = 26;                 // half a second from the first touch to the last
     for (int i = 0; i < steps; ++i) {
         Frames(1);

@@ -137,6 +137,26 @@ TEST_F(AiPathSteerTest, ACarInItsLaneHasNoPathSteerAndIgnoresTheWaypointAtSpeed)
     EXPECT_LT(std::abs(aiCar->steerInput), 0.05f);
 }
 
+// Beyond the outermost lane's centre the road's edge is near: a heading error too small to act on
+// in the lanes still steers the car back.
+TEST_F(AiPathSteerTest, TheWaypointIsIgnoredOnlyBetweenTheOutermostLanes) {
+    struct Case {
+        float lateral;
+        bool ignored;
+    };
+    for (const Case c : {Case{5.0f, true}, Case{6.2f, false}}) {
+        SCOPED_TRACE(c.lateral);
+        SpawnAiCar(40.0f, 5.4f, 1);
+        PlaceCar(*aiCar, 40.0f, c.lateral, 60.0f);
+        Frames(2);
+        ASSERT_LT(std::abs(driver->pathSteer()), 0.05f) << "a small heading error either way";
+        EXPECT_EQ(driver->ignoreWaypointNow, c.ignored);
+        if (!c.ignored) {
+            EXPECT_LT(driver->steerTarget(), -0.1f) << "back toward the lane on its left";
+        }
+    }
+}
+
 TEST_F(AiPathSteerTest, SteeringMovesTowardItsTargetNoFasterThanTheClampAllows) {
     SpawnAiCar(40.0f, 1.8f, 1);
     PlaceCar(*aiCar, 40.0f, 1.8f, 20.0f);
@@ -179,6 +199,88 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"LeftRoomWide", -1, 5.4f, 1.0f}, EscapeCase{"LeftPastTheLanes", -1, -3.0f, 0.0f},
                       EscapeCase{"NoSide", 0, 1.8f, 0.0f}),
     [](const ::testing::TestParamInfo<EscapeCase>& test) { return std::string(test.param.name); });
+
+struct EdgeGuardCase {
+    const char* name;
+    float lateral;
+    float halfWidth;
+    float weight;
+};
+
+std::ostream& operator<<(std::ostream& out, const EdgeGuardCase& c) {
+    return out << c.name;
+}
+
+class RoadEdgeGuardWeightTest : public ::testing::TestWithParam<EdgeGuardCase> {};
+
+// Passing lanes 1.8 m and 5.4 m right of the centre line.
+TEST_P(RoadEdgeGuardWeightTest, GrowsFromTheOuterLaneToTheRoadsEdgeOnEitherSide) {
+    const EdgeGuardCase& c = GetParam();
+    EXPECT_NEAR(AICarController::RoadEdgeGuardWeight(c.lateral, c.halfWidth, 1.8f, 5.4f), c.weight, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, RoadEdgeGuardWeightTest,
+    ::testing::Values(
+        // A 16 m road: the band lies 2.4 m to 1.2 m from the edge, beyond the outer lane's centre.
+        EdgeGuardCase{"OuterLaneCentre", 5.4f, 8.0f, 0.0f}, EdgeGuardCase{"BandStart", 5.6f, 8.0f, 0.0f},
+        EdgeGuardCase{"BandMiddle", 6.2f, 8.0f, 0.5f}, EdgeGuardCase{"SideAtTheEdge", 6.8f, 8.0f, 1.0f},
+        EdgeGuardCase{"PastTheEdge", 9.0f, 8.0f, 1.0f},
+        // The oncoming side has no lanes of the car's: only the edge counts.
+        EdgeGuardCase{"LeftMiddle", -6.2f, 8.0f, 0.5f}, EdgeGuardCase{"RoadCentre", 0.0f, 8.0f, 0.0f},
+        // A 14 m road whose outer lane lies 1.6 m from the edge: the band starts at the lane's
+        // centre and is never narrower than 0.6 m.
+        EdgeGuardCase{"NarrowLaneCentre", 5.4f, 7.0f, 0.0f}, EdgeGuardCase{"NarrowMiddle", 5.7f, 7.0f, 0.5f},
+        EdgeGuardCase{"NarrowFull", 6.0f, 7.0f, 1.0f},
+        // No road width known: no guard.
+        EdgeGuardCase{"NoWidth", 6.8f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<EdgeGuardCase>& test) { return std::string(test.param.name); });
+
+struct EdgeShoveCase {
+    const char* name;
+    float lateral;
+    bool guarded;
+};
+
+std::ostream& operator<<(std::ostream& out, const EdgeShoveCase& c) {
+    return out << c.name;
+}
+
+class AiRoadEdgeGuardTest : public AiDriverFixture, public ::testing::WithParamInterface<EdgeShoveCase> {};
+
+// A traffic car just ahead on the left asks for a steer to the right through the left side ray. In
+// the outer lane the car may take it; past the lane, near the road's edge (the test road is 7 m
+// either side), the lane steer back in wins.
+TEST_P(AiRoadEdgeGuardTest, NearTheEdgeTheLaneSteerWinsOverAShoveOutward) {
+    const EdgeShoveCase& c = GetParam();
+    constexpr float kMetres = 60.0f;
+    SpawnAiCar(kMetres, 5.4f, 50, LanesStartingOn(5.4f));
+    PlaceCar(*aiCar, kMetres, c.lateral, 50.0f);
+    const engine::SplineSample at = RoadAt(kMetres + 3.4f, c.lateral - 1.5f);
+    engine::GameObject& box = engine::GameObject::Create("TrafficCar");
+    box.SetLayer(engine::LayerMask::NameToLayer("Traffic"));
+    box.transform().SetPositionAndRotation(at.position, at.rotation());
+    auto& collider = box.AddComponent<engine::BoxCollider>();
+    collider.SetSize({1.0f, 1.4f, 2.4f});
+    collider.SetCenter({0.0f, 0.7f, 0.0f});
+    // The rays' steer of one step reaches the steer target in the next.
+    Frames(2);
+    const AICarController::SteeringState& steer = driver->steerState();
+    ASSERT_GT(driver->avoidanceState().leftSideSteer, 0.0f) << "the side ray sees the car";
+    const float laneSteer = std::clamp(steer.pathSteer * driver->navinput, -1.0f, 1.0f);
+    if (c.guarded) {
+        EXPECT_NEAR(steer.steerTarget, laneSteer, 1e-4f);
+    } else {
+        EXPECT_GT(steer.steerTarget, laneSteer + 0.1f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, AiRoadEdgeGuardTest,
+                         ::testing::Values(EdgeShoveCase{"OuterLane", 5.4f, false},
+                                           EdgeShoveCase{"NearTheEdge", 6.0f, true}),
+                         [](const ::testing::TestParamInfo<EdgeShoveCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 /// A slow car ahead, a metre to the left of the AI car: the threat it raises is on the right-hand
 /// rays, and with no request from the rays the escape commits to the right.

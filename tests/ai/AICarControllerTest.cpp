@@ -4,6 +4,7 @@
 #include "ai/navigation/IOpponentNavigator.h"
 #include "ai/navigation/OpponentNavigator.h"
 #include "car/CarCrashDamage.h"
+#include "car/testing/RunningRace.h"
 #include "core/messages/DataRouter.h"
 #include "engine/level/FloatingOrigin.h"
 #include "engine/scene/Find.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace zephrin {
@@ -90,7 +92,45 @@ TEST_F(AiDriverFixture, ACarThatMayNotBeControlledKeepsItsInputsUntouched) {
     EXPECT_NE(InputsOf(*aiCar), held) << "driving again";
 }
 
+struct HeadingRecoveryCase {
+    bool canControl;
+    bool turnedBack;
+};
+
+void PrintTo(const HeadingRecoveryCase& c, std::ostream* out) {
+    *out << (c.canControl ? "may be controlled" : "may not be controlled");
+}
+
+class HeadingRecoveryTest : public AiDriverFixture, public ::testing::WithParamInterface<HeadingRecoveryCase> {};
+
+// A car held still across the road (kinematic: nothing but the driver can turn it) for longer than
+// the recovery's wait: it is turned toward the road only while it may be controlled.
+TEST_P(HeadingRecoveryTest, AStoppedCarIsTurnedBackAlongTheRoadOnlyWhileItMayBeControlled) {
+    SpawnAiCar(40.0f, kStartLane);
+    aiCar->canControl = GetParam().canControl;
+    engine::Rigidbody& body = *aiCar->Rigid;
+    body.SetVelocity(engine::Vector3::zero);
+    body.SetAngularVelocity(engine::Vector3::zero);
+    body.SetIsKinematic(true);
+    const engine::Quaternion across =
+        engine::Quaternion::AngleAxis(60.0f, engine::Vector3::up) * RoadAt(40.0f).rotation();
+    body.SetRotation(across);
+    aiCar->transform().SetRotation(across);
+    Seconds(6.0f);
+    const float alongRoad = engine::Vector3::Dot(body.rotation() * engine::Vector3::forward, RoadAt(40.0f).forward);
+    if (GetParam().turnedBack) {
+        EXPECT_GT(alongRoad, 0.99f);
+    } else {
+        EXPECT_NEAR(engine::Quaternion::Angle(body.rotation(), across), 0.0f, 0.01f);
+        EXPECT_EQ(body.velocity(), engine::Vector3::zero);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Control, HeadingRecoveryTest,
+                         ::testing::Values(HeadingRecoveryCase{true, true}, HeadingRecoveryCase{false, false}));
+
 TEST_F(AiDriverFixture, AWreckedCarKeepsItsRoadPlaceAndDistanceButIsNotDriven) {
+    const testing::RunningRace race;
     SpawnPlayer(20.0f, 1.8f);
     SpawnAiCar(40.0f, kStartLane);
     CarCrashDamage* damage = aiCar->CrashDamage();

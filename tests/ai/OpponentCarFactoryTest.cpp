@@ -8,6 +8,7 @@
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
 #include "core/services/GameLayers.h"
+#include "data/gamedata/CarData.h"
 #include "data/settings_records/DesignerSettings.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,9 +152,29 @@ protected:
 
 // ---- Building, announcing, preparing --------------------------------------------------------------
 
-TEST_F(OpponentCarFactoryTest, StartUpKeepsTheContextAndNotesThatOpponentsAreNotRecordedForReplays) {
+TEST_F(OpponentCarFactoryTest, StartUpKeepsTheContext) {
     EXPECT_EQ(OpponentCarFactory::Context(), &context);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ReplayOpponentSource: stand-in, "));
+}
+
+TEST_F(OpponentCarFactoryTest, ABuiltCarCarriesItsReplaySourceWithCarTuningAndLook) {
+    OpponentSpawnRequest request = Request();
+    request.carData = std::make_shared<CarData>();
+    request.tuningText = "opponent tuning";
+    request.tuningSpecific = true;
+    const std::shared_ptr<const CarData> carData = request.carData;
+    CarController* car = Spawn(std::move(request));
+    ASSERT_NE(car, nullptr);
+    const auto* source = car->GetComponent<ReplayOpponentSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Car(), car);
+    EXPECT_EQ(source->CarData(), carData);
+    EXPECT_EQ(source->Tuning(), "opponent tuning");
+    EXPECT_TRUE(source->PlayerStyleTuning());
+    EXPECT_FALSE(source->CustomizationItems().has_value()) << "no paint text, no item ids";
+    EXPECT_GE(source->Revision(), 1);
+    const auto& enabled = ReplayOpponentSource::Enabled();
+    EXPECT_NE(std::find_if(enabled.begin(), enabled.end(), [source](const auto& ref) { return ref.Get() == source; }),
+              enabled.end());
 }
 
 TEST_F(OpponentCarFactoryTest, ANewCarIsAnnouncedAtOnceConfiguredAFrameLaterAndCompletedAFrameAfterThat) {

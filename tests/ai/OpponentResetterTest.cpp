@@ -135,7 +135,7 @@ TEST_F(OpponentResetterTest, CarsThatAreNotFarBehindWreckedTurnedAwayOrWithoutAP
         opponent->Rigid->SetRotation(facing);
         driver->distanceFromPlayer = c.distanceFromPlayer;
         driver->playerCC = c.player ? engine::Ref<CarController>(player) : engine::Ref<CarController>();
-        damage.wrecked = c.wrecked;
+        damage.state.wrecked = c.wrecked;
 
         resetter->Setup(*opponent, *driver);
         RunSeconds(6.5f);  // long enough for the check to find it stuck

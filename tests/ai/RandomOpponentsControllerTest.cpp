@@ -486,7 +486,7 @@ protected:
         endurance->OpponentsPlayerSpeedMultiplier = 1.0f;
         endurance->OpponentsRespawnDelayRange = {0.5f, 0.5f};
         event = std::make_shared<EventEndurance>();
-        event->Data = endurance;
+        event->data = endurance;
         context.SelectedEnduranceData = endurance;
         context.SelectedEvent = event;
         context.RaceType = RaceType::Endurance;

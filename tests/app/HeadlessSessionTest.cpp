@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zephrin::app {
@@ -45,7 +48,9 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         std::replace(name.begin(), name.end(), '/', '-');
-        dataDir = std::filesystem::temp_directory_path() / ("zephrin-session-" + name);
+        // The process id keeps two test runs on one machine out of each other's folders.
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("zephrin-session-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir);
         engine::DataFolder::SetOverride(dataDir);
         engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
@@ -135,11 +140,21 @@ TEST_P(HeadlessSessionRace, GoesFromTheGarageToTheRaceAndItsEndAndBack) {
         "StateMenuExiting_Deactivated", "StateMenu_Deactivated",        "StateRace_Activated",
         "StateRaceLoading_Activated", "StateRaceLoaded_Activated",     "StateRaceIntro_Activated",
         "StateRacePlay_Activated",    "StateRacePostFinish_Activated", "StateRaceEnd_Activated",
+        "StateRaceReplay_Activated",  "StateRaceReplay_Deactivated",   "StateRaceEnd_Activated",
         "StateRaceExiting_Activated", "StateRace_Deactivated",         "StateMenu_Activated",
         "StateMenuLoading_Activated", "StateMenuIdle_Activated",
     };
     EXPECT_EQ(Only(trail, spine), spine);
     EXPECT_GT(race.distanceM, 10);
+
+    // From the end screen the replay was watched and sought half-way: the car stood where the
+    // recording had it then, on the rebuilt road, and the replay played on from there.
+    ASSERT_TRUE(race.replayWatched);
+    EXPECT_GE(race.replaySeconds, race.playSeconds);  // the whole drive, the intro before it too
+    EXPECT_NEAR(race.replaySeekAt, 0.5 * race.replaySeconds, 0.05);
+    EXPECT_GT(race.replaySeekRoadM, 1.0);
+    EXPECT_LT(race.replaySeekMissM, 0.01);
+    EXPECT_NEAR(race.replayPlayedOn, 1.0, 0.05);
 
     // A race with a finish ends by its rule with its result message, before the post-finish; a free
     // ride is paid from the pause screen before it leaves it. The reward answer follows the result.
@@ -176,6 +191,20 @@ TEST_P(HeadlessSessionRace, GoesFromTheGarageToTheRaceAndItsEndAndBack) {
     } else if (race.type == RaceType::SinglePlayer || race.type == RaceType::Tandem ||
                race.type == RaceType::TimeRace) {
         EXPECT_EQ(race.place, 0) << "no AI opponents in this race";
+    }
+    if (race.type == RaceType::Tandem) {
+        // The partner is the built-in recording, driven beside the player to the end.
+        EXPECT_GT(race.ghostFrames, 30 * 60);
+        EXPECT_GE(race.ghostGapM, 0.0f);
+        EXPECT_TRUE(race.replayGhost) << "the replay shows the partner too";
+    } else if (race.type == RaceType::SinglePlayer) {
+        // A first run has no ghost to race; the player saves this one from the end screen.
+        EXPECT_EQ(race.ghostFrames, 0);
+        EXPECT_TRUE(std::filesystem::exists(race.ghostSavedPath)) << race.ghostSavedPath;
+        EXPECT_GT(race.ghostSavedBytes, 0u);
+    } else {
+        EXPECT_EQ(race.ghostFrames, 0);
+        EXPECT_TRUE(race.ghostSavedPath.empty());
     }
 }
 
@@ -287,7 +316,8 @@ std::pair<int, int> PrintedBalance(const std::filesystem::path& output) {
 
 // What a race pays is saved: a new process of the game opens the garage with the same balances.
 TEST(HeadlessSessionRestart, TheRewardIsThereAfterTheGameIsStartedAgain) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zephrin-session-restart";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zephrin-session-restart-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto run = [&dir](const std::string& races, const char* output) {
@@ -302,6 +332,109 @@ TEST(HeadlessSessionRestart, TheRewardIsThereAfterTheGameIsStartedAgain) {
     const std::pair<int, int> afterRestart = PrintedBalance(dir / "second.txt");
     EXPECT_GT(afterRace.first, 0);
     EXPECT_EQ(afterRestart, afterRace);
+    std::filesystem::remove_all(dir);
+}
+
+// The first printed line of `path` that starts (after its indent) with `head`; empty when none.
+std::string PrintedLine(const std::filesystem::path& path, std::string_view head) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.compare(start, head.size(), head) == 0) {
+            return line.substr(start);
+        }
+    }
+    return {};
+}
+
+// Every printed line of `path` that starts (after its indent) with `head`, without the head.
+std::vector<std::string> PrintedLines(const std::filesystem::path& path, std::string_view head) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.compare(start, head.size(), head) == 0) {
+            lines.push_back(line.substr(start + head.size()));
+        }
+    }
+    return lines;
+}
+
+// An event raced from the events screen keeps its spent attempt and outcome: a new process of the
+// game lists the same event as the race left it, and the balances the race paid.
+TEST(HeadlessSessionRestart, TheRacedEventAndTheBalancesAreThereAfterTheGameIsStartedAgain) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zephrin-session-event-restart-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto run = [&dir](const char* races, const char* output) {
+        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE + "\" --headless --race " + races +
+                                    " --data-dir \"" + (dir / "data").string() + "\" --assets \"" +
+                                    ZEPHRIN_SOURCE_DIR "/assets\" > \"" + (dir / output).string() + "\" 2>&1";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("event", "first.txt"), 0);
+    const std::vector<std::string> raced = PrintedLines(dir / "first.txt", "event raced: ");
+    ASSERT_EQ(raced.size(), 1u);
+    EXPECT_NE(raced.front().find(": 1 of "), std::string::npos) << raced.front();
+    const std::vector<std::string> before = PrintedLines(dir / "first.txt", "event listed: ");
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(before.front().find(": 0 of "), std::string::npos) << before.front();
+    EXPECT_EQ(raced.front().substr(0, raced.front().find(':')), before.front().substr(0, before.front().find(':')))
+        << "the first event of the list was raced";
+
+    ASSERT_EQ(run("none", "second.txt"), 0);
+    const std::vector<std::string> after = PrintedLines(dir / "second.txt", "event listed: ");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.front(), raced.front());
+    for (std::size_t i = 1; i < after.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << "the other events are untouched";
+    }
+    EXPECT_EQ(PrintedBalance(dir / "second.txt"), PrintedBalance(dir / "first.txt"));
+    std::filesystem::remove_all(dir);
+}
+
+// A single-player race's ghost is saved from the end screen, and the next launch of the game drives
+// the same race against it: the ghost it loads is the file the first run wrote, frame for frame.
+TEST(HeadlessSessionGhost, TheNextLaunchRacesAgainstTheGhostTheLastOneSaved) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zephrin-session-ghost-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto run = [&dir](const char* output) {
+        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE +
+                                    "\" --headless --race SinglePlayer --data-dir \"" + (dir / "data").string() +
+                                    "\" --assets \"" ZEPHRIN_SOURCE_DIR "/assets\" > \"" + (dir / output).string() +
+                                    "\" 2>&1";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("first.txt"), 0);
+    EXPECT_EQ(PrintedLine(dir / "first.txt", "no ghost:"), "no ghost: the race is driven alone");
+    const std::string saved = PrintedLine(dir / "first.txt", "ghost saved: ");
+    char path[512] = {};
+    unsigned long long bytes = 0;
+    int frames = 0;
+    ASSERT_EQ(std::sscanf(saved.c_str(), "ghost saved: %511[^,], %llu bytes, %d frames", path, &bytes, &frames), 3)
+        << saved;
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), dir / "data" / "persistent" / "Zizi");
+    EXPECT_EQ(std::filesystem::file_size(path), bytes);
+    EXPECT_GT(frames, 30 * 60);  // a race of a minute or more at 30 samples a second
+
+    ASSERT_EQ(run("second.txt"), 0);
+    const std::string loaded = PrintedLine(dir / "second.txt", "ghost loaded: ");
+    EXPECT_EQ(loaded.rfind("ghost loaded: " + std::string(path) + ", " + std::to_string(frames) + " frames (", 0), 0u)
+        << loaded;
+    // The replay of that race shows the ghost again; the first race's had none.
+    EXPECT_NE(PrintedLine(dir / "second.txt", "replay: ").find(" with the ghost,"), std::string::npos);
+    EXPECT_EQ(PrintedLine(dir / "first.txt", "replay: ").find(" with the ghost"), std::string::npos);
+    EXPECT_NE(PrintedLine(dir / "first.txt", "replay: "), "");
+    // The ghost drove the same road beside the player: nearer to it at the end than to the start.
+    const std::string race = PrintedLine(dir / "second.txt", "SinglePlayer on ");
+    const std::size_t at = race.find("; the ghost ");
+    int driven = 0;
+    ASSERT_NE(at, std::string::npos) << race;
+    ASSERT_EQ(std::sscanf(race.c_str() + race.find(" s played, "), " s played, %d m", &driven), 1) << race;
+    EXPECT_LT(std::stof(race.substr(at + 12)), 0.5f * static_cast<float>(driven)) << race;
     std::filesystem::remove_all(dir);
 }
 
@@ -320,6 +453,8 @@ TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
         {{"--race", "list"}, true, {RaceType::FreeRide}, true},
         {{"--race"}, true, {RaceType::FreeRide}, true},
         {{"--race", "Endurance,OpponentRace"}, true, {RaceType::Endurance, RaceType::OpponentRace}, false},
+        {{"--race", "event"}, true, {}, false},
+        {{"--race", "FreeRide,event"}, true, {RaceType::FreeRide}, false},
         {{"--race", "Tutorial"}, false, {}, false},  // played only on a first launch
         {{"--race", "Drag"}, false, {}, false},
         {{"--race", "FreeRide,"}, true, {RaceType::FreeRide}, false},
@@ -334,6 +469,7 @@ TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
         EXPECT_EQ(ok, c.ok) << (c.args.empty() ? "" : c.args.back());
         if (ok) {
             EXPECT_EQ(options.races, c.races);
+            EXPECT_EQ(options.firstEvent, c.args.size() > 1 && c.args[1].find("event") != std::string_view::npos);
             EXPECT_EQ(list, c.list);
             EXPECT_TRUE(args.empty());
         } else {

@@ -63,7 +63,7 @@ TEST_F(SequenceTest, ARaceFromLoadingToThePostFinishPhotoOrbit) {
     EXPECT_FALSE(director->overrideActive());
 
     // Wreck: the crash camera 0.2 s later.
-    Damage().Wreck({}, {}, 1.0f);
+    Damage().state.wrecked = true;  // the test's car is switched off, so it cannot crash by itself
     Frames(0.1f);
     EXPECT_EQ(director->currentType(), T::RigRace);
     Frames(0.16f);

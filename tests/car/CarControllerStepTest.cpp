@@ -71,7 +71,7 @@ TEST_F(CarStepTest, WreckedEngineWindsDownAtMaxEngineRpmPerSecond) {
         CarController& car = wreck.Spawn();
         auto& damage = car.gameObject().AddComponent<CarCrashDamage>();
         car.SetCrashDamage(&damage);
-        damage.wrecked = true;
+        damage.state.wrecked = true;
         car.engineRPM = c.startRpm;
         car.gasInput = 1.0f;
         car.steerInput = 0.5f;

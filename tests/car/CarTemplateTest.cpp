@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/Resources.h"
+#include "tests/engine/storage/JsonDamage.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -73,6 +74,28 @@ TEST_F(CarTemplateTest, MissingOrMalformedTemplateGivesNothing) {
     EXPECT_FALSE(CarTemplate::Parse("Broken", "[1, 2").has_value());
     EXPECT_FALSE(CarTemplate::Parse("List", "[1, 2]").has_value());
     EXPECT_TRUE(log.Has(LogLevel::Error, "CarTemplate.Parse: List: the car template is not a JSON object."));
+}
+
+/// Every packaged car template, damaged every way a file can be: no crash, always a logged error,
+/// and no template at all from one that cannot be read or is over the size limit.
+TEST(CarTemplateDamageTest, EveryDamageOfAPackagedTemplateIsLogged) {
+    for (const char* car : {"Kestrel", "Boreas", "Monarch"}) {
+        engine::testing::ForEachDamagedResource(
+            std::string("Cars/") + car,
+            [car](const engine::testing::JsonDamage& damage, engine::testing::DamageScope scope) {
+                SCOPED_TRACE(std::string(car) + ": " + damage.name);
+                engine::LogCapture log;
+                const std::optional<CarTemplate> loaded = CarTemplate::Load(car);
+                EXPECT_GE(log.Count(LogLevel::Error), 1u);
+                if (scope.unreadable) {
+                    EXPECT_FALSE(loaded.has_value());
+                }
+                if (scope.huge) {
+                    EXPECT_TRUE(
+                        log.Contains(LogLevel::Error, "is 52428800 bytes, more than the limit of 33554432"));
+                }
+            });
+    }
 }
 
 struct BadFieldCase {

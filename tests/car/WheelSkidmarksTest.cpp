@@ -1,9 +1,15 @@
 #include "car/wheels/Skidmarks.h"
 
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace zephrin {
 namespace {
@@ -56,6 +62,62 @@ TEST_F(SkidmarksTest, RingOverwritesItsOldestSlot) {
     EXPECT_FLOAT_EQ(marks.MarkAt(0).position.x, 9.0f);
     EXPECT_FLOAT_EQ(marks.MarkAt(0).intensity, 0.7f);
     EXPECT_FLOAT_EQ(marks.MarkAt(1).position.x, 1.0f);
+}
+
+// Ring of 4 holding marks 2..5 of one strip 0..5 along +Z: mark 2 joined mark 1, which is gone;
+// mark 3 joins mark 2, the oldest still in the ring. The quads come in slot order: 4, 5, then 3.
+TEST_F(SkidmarksTest, StripAcrossTheRingsWrapKeepsEveryQuadWhosePreviousMarkRemains) {
+    Skidmarks& marks = MakeMarks(4);
+    int32_t previous = -1;
+    for (int i = 0; i < 6; ++i) {
+        previous = marks.AddSkidMark({0, 0, static_cast<float>(i)}, Vector3::up, 0.1f * static_cast<float>(i + 1),
+                                     previous);
+    }
+    marks.RebuildMesh();
+    const engine::Mesh& mesh = *marks.mesh();
+    ASSERT_EQ(mesh.vertexCount(), 12u);
+    ASSERT_EQ(mesh.triangles().size(), 18u);
+    const float fromZ[] = {3.0f, 4.0f, 2.0f};
+    for (int quad = 0; quad < 3; ++quad) {
+        const auto v = static_cast<std::size_t>(quad * 4);
+        SCOPED_TRACE(quad);
+        EXPECT_FLOAT_EQ(mesh.vertices()[v].z, fromZ[quad]);
+        EXPECT_FLOAT_EQ(mesh.vertices()[v + 1].z, fromZ[quad]);
+        EXPECT_FLOAT_EQ(mesh.vertices()[v + 2].z, fromZ[quad] + 1.0f);
+        EXPECT_NEAR(std::abs(mesh.vertices()[v].x - mesh.vertices()[v + 1].x), marks.markWidth, 1e-5f);
+        EXPECT_NEAR(mesh.colors()[v].a, 0.1f * (fromZ[quad] + 1.0f), 1e-5f);
+        EXPECT_NEAR(mesh.colors()[v + 3].a, 0.1f * (fromZ[quad] + 2.0f), 1e-5f);
+        EXPECT_FLOAT_EQ(mesh.tangents()[v].w, 1.0f);
+        const auto t = static_cast<std::size_t>(quad * 6);
+        const auto b = static_cast<int32_t>(v);
+        EXPECT_EQ(std::vector<int32_t>(mesh.triangles().begin() + static_cast<std::ptrdiff_t>(t),
+                                       mesh.triangles().begin() + static_cast<std::ptrdiff_t>(t + 6)),
+                  (std::vector<int32_t>{b, b + 2, b + 1, b + 2, b + 3, b + 1}));
+    }
+    EXPECT_EQ(mesh.uv()[3], engine::Vector2(1, 1));
+    EXPECT_EQ(mesh.normals().size(), 12u);
+}
+
+TEST_F(SkidmarksTest, MeshIsRebuiltAfterTheFrameOnlyWhenAMarkWasAdded) {
+    engine::GameObject& object = engine::GameObject::Create("Skidmarks");
+    object.transform().SetPosition({5, 0, 5});
+    auto& filter = object.AddComponent<engine::MeshFilter>();
+    Skidmarks& marks = object.AddComponent<Skidmarks>();
+    marks.meshFilter = engine::Ref<engine::MeshFilter>(filter);
+    world.Frame();
+    EXPECT_EQ(object.transform().position(), Vector3::zero);
+    ASSERT_TRUE(filter.sharedMesh);
+    EXPECT_EQ(filter.sharedMesh, marks.mesh());
+
+    const int32_t first = marks.AddSkidMark({0, 0, 0}, Vector3::up, 0.5f, -1);
+    marks.AddSkidMark({0, 0, 1}, Vector3::up, 0.5f, first);
+    marks.AddSkidMark({3, 0, 0}, Vector3::up, 0.5f, -1);  // a new strip: no quad yet
+    world.Frame();
+    EXPECT_FALSE(marks.dirty());
+    EXPECT_EQ(filter.sharedMesh->vertexCount(), 4u);
+    const uint32_t version = filter.sharedMesh->version();
+    world.Frame();
+    EXPECT_EQ(filter.sharedMesh->version(), version);
 }
 
 }  // namespace

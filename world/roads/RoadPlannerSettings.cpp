@@ -8,6 +8,7 @@
 
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
+#include "engine/storage/BoundedJson.h"
 #include "world/roads/RoadPlanner.h"
 
 namespace zephrin {
@@ -107,7 +108,11 @@ std::string RoadPlanner::Settings::ToJson() const {
 
 RoadPlanner::Settings RoadPlanner::Settings::FromJson(std::string_view text) {
     Settings result;
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+    std::string notJson;
+    const std::optional<nlohmann::ordered_json> root = engine::BoundedJson::ParseOrderedWithin(
+        text, "road settings", engine::JsonFileKind::PackagedTable, "RoadPlanner.Settings.FromJson", notJson);
+    const nlohmann::ordered_json none;
+    const nlohmann::ordered_json& parsed = root ? *root : none;
     if (!parsed.is_object()) {
         engine::Log::Error(
             "RoadPlanner.Settings.FromJson: the text is not a JSON object; the defaults are used.");

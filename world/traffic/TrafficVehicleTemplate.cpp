@@ -4,7 +4,7 @@
 
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
-#include "engine/storage/Resources.h"
+#include "engine/storage/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -106,7 +106,12 @@ void ReadTrailer(const FieldReader& reader, TrafficTrailerTemplate& trailer) {
 }  // namespace
 
 std::optional<TrafficVehicleTemplate> TrafficVehicleTemplate::Parse(std::string_view key, std::string_view json) {
-    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    std::string notJson;
+    const std::optional<Json> parsed = engine::BoundedJson::ParseWithin(
+        json, "Traffic/" + std::string(key), engine::JsonFileKind::PackagedTable,
+        "TrafficVehicleTemplate.Parse", notJson);
+    const Json none;
+    const Json& root = parsed ? *parsed : none;
     if (!root.is_object()) {
         engine::Log::Error(
             engine::Format("TrafficVehicleTemplate.Parse: {0}: the traffic template is not a JSON object.", key));
@@ -132,7 +137,12 @@ std::optional<TrafficVehicleTemplate> TrafficVehicleTemplate::Parse(std::string_
 }
 
 std::optional<TrafficVehicleTemplate> TrafficVehicleTemplate::Load(std::string_view key) {
-    const std::optional<std::string> text = engine::Resources::LoadText("Traffic/" + std::string(key));
+    const engine::FileText read =
+        engine::BoundedJson::LoadResourceText("Traffic/" + std::string(key), "TrafficVehicleTemplate.Load");
+    if (read.failure != engine::FileText::Failure::Missing && !read.text) {
+        return std::nullopt;  // logged with the file's size and the limit
+    }
+    const std::optional<std::string>& text = read.text;
     if (!text) {
         engine::Log::Error(engine::Format("TrafficVehicleTemplate.Load: no traffic template \"{0}\".", key));
         return std::nullopt;

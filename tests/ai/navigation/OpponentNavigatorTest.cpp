@@ -74,8 +74,9 @@ private:
     NavigatorSteering steering_;
 };
 
-/// Straight 50 m segments, 14 m wide (turnDegrees 0), or a road that turns at every segment.
-engine::LevelGenerator& CreateRoad(float turnDegrees, int maxSegments) {
+/// Straight 50 m segments, 14 m wide (turnDegrees 0), or a road that turns at every segment; two
+/// lanes unless given its own.
+engine::LevelGenerator& CreateRoad(float turnDegrees, int maxSegments, const std::vector<float>& roadLanes) {
     auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
     generator.generateAhead = 4;
     generator.activeAhead = 4;
@@ -89,6 +90,12 @@ engine::LevelGenerator& CreateRoad(float turnDegrees, int maxSegments) {
     segment.length = 50.0f;
     segment.width = 14.0f;
     segment.lanes = {{-1.8f, 1}, {1.8f, 1}};
+    if (!roadLanes.empty()) {
+        segment.lanes.clear();
+        for (float offset : roadLanes) {
+            segment.lanes.push_back({offset, 1});
+        }
+    }
     sequence.templates.push_back(segment);
     generator.sequences.push_back(sequence);
     return generator;
@@ -96,9 +103,10 @@ engine::LevelGenerator& CreateRoad(float turnDegrees, int maxSegments) {
 
 class OpponentNavigatorTest : public ::testing::Test {
 protected:
-    void Build(std::vector<float> lanes, float turnDegrees = 0.0f, int maxSegments = 40) {
+    void Build(std::vector<float> lanes, float turnDegrees = 0.0f, int maxSegments = 40,
+               const std::vector<float>& roadLanes = {}) {
         GameLayers::Init();
-        level = &CreateRoad(turnDegrees, maxSegments);
+        level = &CreateRoad(turnDegrees, maxSegments, roadLanes);
         level->StartGeneration();
         for (int i = 0; i < 100 && !level->ready(); ++i) {
             world.Frame();
@@ -236,6 +244,31 @@ TEST_F(OpponentNavigatorTest, TrafficCarDrivingIntoTheBoxStartsALaneChange) {
     world.Frame(2);
     EXPECT_EQ(navigator->currentLane(), 0);
     EXPECT_TRUE(navigator->laneChangeActive());
+}
+
+TEST_F(OpponentNavigatorTest, OnAThreeLaneRoadEachChangeStepsOneLaneAndCrossesToTheFarSideAndBack) {
+    const std::vector<float> lanes{-3.5f, 0.0f, 3.5f};
+    Build(lanes, 0.0f, 40, lanes);
+    struct Step {
+        int lane;
+        bool edge;
+    };
+    // Down from the middle first; from an edge lane back to the middle, and on across in the same
+    // direction rather than back where it came from.
+    const std::array<Step, 4> steps{{{0, true}, {1, false}, {2, true}, {1, false}}};
+    int from = navigator->currentLane();
+    for (const Step& step : steps) {
+        Enter();
+        ASSERT_EQ(navigator->currentLane(), step.lane) << "from lane " << from;
+        EXPECT_EQ(navigator->followsEdgeLane(), step.edge) << "lane " << step.lane;
+        EXPECT_TRUE(navigator->laneChangeActive());
+        EXPECT_NEAR(Lateral(navigator->Position()), lanes[static_cast<std::size_t>(step.lane)], 0.05f);
+        // The car heads one step out of the lane it leaves, toward the new one.
+        const float out = step.lane > from ? settings.blueDotOffsetX : -settings.blueDotOffsetX;
+        EXPECT_NEAR(Lateral(navigator->TargetPoint()), lanes[static_cast<std::size_t>(from)] + out, 0.05f);
+        from = step.lane;
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(OpponentNavigatorTest, MiddleLaneOfFourIsFollowedWithTheOrdinaryStep) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -26,6 +27,14 @@ struct WheelPair {
     engine::Ref<engine::WheelCollider> CarController::*collider;
     engine::Ref<engine::Transform> CarController::*model;
 };
+
+// A world torn down by an earlier test leaves its sources in the registry as empty handles until the
+// next source registers, so only the live ones are counted.
+std::size_t LiveBlurSources() {
+    const auto& registry = WheelGeometryBlurSource::Registry();
+    return static_cast<std::size_t>(std::count_if(
+        registry.begin(), registry.end(), [](const auto& entry) { return static_cast<bool>(entry); }));
+}
 
 constexpr std::array<WheelPair, 4> kWheels{{
     {"FL", &CarController::FrontLeftWheelCollider, &CarController::FrontLeftWheelTransform},
@@ -72,7 +81,8 @@ protected:
 };
 
 TEST_F(CarTemplateBuilderTest, EachWheelOfASpawnedCarBlursItsOwnRimWithItsOwnWheel) {
-    engine::Shader::Register(engine::Shader(CarTemplateBuilder::kRimShaderName, {"ForwardBase", "ShadowCaster"}));
+    engine::Shader::Register(
+        engine::Shader(CarTemplateBuilder::kRimShaderName, {"ForwardBase", "ShadowCaster"}));
     CarController& carTemplate = Template();
     ExpectBlurredWheels(carTemplate);
     const engine::Renderer& templateRim =
@@ -80,10 +90,10 @@ TEST_F(CarTemplateBuilderTest, EachWheelOfASpawnedCarBlursItsOwnRimWithItsOwnWhe
     ASSERT_NE(templateRim.sharedMaterial(), nullptr);
     EXPECT_EQ(templateRim.sharedMaterial()->GetPassName(0), "ForwardBase") << "drawn in the wheel shader";
 
-    const std::size_t before = WheelGeometryBlurSource::Registry().size();
+    const std::size_t before = LiveBlurSources();
     CarController& car = CarTemplateBuilder::Spawn(carTemplate.gameObject(), {0.0f, 1.0f, 0.0f});
     ExpectBlurredWheels(car);
-    EXPECT_EQ(WheelGeometryBlurSource::Registry().size(), before + 4) << "the live car's four wheels";
+    EXPECT_EQ(LiveBlurSources(), before + 4) << "the live car's four wheels";
     for (const WheelPair& wheel : kWheels) {
         const auto* source = (car.*wheel.model)->GetComponent<WheelGeometryBlurSource>();
         EXPECT_NE(source->wheelCollider.Get(), (carTemplate.*wheel.collider).Get()) << wheel.name;

@@ -1,5 +1,6 @@
 #include "core/common/CommonUtils.h"
 
+#include "core/common/ProgressIntStore.h"
 #include "data/prefs/CryptoPlayerPrefs.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -12,8 +13,14 @@ namespace {
 
 class LongSplitTest : public ::testing::TestWithParam<int64_t> {
 protected:
-    void SetUp() override { engine::PlayerPrefs::DeleteAll(); }
-    void TearDown() override { engine::PlayerPrefs::DeleteAll(); }
+    void SetUp() override {
+        engine::PlayerPrefs::DeleteAll();
+        ProgressIntStore::Install(&CryptoPlayerPrefs::SetInt, &CryptoPlayerPrefs::GetInt);
+    }
+    void TearDown() override {
+        ProgressIntStore::Install(nullptr, nullptr);
+        engine::PlayerPrefs::DeleteAll();
+    }
 };
 
 TEST_P(LongSplitTest, RoundTripsThroughTheProgressStore) {
@@ -33,6 +40,14 @@ TEST_F(LongSplitTest, StoresTheLowHalfAsItsBitsAndTheHighHalfShiftedArithmetical
 }
 
 TEST_F(LongSplitTest, KeysNeverWrittenGiveZero) { EXPECT_EQ(CommonUtils::LoadLongSplit("E_none_low", "E_none_high"), 0); }
+
+TEST_F(LongSplitTest, WithoutAStoreNothingIsKeptAndReadsGiveZero) {
+    ProgressIntStore::Install(nullptr, nullptr);
+    EXPECT_FALSE(ProgressIntStore::IsInstalled());
+    CommonUtils::SaveLongSplit(int64_t{1} << 40, "E_low", "E_high");
+    EXPECT_EQ(CommonUtils::LoadLongSplit("E_low", "E_high"), 0);
+    EXPECT_TRUE(engine::PlayerPrefs::Keys().empty());
+}
 
 }  // namespace
 }  // namespace zephrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/UserSettingsView.h"
 #include "core/messages/DataRouter.h"
 #include "data/settings/SettingsController.h"
 #include "engine/input/Input.h"
@@ -21,8 +22,11 @@ protected:
         DataRouter::ResetForTests();
         engine::Input::Reset();
         engine::Input::AttachToEngine();
+        UserSettingsView::Install(&SettingsController::Sound,
+                                  [] { return SettingsController::GetSteeringSensitivity(Controls::Analog); });
     }
     ~ComponentsTest() override {
+        UserSettingsView::Install(nullptr, nullptr);
         engine::Input::Reset();
         DataRouter::ResetForTests();
         SettingsController::ResetForTests();

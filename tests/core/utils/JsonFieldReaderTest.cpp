@@ -20,7 +20,7 @@ enum class Drive { Front, Rear };
 /// under its owner, key and path.
 TEST(JsonFieldReaderTest, FieldsThatDoNotFitKeepTheirDefaultsAndAreLogged) {
     Json root = Json::parse(R"({"body": {"mass": "heavy", "broken": true, "size": [1, 2], "gears": [],
-                                "names": ["a", 1], "drive": "Sideways"}, "flat": 3})");
+                                "names": ["a", 1], "drive": "Sideways", "huge": 1e300}, "flat": 3})");
     root["body"]["nan"] = {1.0, 2.0, std::numeric_limits<double>::quiet_NaN()};
     engine::LogCapture log;
     const JsonFieldReader reader("Owner.Parse", "Odd", root, "");
@@ -40,6 +40,8 @@ TEST(JsonFieldReaderTest, FieldsThatDoNotFitKeepTheirDefaultsAndAreLogged) {
     body.Read("gears", gears);
     body.Read("names", names);
     body.ReadEnum("drive", drive, {{"Front", Drive::Front}, {"Rear", Drive::Rear}});
+    float huge = 5.0f;
+    body.Read("huge", huge);  // would be infinite as a float
     float missing = 2.0f;
     reader.Child("flat").Read("mass", missing);
 
@@ -50,14 +52,15 @@ TEST(JsonFieldReaderTest, FieldsThatDoNotFitKeepTheirDefaultsAndAreLogged) {
     EXPECT_EQ(gears, std::vector<float>{3.0f});
     EXPECT_EQ(names, std::vector<std::string>{"x"});
     EXPECT_EQ(drive, Drive::Rear);
+    EXPECT_FLOAT_EQ(huge, 5.0f);
     EXPECT_FLOAT_EQ(missing, 2.0f);
     for (const char* field : {"body.mass", "body.broken", "body.size", "body.nan", "body.gears", "body.names",
-                              "body.drive", "flat"}) {
+                              "body.drive", "body.huge", "flat"}) {
         EXPECT_TRUE(log.Has(LogLevel::Error, std::string("Owner.Parse: Odd: ") + field +
                                                  " is not valid; the default is kept."))
             << field;
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 9u) << "body.mass once as a number and once as a flag";
+    EXPECT_EQ(log.Count(LogLevel::Error), 10u) << "body.mass once as a number and once as a flag";
 }
 
 TEST(JsonFieldReaderTest, FittingFieldsAreReadAndMissingOnesAreSilent) {

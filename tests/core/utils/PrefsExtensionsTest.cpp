@@ -3,6 +3,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/engine/storage/JsonDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,34 @@ TEST_F(PrefsFileTest, DamagedTableIsLoggedAndTriedAgainOnTheNextUse) {
     EXPECT_EQ(engine::PlayerPrefs::GetString(GamePrefs::kVictoryRacesKey), "{\"2\": ");  // kept as stored
     engine::PlayerPrefs::SetString(GamePrefs::kVictoryRacesKey, R"({"2": 6})");
     EXPECT_EQ(GamePrefs::GetVictoryRaces(2), 6);
+}
+
+/// Every damage of a stored table reads as no wins, logged, with the stored text left as it is;
+/// the huge ones are refused by their size before they are parsed.
+TEST_F(PrefsFileTest, EveryDamageOfAStoredTableReadsAsNoneAndIsLogged) {
+    std::vector<engine::testing::JsonDamage> damages = engine::testing::DamagesOf(R"({"2": 4, "5": 1})");
+    damages.push_back({"a car's number that is not a number", R"({"2x": 4})"});
+    damages.push_back({"a count beyond 32 bits", R"({"2": 4294967296})"});
+    for (engine::testing::JsonDamage& huge : engine::testing::HugeDamages()) {
+        damages.push_back(std::move(huge));
+    }
+    for (const engine::testing::JsonDamage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        GamePrefs::Unload();
+        engine::PlayerPrefs::SetString(GamePrefs::kVictoryRacesKey, damage.text);
+        engine::LogCapture log;
+        EXPECT_EQ(GamePrefs::GetVictoryRaces(2), 0);
+        if (damage.text.empty()) {
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << "an empty entry is no table yet";
+            continue;
+        }
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GamePrefs::InitIfNeeded(): exception handled: "));
+        if (damage.text.size() == engine::testing::kHugeDamageBytes) {
+            EXPECT_TRUE(
+                log.Contains(engine::LogLevel::Error, "is 52428800 bytes, more than the limit of 4194304"));
+        }
+        EXPECT_EQ(engine::PlayerPrefs::GetString(GamePrefs::kVictoryRacesKey), damage.text);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "data/gamedata/GameDataListCodec.h"
+#include "tests/engine/storage/JsonDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,20 @@ TEST(GameDataListCodec, MalformedTextListsAreRefused) {
     const char* const nested[] = {"", "{}", R"(["a"])", R"([null])", R"([["a"],{}])", R"([["a",1]])"};
     for (const char* text : nested) {
         EXPECT_FALSE(GameDataListCodec::DecodeStrings2D(text).has_value()) << text;
+    }
+}
+
+TEST(GameDataListCodec, DamagedOrHugeTextListsAreRefused) {
+    std::vector<engine::testing::JsonDamage> damages =
+        engine::testing::DamagesOf(R"([["Slot0", "Slot1"], []])");
+    damages.push_back({"nested too deep", std::string(65, '[') + std::string(65, ']')});
+    for (engine::testing::JsonDamage& huge : engine::testing::HugeDamages()) {
+        damages.push_back(std::move(huge));
+    }
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        EXPECT_FALSE(GameDataListCodec::DecodeStrings(damage.text).has_value());
+        EXPECT_FALSE(GameDataListCodec::DecodeStrings2D(damage.text).has_value());
     }
 }
 

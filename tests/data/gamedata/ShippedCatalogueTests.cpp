@@ -5,6 +5,8 @@
 #include "data/gamedata/PlayerData.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Resources.h"
+#include "tests/engine/storage/JsonDamage.h"
+#include "tests/engine/storage/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,37 @@ TEST_F(ShippedCatalogueTest, EveryCarMakesACompleteSlotAndEveryPartCanBeBought) 
     ASSERT_TRUE(player->Initialize());
     EXPECT_EQ(player->CarSlots.size(), 1u);
     EXPECT_GT(player->Silver(), 0);
+}
+
+/// The shipped catalogue damaged every way a file can be: no crash, always a logged error; what
+/// cannot be read at all leaves nothing loaded, so start-up stops as it does for a missing one, and
+/// the huge ones are refused by their size before a byte is read.
+TEST_F(ShippedCatalogueTest, EveryDamageIsLoggedAndAnUnreadableOneLoadsNothing) {
+    const std::string good = engine::testing::ReadText(ZEPHRIN_SOURCE_DIR "/assets/DB/qvx_data_enc.json");
+    ASSERT_FALSE(good.empty());
+    std::vector<engine::testing::JsonDamage> damages = engine::testing::DamagesOf(good);
+    const std::size_t unreadable = 5;  // empty, truncated, random bytes, a byte flipped, another root
+    for (engine::testing::JsonDamage& huge : engine::testing::HugeDamages()) {
+        damages.push_back(std::move(huge));
+    }
+    engine::testing::TempFolder root;
+    engine::Resources::SetRoot(root.Path());
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        SCOPED_TRACE(damages[i].name);
+        GameDataManager::Reset();
+        engine::testing::WriteText(root / "DB" / "qvx_data_enc.json", damages[i].text);
+        LogCapture log;
+        const bool loaded = GameDataManager::Init("qvx_data_enc");
+        EXPECT_GE(log.Count(LogLevel::Error), 1u);
+        if (i < unreadable || damages[i].text.size() == engine::testing::kHugeDamageBytes) {
+            EXPECT_FALSE(loaded);
+            EXPECT_FALSE(GameDataManager::IsLoaded());
+        }
+        if (damages[i].text.size() == engine::testing::kHugeDamageBytes) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "is 52428800 bytes, more than the limit of 33554432"));
+            EXPECT_FALSE(log.Contains(LogLevel::Error, "TextAsset is null")) << "it is there, only too large";
+        }
+    }
 }
 
 }  // namespace

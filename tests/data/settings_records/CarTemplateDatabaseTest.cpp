@@ -73,7 +73,7 @@ TEST_F(ShippedAssets, LoadWithoutAnyLogLine) {
     for (const auto& field : CarTemplateDatabase::kTireCurveFields) {
         EXPECT_FALSE((db.*field.list)->empty()) << field.name;
     }
-    EXPECT_TRUE(ghosts.items.empty());
+    EXPECT_FALSE(ghosts.items.empty());  // the built-in tandem recordings
 }
 
 // Each curve index of a tire record, with the list it indexes.

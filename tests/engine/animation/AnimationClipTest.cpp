@@ -1,6 +1,9 @@
 #include "engine/animation/AnimationClip.h"
 
 #include "engine/log/Log.h"
+#include "engine/storage/Resources.h"
+#include "tests/engine/storage/JsonDamage.h"
+#include "tests/engine/storage/TempFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -96,12 +99,55 @@ TEST(AnimationClipTest, BadClipsAreRefusedWithTheReason) {
         {R"({"curves": {"x": [[0, 1, 2]]}})", "Test: a key of \"x\" is not 2 numbers"},
         {R"({"colors": {"c": [[0, 1, 1, "red", 1]]}})", "Test: a key of \"c\" is not 5 numbers"},
         {R"({"curves": {"x": [[0.5, 1], [0.5, 2]]}})", "Test: \"x\" has two keys at one time"},
+        {R"({"wrapMode": 3})", "Test: \"wrapMode\" is a whole number, not a text"},
+        {R"({"interpolation": ["linear"]})", "Test: \"interpolation\" is a list, not a text"},
+        {R"({"length": "24"})", "Test: length must be a positive number of seconds"},
+        {R"({"timeSpan": 1e300})", "Test: timeSpan must be a positive number"},
     };
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_FALSE(AnimationClip::FromJson(nlohmann::json::parse(c.json), "Test").has_value()) << c.json;
         EXPECT_TRUE(log.Has(LogLevel::Error, c.logged)) << c.json;
     }
+}
+
+TEST(AnimationClipTest, ANameThatIsNotATextOnlyCostsTheName) {
+    LogCapture log;
+    const std::optional<AnimationClip> clip =
+        AnimationClip::FromJson(nlohmann::json::parse(R"({"name": {"en": "Day"}, "length": 2})"), "Test");
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_EQ(clip->name, "");
+    EXPECT_FLOAT_EQ(clip->length, 2.0f);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Test: \"name\" is an object, not a text"));
+}
+
+/// The packaged sky clip, damaged every way a file can be: never a crash, always a logged error,
+/// and the huge ones refused by their size before a byte is read.
+TEST(AnimationClipTest, EveryDamageOfTheSkyClipIsLogged) {
+    const std::string good = testing::ReadText(ZEPHRIN_SOURCE_DIR "/assets/Sky/DayNightSky.json");
+    ASSERT_FALSE(good.empty());
+    std::vector<testing::JsonDamage> damages = testing::DamagesOf(good);
+    for (testing::JsonDamage& huge : testing::HugeDamages()) {
+        damages.push_back(std::move(huge));
+    }
+    testing::TempFolder root;
+    Resources::SetRoot(root.Path());
+    for (const testing::JsonDamage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        testing::WriteText(root / "Sky" / "DayNightSky.json", damage.text);
+        LogCapture log;
+        const std::optional<AnimationClip> clip = AnimationClip::Load("Sky/DayNightSky");
+        EXPECT_GE(log.Count(LogLevel::Error), 1u);
+        if (damage.text.size() == testing::kHugeDamageBytes) {
+            EXPECT_FALSE(clip.has_value());
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "is 52428800 bytes, more than the limit of 33554432"));
+        }
+    }
+    testing::WriteText(root / "Sky" / "DayNightSky.json", good);
+    LogCapture log;
+    EXPECT_TRUE(AnimationClip::Load("Sky/DayNightSky").has_value());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    Resources::SetRoot({});
 }
 
 TEST(AnimationClipTest, AMissingResourceIsLogged) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,13 +99,95 @@ TEST(LevelGenerator, EmergencyNeverBuildsBeyondTheNormalRoadAhead) {
     EXPECT_EQ(road.generator->segmentCount(), 4);  // two ahead of the entered one, as normal
 }
 
-TEST(LevelGenerator, SeekModeSpendsALargerBudgetPerFrame) {
-    LevelTestRoad road(12, 40);
+// A clock that moves on by `stepSec` at every reading: a build, timed by two readings, costs one step.
+struct SteppingClock {
+    double now = 0.0;
+    double stepSec = 0.003;
+    std::function<double()> Reader() {
+        return [this] { return now += stepSec; };
+    }
+};
+
+TEST(LevelGenerator, SeekModeBuildsWithinEightMillisecondsOfRealTimeAFrameWhateverTheCountSays) {
+    struct Case {
+        const char* label;
+        bool seek;
+        int32_t buildsPerFrame;
+        int32_t afterOneFrame;
+        int32_t afterTwoFrames;
+    };
+    // 3 ms a build in seek mode: builds start at 0, 3 and 6 ms, the fourth would start at 9 ms.
+    const std::vector<Case> cases = {
+        {"seek, count of 1", true, 1, 3, 6},
+        {"seek, count of 20", true, 20, 3, 6},
+        {"normal, count of 2", false, 2, 2, 4},
+    };
+    for (const Case& c : cases) {
+        LevelTestRoad road(12, 40);
+        SteppingClock clock;
+        road.generator->seekClock = clock.Reader();
+        road.generator->seek = c.seek;
+        road.generator->buildsPerFrame = c.buildsPerFrame;
+        road.generator->StartGeneration();
+        road.world.Frame();
+        EXPECT_EQ(road.generator->segmentCount(), c.afterOneFrame) << c.label;
+        road.world.Frame();
+        EXPECT_EQ(road.generator->segmentCount(), c.afterTwoFrames) << c.label;
+    }
+}
+
+TEST(LevelGenerator, SeekBudgetCoversTheRoadAheadOfAnEnteredSegment) {
+    LevelTestRoad road(8, 40);
+    road.StartAndWait();
+    SteppingClock clock;
+    clock.stepSec = 0.004;  // two builds a frame
+    road.generator->seekClock = clock.Reader();
     road.generator->seek = true;
-    road.generator->seekBuildsPerFrame = 5;
-    road.generator->StartGeneration();
+    road.generator->generateAhead = 20;
+    const int32_t before = road.generator->segmentCount();
+    road.generator->GetSegment(before - 1)->Enter();
+    EXPECT_EQ(road.generator->segmentCount(), before + 2) << "the entering frame's budget";
+    road.generator->GetSegment(before - 1)->Enter();
+    EXPECT_EQ(road.generator->segmentCount(), before + 2) << "nothing left of this frame's budget";
     road.world.Frame();
-    EXPECT_EQ(road.generator->segmentCount(), 5);
+    EXPECT_EQ(road.generator->segmentCount(), before + 4) << "the rest goes on in the next frame";
+}
+
+TEST(LevelGenerator, ARequestedSegmentArrivesInALaterFrameAndMakesRoomAtTheFront) {
+    LevelTestRoad road(3, 4);
+    road.StartAndWait();
+    ASSERT_EQ(road.generator->segmentCount(), 4);
+    std::vector<int32_t> added;
+    road.generator->onSegmentAdded.Add([&added](LevelSegment& s) { added.push_back(s.index()); });
+    road.generator->RequestOneMoreSegment();
+    road.generator->RequestOneMoreSegment();
+    EXPECT_TRUE(added.empty()) << "nothing is built inside the request";
+    EXPECT_EQ(road.generator->pendingSegmentRequests(), 2);
+    road.world.Frame();
+    road.world.Frame();
+    EXPECT_EQ(added, (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(road.generator->pendingSegmentRequests(), 0);
+    EXPECT_EQ(road.generator->segmentCount(), 4) << "nothing was entered, yet the oldest made room";
+    EXPECT_EQ(road.generator->GetSegment(0)->index(), 2);
+}
+
+TEST(LevelGenerator, AClearDropsRequestsNotYetServed) {
+    LevelTestRoad road(3, 6);
+    road.StartAndWait();
+    road.generator->RequestOneMoreSegment();
+    road.generator->StartClear();
+    EXPECT_EQ(road.generator->pendingSegmentRequests(), 0);
+}
+
+TEST(LevelGenerator, HoldsABuiltSegmentOnlyWhileItIsLive) {
+    LevelTestRoad road(3, 4);
+    road.StartAndWait();
+    LevelSegment& first = *road.generator->GetSegment(0);
+    EXPECT_TRUE(road.generator->HoldsBuiltSegment(first));
+    road.generator->GetSegment(2)->Enter();
+    road.world.Frame();
+    ASSERT_NE(road.generator->GetSegment(0), &first);
+    EXPECT_FALSE(road.generator->HoldsBuiltSegment(first)) << "removed behind the driver";
 }
 
 TEST(LevelGenerator, SegmentsJoinWithoutAGap) {

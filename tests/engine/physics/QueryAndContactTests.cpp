@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine::test {
 namespace {
@@ -153,6 +154,26 @@ TEST_F(TriggerTest, DestroyingTheObjectInsideEnterEndsItsCallsSafely) {
     EXPECT_EQ(Collapse(TestWorld::JoinedWith("Box.")), "Box.Enter:Gate");
     EXPECT_EQ(TestWorld::JoinedWith("Gate.Exit"), "");
     EXPECT_EQ(GameObject::Find("Box"), nullptr);
+}
+
+
+class ImpactProbe final : public Component {
+public:
+    std::vector<Vector3> enterVelocities;
+    void OnCollisionEnter(const Collision& collision) override { enterVelocities.push_back(collision.relativeVelocity); }
+};
+
+// The solver stops the box within the step it hits; the contact still tells how fast it came in.
+TEST_F(PhysicsTest, ANewContactReportsTheSpeedOfTheImpact) {
+    StaticBox({3, 0, 0}, {0.5f, 2, 2}, "Wall");
+    Rigidbody& box = DynamicBox({0, 0, 0}, 1.0f, {0.5f, 0.5f, 0.5f}, "Box");
+    box.SetUseGravity(false);
+    box.SetVelocity({12, 0, 0});
+    auto& probe = box.gameObject().AddComponent<ImpactProbe>();
+    world.Frame(40);
+    ASSERT_FALSE(probe.enterVelocities.empty());
+    EXPECT_NEAR(probe.enterVelocities.front().x, 12.0f, 0.5f);
+    EXPECT_LT(box.velocity().x, 6.0f) << "the wall did stop it";
 }
 
 }  // namespace

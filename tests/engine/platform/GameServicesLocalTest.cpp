@@ -2,8 +2,12 @@
 #include "engine/platform/GameServicesLocal.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/storage/AtomicFile.h"
+#include "tests/engine/storage/JsonDamage.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -207,6 +211,67 @@ TEST_F(GameServicesLocalTest, MistypedOrInvalidFieldsOpenEmptyAndAreKeptAside) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, "GameServicesLocal.Open: saved game 's' is damaged"));
         EXPECT_EQ(damaged, ReadFile(folder_ / "s.savedgame.damaged-1").value_or(""));
     }
+}
+
+/// Every damage of a good saved game opens it empty, logged, with the damaged bytes kept aside
+/// and never saved over; the huge ones are refused by their size before a byte is read.
+TEST_F(GameServicesLocalTest, EveryDamageOpensEmptyAndKeepsTheFileAside) {
+    std::filesystem::create_directories(folder_);
+    {
+        GameServicesLocal services = Make();
+        SignIn(services);
+        ASSERT_EQ(GameServicesStatus::Success,
+                  Commit(services, Open(services, "s").second.value(), "progress"));
+    }
+    const std::filesystem::path file = folder_ / "s.savedgame";
+    const std::string good = testing::ReadText(file);
+    std::vector<testing::JsonDamage> damages = testing::DamagesOf(good);
+    const std::size_t small = damages.size();
+    for (testing::JsonDamage& huge : testing::HugeDamages()) {
+        damages.push_back(std::move(huge));
+    }
+    ASSERT_EQ(damages.size(), 10u) << "its texts, whole numbers and fractions each get another kind";
+    GameServicesLocal services = Make();
+    SignIn(services);
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        SCOPED_TRACE(damages[i].name);
+        std::filesystem::remove_all(folder_);
+        testing::WriteText(file, damages[i].text);
+        LogCapture log;
+        auto [status, game] = Open(services, "s");
+        ASSERT_EQ(GameServicesStatus::Success, status);
+        EXPECT_TRUE(Read(services, *game).second.empty());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "GameServicesLocal.Open: saved game 's' is damaged"));
+        if (i >= small) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "is 52428800 bytes, more than the limit of 4194304"));
+        }
+        EXPECT_EQ(GameServicesStatus::Success, Commit(services, *game, "new"));
+        EXPECT_EQ(std::filesystem::file_size(folder_ / "s.savedgame.damaged-1"), damages[i].text.size());
+        if (i < small) {
+            EXPECT_EQ(testing::ReadText(folder_ / "s.savedgame.damaged-1"), damages[i].text);
+        }
+    }
+}
+
+TEST_F(GameServicesLocalTest, OpeningRemovesWhatAKilledCommitLeftBehind) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    const std::string leftover = ".s.savedgame.tmp-" + std::to_string(child) + "-1";
+    const std::string another = ".t.savedgame.tmp-" + std::to_string(child) + "-1";
+    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(AtomicFile::Write(folder_ / leftover, "half a save"));
+    ASSERT_TRUE(AtomicFile::Write(folder_ / another, "another game's"));
+    GameServicesLocal services = Make();
+    SignIn(services);
+    auto [status, game] = Open(services, "s");
+    ASSERT_EQ(GameServicesStatus::Success, status);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / leftover));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / another)) << "only the opened game's own leftovers go";
+    EXPECT_EQ(GameServicesStatus::Success, Commit(services, *game, "whole"));
+    EXPECT_EQ(Bytes("whole"), Read(services, Open(services, "s").second.value()).second);
 }
 
 }  // namespace

@@ -147,5 +147,86 @@ TEST_F(ParticleSystemTest, ACopyTakesTheSettingsButNotThePlayStateOrTheCallback)
     EXPECT_TRUE(stopped.empty());
 }
 
+TEST_F(ParticleSystemTest, AFastForwardWithRestartStartsAFreshCycleAndHoldsItUntilPlay) {
+    ParticleSystem& particles = MakeBurst(object);
+    particles.Play();
+    world.Frame(3);
+    particles.Simulate(0.2f, false, true);
+    EXPECT_FLOAT_EQ(particles.time(), 0.2f) << "restarted from 0, not from 0.3 s";
+    EXPECT_EQ(particles.particleCount(), 4) << "the old particles went with the restart";
+    EXPECT_TRUE(particles.isPaused());
+    EXPECT_FALSE(particles.isPlaying());
+    world.Frame(3);
+    EXPECT_FLOAT_EQ(particles.time(), 0.2f) << "frames do not move a paused system";
+    particles.Play();
+    EXPECT_FLOAT_EQ(particles.time(), 0.2f) << "Play resumes instead of restarting";
+    world.Frame();
+    EXPECT_NEAR(particles.time(), 0.3f, 1e-5f);
+}
+
+TEST_F(ParticleSystemTest, AnEffectFastForwardedPastItsEndStaysOverAfterPlay) {
+    struct Case {
+        float seconds;
+        bool aliveAfter;
+    };
+    for (const Case c : {Case{0.6f, true}, Case{5.0f, false}}) {
+        SCOPED_TRACE(c.seconds);
+        GameObject& burst = GameObject::Create("Burst");
+        ParticleSystem& particles = MakeBurst(burst);
+        particles.Simulate(c.seconds, false, true);
+        particles.Play();
+        EXPECT_FALSE(particles.isPlaying()) << "the cycle ended inside the fast-forward";
+        EXPECT_EQ(particles.IsAlive(), c.aliveAfter);
+        EXPECT_EQ(particles.emittedCount(), 10) << "no second burst";
+    }
+}
+
+TEST_F(ParticleSystemTest, WithChildrenReachesEverySystemBelowIncludingInactiveOnes) {
+    ParticleSystem& root = MakeBurst(object);
+    GameObject& child = GameObject::Create("Embers", object.transform());
+    ParticleSystem& ember = MakeBurst(child);
+    child.SetActive(false);
+    root.Simulate(0.1f, true, true);
+    EXPECT_TRUE(ember.isPaused());
+    EXPECT_EQ(ember.particleCount(), 2);
+    root.Play(true);
+    EXPECT_FALSE(ember.isPaused());
+    root.Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(root.particleCount(), 0);
+    EXPECT_EQ(ember.particleCount(), 2);
+    world.Frame();
+    EXPECT_FALSE(root.IsAlive(false));
+    EXPECT_TRUE(root.IsAlive(true)) << "the child still has its particles";
+    root.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(ember.particleCount(), 0);
+    EXPECT_FALSE(ember.isEmitting());
+}
+
+TEST_F(ParticleSystemTest, AutomaticSeedsChangeWithEveryCycleAndAFixedSeedIsKept) {
+    ParticleSystem& particles = MakeBurst(object);
+    ParticleSystem& other = MakeBurst(GameObject::Create("Other"));
+    particles.Play();
+    other.Play();
+    const uint32_t first = particles.randomSeed;
+    EXPECT_NE(first, other.randomSeed) << "two systems, two seeds";
+    particles.Stop(true);
+    particles.Play();
+    EXPECT_NE(particles.randomSeed, first) << "a new cycle, a new seed";
+    particles.Simulate(0.1f, false, true);
+    EXPECT_NE(particles.randomSeed, first);
+
+    particles.useAutoRandomSeed = false;
+    particles.randomSeed = 12345u;
+    particles.Stop(true);
+    particles.Play();
+    particles.Simulate(0.1f, false, true);
+    EXPECT_EQ(particles.randomSeed, 12345u);
+    GameObject& copy = Instantiate(object);
+    auto* copied = copy.GetComponent<ParticleSystem>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->useAutoRandomSeed);
+    EXPECT_EQ(copied->randomSeed, 12345u);
+}
+
 }  // namespace
 }  // namespace engine

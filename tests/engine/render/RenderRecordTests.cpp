@@ -2,6 +2,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
 
@@ -28,6 +30,43 @@ TEST(Mesh, KeepsOnlyValidTrianglesAndRecomputesBoundsAndNormals) {
     // Clockwise seen from above in a left-handed frame: the normal points up.
     EXPECT_NEAR(mesh.normals()[0].y, 1.0f, 1e-6f);
     EXPECT_GT(mesh.version(), before);
+}
+
+TEST(Renderer, MakesItsOwnMaterialOnceAndAgainAfterTheSharedOneChanged) {
+    TestWorld world;
+    auto shared = std::make_shared<Material>("Paint");
+    shared->SetFloat("_Gloss", 0.5f);
+    auto& renderer = GameObject::Create("Body").AddComponent<MeshRenderer>();
+    renderer.sharedMaterials = {shared};
+    const std::shared_ptr<Material> own = renderer.material();
+    ASSERT_NE(own, shared);
+    EXPECT_EQ(own->GetFloat("_Gloss"), 0.5f);
+    EXPECT_EQ(renderer.sharedMaterial(), own);
+    EXPECT_EQ(renderer.material(), own) << "made once";
+    own->EnableKeyword("DENTS");
+    EXPECT_FALSE(shared->IsKeywordEnabled("DENTS"));
+    MeshRenderer& copy = *Instantiate(renderer.gameObject()).GetComponent<MeshRenderer>();
+    EXPECT_NE(copy.material(), own) << "a copy makes its own";
+    renderer.SetSharedMaterial(shared);
+    EXPECT_NE(renderer.material(), own) << "the shared material was replaced";
+    auto& bare = GameObject::Create("Bare").AddComponent<MeshRenderer>();
+    EXPECT_EQ(bare.material(), nullptr);
+}
+
+TEST(MaterialPropertyBlock, HoldsTexturesAndVectorArraysBesideTheValues) {
+    MaterialPropertyBlock block;
+    block.SetTexture("_Scuff", "scuff");
+    block.SetVectorArray("_Centers", {Vector4(1, 2, 3, 4), Vector4(5, 6, 7, 8)});
+    EXPECT_FALSE(block.isEmpty());
+    MaterialPropertyBlock copy;
+    copy.CopyFrom(block);
+    EXPECT_EQ(copy.GetTexture("_Scuff"), "scuff");
+    ASSERT_EQ(copy.GetVectorArray("_Centers").size(), 2u);
+    EXPECT_EQ(copy.GetVectorArray("_Centers")[1].w, 8.0f);
+    EXPECT_TRUE(copy.HasProperty("_Centers"));
+    EXPECT_TRUE(copy.GetVectorArray("_Missing").empty());
+    copy.Clear();
+    EXPECT_TRUE(copy.isEmpty());
 }
 
 TEST(Material, RemembersPropertiesAndKeywords) {

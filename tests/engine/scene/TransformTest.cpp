@@ -44,6 +44,17 @@ TEST_F(Transforms, PointsAndDirectionsRoundTrip) {
     EXPECT_TRUE(Near(Vector3(14, 0, 0), child.TransformPoint({0, 0, 1})));
 }
 
+TEST_F(Transforms, MatricesAgreeWithThePointTransforms) {
+    const Matrix4x4 toWorld = child.localToWorldMatrix();
+    const Matrix4x4 toLocal = child.worldToLocalMatrix();
+    const Vector3 points[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5f, 7}};
+    for (Vector3 p : points) {
+        EXPECT_TRUE(Near(child.TransformPoint(p), toWorld.MultiplyPoint3x4(p)));
+        EXPECT_TRUE(Near(child.TransformVector(p), toWorld.MultiplyVector(p)));
+        EXPECT_TRUE(Near(child.InverseTransformPoint(p), toLocal.MultiplyPoint3x4(p)));
+    }
+}
+
 TEST_F(Transforms, SettingTheWorldPoseOfAChildKeepsItThere) {
     child.SetPosition({0, 5, 0});
     child.SetRotation(Quaternion::Euler(0, 0, 0));

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
@@ -65,6 +72,90 @@ TEST(AtomicFileTest, ReadFileGivesNothingForWhatIsNoReadableFile) {
     EXPECT_EQ(ReadFile(folder.Path()), std::nullopt);
     ASSERT_TRUE(AtomicFile::Write(folder / "empty", ""));
     EXPECT_EQ(ReadFile(folder / "empty"), "");
+}
+
+/// The id of a process that has ended, as a killed save's process id is on the next start.
+long DeadProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return static_cast<long>(child);
+}
+
+std::set<std::string> Names(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(AtomicFileTest, RemoveOrphansTakesOnlyLeftoversOfItsOwnFile) {
+    testing::TempFolder folder;
+    const auto file = folder / "prefs.json";
+    const std::string dead = std::to_string(DeadProcessId());
+    const std::string self = std::to_string(static_cast<long>(::getpid()));
+    const std::string live = std::to_string(static_cast<long>(::getppid()));
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".prefs.json.tmp-" + dead + "-3", true},
+        {".prefs.json.tmp-" + self + "-987654", true},  // an earlier process that had our id
+        {".prefs.json.tmp-" + live + "-0", false},      // another running game may be saving
+        {".prefs.json.tmp-" + dead + "-", false},
+        {".prefs.json.tmp-" + dead + "-3.bak", false},
+        {".prefs.json.tmp--3", false},
+        {".prefs.json.tmp-0-3", false},
+        {".prefs.json.tmp-x" + dead + "-3", false},
+        {".prefs.json.tmp-99999999999999999999-3", false},
+        {"prefs.json.tmp-" + dead + "-3", false},
+        {".other.json.tmp-" + dead + "-3", false},
+        {".prefs.jsonx.tmp-" + dead + "-3", false},
+        {"prefs.json", false},
+        {"prefs.json.damaged-1", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(AtomicFile::Write(folder / c.name, "left over"));
+    }
+    std::filesystem::create_directory(folder / (".prefs.json.tmp-" + dead + "-4"));  // not a file of ours
+    LogCapture log;
+
+    EXPECT_EQ(AtomicFile::RemoveOrphans(file), 2u);
+
+    const std::set<std::string> names = Names(folder.Path());
+    for (const Case& c : cases) {
+        EXPECT_EQ(names.count(c.name), c.removed ? 0u : 1u) << c.name;
+    }
+    EXPECT_EQ(names.count(".prefs.json.tmp-" + dead + "-4"), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "AtomicFile.RemoveOrphans: removed 2 unfinished save(s)"));
+    EXPECT_EQ(AtomicFile::RemoveOrphans(file), 0u);
+    EXPECT_EQ(AtomicFile::RemoveOrphans(folder / "missing-folder" / "prefs.json"), 0u);
+}
+
+TEST(AtomicFileTest, RemoveOrphansNeverTakesASaveOfThisProcessInProgress) {
+    testing::TempFolder folder;
+    const auto file = folder / "save.dat";
+    const std::string bytes(64 * 1024, 's');
+    std::atomic<bool> done{false};
+    int failedWrites = 0;
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i) {
+            failedWrites += AtomicFile::Write(file, bytes) ? 0 : 1;
+        }
+        done = true;
+    });
+    while (!done) {
+        AtomicFile::RemoveOrphans(file);
+    }
+    writer.join();
+
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"save.dat"});
 }
 
 }  // namespace

@@ -9,8 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include <bit>
+#include <csignal>
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <limits>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -183,6 +189,60 @@ TEST_F(PlayerPrefsTest, SaveLeavesOnlyTheFileAndWritesTheSameBytesForTheSameEntr
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.json"});
 }
 
+/// Starts a process that saves a large preference file over and over and kills it once a save is
+/// midway, its temporary file beside the store. False when no kill landed midway after many tries.
+bool KillASaveMidway(const std::filesystem::path& file) {
+    const auto hasTemporary = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().rfind("." + file.filename().string() + ".tmp-", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            PlayerPrefs::Open(file);
+            PlayerPrefs::SetString("garage", std::string(3 * 1024 * 1024, 'g'));
+            while (PlayerPrefs::Save()) {
+            }
+            ::_exit(1);  // a save that fails never leaves a temporary file to find
+        }
+        bool exited = false;
+        for (int poll = 0; poll < 100000 && !hasTemporary() && !exited; ++poll) {
+            exited = ::waitpid(child, nullptr, WNOHANG) == child;
+            ::usleep(200);
+        }
+        if (exited) {
+            return false;
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        if (hasTemporary()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(PlayerPrefsTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
+    PlayerPrefs::Close();
+    ASSERT_TRUE(KillASaveMidway(File()));
+    ASSERT_GT(FolderNames().size(), std::filesystem::exists(File()) ? 1u : 0u);
+    LogCapture log;
+
+    EXPECT_TRUE(PlayerPrefs::Open(File()));
+
+    // Whatever save finished before the kill is there whole; the one cut short is gone.
+    EXPECT_EQ(PlayerPrefs::GetString("garage").size(),
+              std::filesystem::exists(File()) ? 3u * 1024 * 1024 : 0u);
+    const std::vector<std::string> whole = {"prefs.json"};
+    EXPECT_EQ(FolderNames(), std::filesystem::exists(File()) ? whole : std::vector<std::string>{});
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "AtomicFile.RemoveOrphans: removed 1 unfinished save(s)"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(PlayerPrefsTest, AMissingFileLoadsEmptyWithoutComplaint) {
     PlayerPrefs::Close();
     LogCapture log;
@@ -226,6 +286,61 @@ TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsNeverSavedOver) {
     EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "PlayerPrefs.Save: "));
     EXPECT_TRUE(std::filesystem::is_directory(File()));
+}
+
+TEST_F(PlayerPrefsTest, AHugeOrDeepFileIsPutAsideWithoutBuildingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> write;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"50 MB of [",
+         [](const std::filesystem::path& file) {
+             // Sparse, as far as the size is concerned the same as 50 MB of "[" on disk.
+             std::ofstream out(file, std::ios::binary);
+             out.seekp(50 * 1024 * 1024 - 1);
+             out.put('[');
+         },
+         "(it is 52428800 bytes, more than the limit of 4194304)"},
+        {"1 MB of [",
+         [](const std::filesystem::path& file) { std::ofstream(file) << std::string(1024 * 1024, '['); },
+         "(it nests 65 levels deep, more than the limit of 64)"},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::Close();
+        std::filesystem::remove(Kept(1));
+        c.write(File());
+        const auto size = std::filesystem::file_size(File());
+        LogCapture log;
+
+        EXPECT_FALSE(PlayerPrefs::Open(File())) << c.name;
+
+        EXPECT_TRUE(PlayerPrefs::Keys().empty()) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.name;
+        EXPECT_EQ(std::filesystem::file_size(Kept(1)), size) << c.name;
+        PlayerPrefs::SetInt("after", 3);
+        SaveAndRestart();
+        EXPECT_EQ(PlayerPrefs::GetInt("after"), 3) << c.name;
+    }
+}
+
+TEST_F(PlayerPrefsTest, PreferencesTooLargeToReadBackAreNotSaved) {
+    PlayerPrefs::SetInt("coins", 5);
+    SaveAndRestart();
+    const auto before = ReadFile(File());
+    PlayerPrefs::SetString("huge", std::string(5 * 1024 * 1024, 'h'));
+    LogCapture log;
+
+    EXPECT_FALSE(PlayerPrefs::Save());
+
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "PlayerPrefs.Save: the preferences take "));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "more than the limit of 4194304 of a preference file"));
+    EXPECT_EQ(ReadFile(File()), before);
+    PlayerPrefs::Delete("huge");
+    SaveAndRestart();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
 }
 
 struct DamagedCase {

@@ -119,7 +119,7 @@ TEST_F(MenuRaceStart, AnUnknownLevelIsLoggedInTheListsOwnWordsAndTheListStaysOpe
 // The race cannot start on a used-up tire: the tire screen opens with automatic return, the level
 // record chosen stays stored, and buying a tire of the installed kind brings the same list back.
 TEST_F(MenuRaceStart, AUsedUpTireOpensTheTireScreenThatReturnsToTheListOnceATireOfTheInstalledKindIsBought) {
-    TiresManager::UseTemporarySlot(nullptr, "TireSoft");
+    TiresManager::UseTemporarySlot(std::make_shared<SlotCarData>(), "TireSoft");
     TiresManager::SetTireAvailableForTests(false);
     StateMenuSelectRaceSinglePlayer::Activate();
     TakeMessages();
@@ -160,7 +160,7 @@ TEST_F(MenuRaceStart, TheRaceStartActionRunsOnlyWhenTheTireCheckPasses) {
 
 TEST_F(MenuRaceStart, OpenedByATabButtonTheTireScreenIgnoresPurchasesAndReturnsOnBack) {
     StateMenuTuningEngine::Activate();
-    TiresManager::UseTemporarySlot(nullptr, "TireSoft");
+    TiresManager::UseTemporarySlot(std::make_shared<SlotCarData>(), "TireSoft");
     TakeMessages();
     StateMenuTire::Activate(MenuStateId::TuningEngine, false);
     Send(DataType::CurrencyPurchaseService_TireBought, std::string("TireSoft"));
@@ -200,7 +200,7 @@ TEST_F(MenuRaceStart, AReturnTargetWithoutAParameterlessActivateFallsBackToTheHu
 // The tire screen leaves inside the purchase dispatch; its unsubscription waits for the dispatch to
 // end, so the subscribers after it still hear of the purchase.
 TEST_F(MenuRaceStart, ReturningDuringAPurchaseDoesNotKeepLaterSubscribersFromIt) {
-    TiresManager::UseTemporarySlot(nullptr, "TireSoft");
+    TiresManager::UseTemporarySlot(std::make_shared<SlotCarData>(), "TireSoft");
     StateMenuTire::Activate(MenuStateId::Idle, true);
     int laterHeard = 0;
     DataRouter::Subscribe(DataType::CurrencyPurchaseService_TireBought,

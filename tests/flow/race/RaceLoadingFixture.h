@@ -3,6 +3,7 @@
 #include "car/CarController.h"
 #include "car/templates/CarTemplate.h"
 #include "car/templates/CarTemplateBuilder.h"
+#include "car/tuning/TuningSettings.h"
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
 #include "core/messages/DataType.h"
@@ -21,6 +22,7 @@
 #include "flow/race/StateRaceLoaded.h"
 #include "flow/race/StateRaceLoading.h"
 #include "race/events/AEvent.h"
+#include "race/events/EventTandem.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,7 @@ protected:
         context.TaskHost =
             engine::Ref<engine::Component>(&host.AddComponent<engine::CallRecorder>("Host", false));
         context.RaceSettings = std::make_shared<RaceSettings>();
+        context.TuningSettings = std::make_shared<TuningSettings>(TuningSettings::Packaged());
         GenerationDistanceSettings distances;
         distances.maxSegments = 6;
         distances.generateAhead = 3;

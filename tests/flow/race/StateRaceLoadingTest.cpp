@@ -250,7 +250,7 @@ TEST_F(RaceLoadingFixture, MissingLevelRecordIsLoggedAndLoadsWithTheEmptyRules) 
 // ---- Seed ----------------------------------------------------------------------------------------
 
 TEST_F(RaceLoadingFixture, SeedIsTheEventsElseTheLevelsElseADrawUpTo9999) {
-    auto event = std::make_shared<AEvent>();
+    auto event = std::make_shared<EventTandem>();
     event->raceSeed = 4242;
     struct Case {
         const char* label;
@@ -363,9 +363,9 @@ TEST_F(RaceLoadingFixture, SpecialCarThatCannotBeBuiltFallsBackToTheSlotsCar) {
          "Race.InstantiateEventSpecialCar: car template 'Bare' was not found."},
     };
     for (const Case& c : cases) {
-        auto event = std::make_shared<AEvent>();
+        auto event = std::make_shared<EventTandem>();
         event->specialCarIndex = 0;
-        event->specialCarKey = c.carKey;
+        event->specialCarId = c.carKey;
         context.RaceFromEvent = true;
         context.SelectedEvent = event;
         context.PlayerCar.Reset();
@@ -387,7 +387,7 @@ TEST_F(RaceLoadingFixture, SpecialCarThatCannotBeBuiltFallsBackToTheSlotsCar) {
 
 TEST_F(RaceLoadingFixture, SpecialCarDrivesOnTheRaceKindsTire) {
     context.RaceFromEvent = true;
-    context.SelectedEvent = std::make_shared<AEvent>();
+    context.SelectedEvent = std::make_shared<EventTandem>();
     const std::vector<std::pair<RaceType, std::string>> cases = {
         {RaceType::OpponentRace, "TireSuperRacing"}, {RaceType::Endurance, "TireSuperRacing"},
         {RaceType::SinglePlayer, "TireStreet"},      {RaceType::Tandem, "TireStreet"},

@@ -262,7 +262,7 @@ TEST_F(RaceLoadingFixture, SinglePlayerGhostIdIsTheLevelOutsideEventsAndTheEvent
     context.RaceFromEvent = false;
     EXPECT_EQ(StateRace::GetSinglePlayerGhostRaceId(), "SP 1");
     context.RaceFromEvent = true;
-    context.SelectedEvent = std::make_shared<AEvent>();
+    context.SelectedEvent = std::make_shared<EventTandem>();
     LogCapture capture;
     EXPECT_EQ(StateRace::GetSinglePlayerGhostRaceId(), "");
     EXPECT_TRUE(capture.Has(LogLevel::Error,

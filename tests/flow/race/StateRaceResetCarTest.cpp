@@ -218,7 +218,7 @@ class WreckedOpponentTest : public ResetCarTest, public ::testing::WithParamInte
 protected:
     static void Wreck(CarController& target) {
         auto& damage = target.gameObject().AddComponent<CarCrashDamage>();
-        damage.wrecked = true;
+        damage.state.wrecked = true;
         target.SetCrashDamage(&damage);
     }
 };

@@ -9,6 +9,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "flow/race/StateRaceInternal.h"
 #include "race/events/EventOpponentRace.h"
+#include "race/events/EventTandem.h"
 #include "race/scoring/DriftPointsCalculator.h"
 #include "race/scoring/ForcePlayerTurnBack.h"
 #include "race/scoring/Slipstream.h"
@@ -134,9 +135,9 @@ TEST_F(RaceSetupTest, MissingTireFallsBackToTheInstalledTireWithAWarning) {
 
 TEST_F(RaceSetupTest, EventSpecialCarRacesOnItsOwnSlotAndTheRaceKindsTire) {
     AddCar("Special");
-    auto event = std::make_shared<AEvent>();
+    auto event = std::make_shared<EventTandem>();
     event->specialCarIndex = 0;
-    event->specialCarKey = "Special";
+    event->specialCarId = "Special";
     context.RaceFromEvent = true;
     context.SelectedEvent = event;
     context.RaceType = RaceType::OpponentRace;
@@ -335,7 +336,7 @@ TEST_F(RaceSetupTest, TandemGhostIndexOutsideTheBuiltInRecordingsIsLoggedAndNoRe
 
 TEST_F(RaceSetupTest, ReplayOpponentCarIsAnInactivePuppetWithoutPhysicsContacts) {
     OpponentReplayTrack track;
-    track.carKey = "TestCar";
+    track.carData = context.CarData["TestCar"];
     const engine::Ref<CarController> car = StateRace::CreateReplayOpponentCar(track);
     ASSERT_TRUE(car);
     EXPECT_FALSE(car->gameObject().activeSelf());
@@ -352,7 +353,7 @@ TEST_F(RaceSetupTest, ReplayOpponentCarIsAnInactivePuppetWithoutPhysicsContacts)
             EXPECT_FALSE(collider->enabled()) << collider->gameObject().name();
         }
     }
-    track.carKey = "Nobody";
+    track.carData = nullptr;
     EXPECT_FALSE(StateRace::CreateReplayOpponentCar(track));
 }
 

@@ -19,6 +19,7 @@
 #include "flow/scenes/RoadGeneratorAsset.h"
 #include "flow/scenes/RoadsideDressing.h"
 #include "race/scoring/FinishLine.h"
+#include "tests/engine/storage/JsonDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,29 @@ TEST(RoadGeneratorAsset, MalformedMembersKeepTheirDefaults) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "length of test has the wrong form"));
     const RoadGeneratorAsset empty = RoadGeneratorAsset::FromText("[", "broken");
     EXPECT_EQ(empty.levels.size(), 1u);
+}
+
+/// The packaged road asset, damaged every way a file can be: no crash, always a logged error, and
+/// the defaults (one plain level) from one that cannot be read or is over the size limit.
+TEST(RoadGeneratorAsset, EveryDamageOfThePackagedAssetIsLoggedAndLeavesARoad) {
+    engine::testing::ForEachDamagedResource(
+        "Road/RoadGenerator",
+        [](const engine::testing::JsonDamage& damage, engine::testing::DamageScope scope) {
+            SCOPED_TRACE(damage.name);
+            LogCapture log;
+            const RoadGeneratorAsset asset = RoadGeneratorAsset::Load("Road/RoadGenerator");
+            EXPECT_GE(log.Count(LogLevel::Error), 1u);
+            EXPECT_FALSE(asset.levels.empty()) << "there is always a level to drive";
+            if (scope.unreadable) {
+                EXPECT_EQ(asset.seed, RoadGeneratorAsset().seed);
+                EXPECT_EQ(asset.levels.size(), 1u);
+            }
+            if (scope.huge) {
+                EXPECT_TRUE(
+                    log.Contains(LogLevel::Error, "is 52428800 bytes, more than the limit of 33554432"));
+                EXPECT_FALSE(log.Contains(LogLevel::Error, "not found")) << "it is there, only too large";
+            }
+        });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "engine/storage/Resources.h"
+#include "tests/engine/storage/JsonDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,29 @@ TEST_F(ShaderManifestTest, AMissingListIsLogged) {
     engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/tests");
     EXPECT_EQ(ShaderManifest::Load(), 0u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ShaderManifest: Settings/Shaders is missing"));
+}
+
+/// The packaged shader list, damaged every way a file can be: no crash, always a logged error,
+/// and nothing registered from one that cannot be read or is over the size limit.
+TEST_F(ShaderManifestTest, EveryDamageOfThePackagedListIsLogged) {
+    engine::testing::ForEachDamagedResource(
+        std::string(ShaderManifest::kPath),
+        [](const engine::testing::JsonDamage& damage, engine::testing::DamageScope scope) {
+            SCOPED_TRACE(damage.name);
+            engine::Shader::ClearRegistry();
+            engine::LogCapture log;
+            const std::size_t registered = ShaderManifest::Load();
+            EXPECT_GE(log.Count(engine::LogLevel::Error), 1u);
+            if (scope.unreadable) {
+                EXPECT_EQ(registered, 0u);
+            }
+            if (scope.huge) {
+                EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                                         "is 52428800 bytes, more than the limit of 33554432"));
+                EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "is missing"))
+                    << "it is there, only too large";
+            }
+        });
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 
 TEST(EventOpponentRace, APaintIsGivenOnlyForAPositionAndPaintIndexInsideTheirLists) {
     EventOpponentRace event;
-    event.Data = std::make_shared<OpponentRaceData>();
-    event.Data->OpponentsPool = std::make_shared<OpponentsPoolData>();
-    event.Data->OpponentsPool->OpponentPaint = {"Red", "Blue"};
+    event.data = std::make_shared<OpponentRaceData>();
+    event.data->OpponentsPool = std::make_shared<OpponentsPoolData>();
+    event.data->OpponentsPool->OpponentPaint = {"Red", "Blue"};
     event.opponentPaints = {1, 0, 2, -1};
 
     struct Case {
@@ -33,7 +33,7 @@ TEST(EventOpponentRace, APaintIsGivenOnlyForAPositionAndPaintIndexInsideTheirLis
         EXPECT_EQ(paint, c.paint) << c.position;
     }
 
-    event.Data->OpponentsPool = nullptr;
+    event.data->OpponentsPool = nullptr;
     std::string paint;
     EXPECT_FALSE(event.TryGetOpponentPaint(0, paint));
 }
@@ -50,10 +50,11 @@ TEST(EventOpponentRace, TheIndexListIsHandedOutEvenWhenEmpty) {
 
 TEST(AEvent, ASpecialCarIsGivenOnlyWhenTheEventHasOne) {
     EventSinglePlayer event;
-    event.levelKey = "SP_3";
+    event.data = std::make_shared<SinglePlayerData>();
+    event.data->Key = "SP_3";
     event.raceSeed = 4711;
     EXPECT_EQ(event.GhostRaceId(), "SP_3_4711");
-    event.specialCarKey = "Kestrel";
+    event.specialCarId = "Kestrel";
     std::string car = "x", tuning = "x", paint = "x";
     EXPECT_FALSE(event.TryGetSpecialCar(car, tuning, paint));
     EXPECT_EQ(car + tuning + paint, "");

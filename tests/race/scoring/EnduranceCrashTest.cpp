@@ -2,6 +2,7 @@
 #include "race/scoring/EnduranceRaceRules.h"
 
 #include "car/CarController.h"
+#include "car/testing/RunningRace.h"
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
 #include "data/gamedata/LevelRecords.h"
@@ -109,6 +110,7 @@ TEST_F(EnduranceCrashTest, TheGraceSecondsAfterArmingIgnoreEveryCollision) {
 }
 
 TEST_F(EnduranceCrashTest, AHardCrashEndsTheEnduranceRaceCrashedAndWrecksTheCarWhenItHasCrashDamage) {
+    const testing::RunningRace race;
     context.SelectedEnduranceData = std::make_shared<EnduranceData>();
     context.SelectedEnduranceData->RanksDistances = {1000};
     context.SelectedEnduranceData->RanksNames = {"Bronze"};

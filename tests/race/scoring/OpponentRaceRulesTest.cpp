@@ -192,5 +192,26 @@ TEST_F(OpponentRaceRulesTest, TheNoseIsTheFrontCentreOfTheCarsColliderBoxInBodyS
     EXPECT_NEAR(nose.z, 3.0f, 1e-5f);
 }
 
+TEST_F(OpponentRaceRulesTest, WithoutAMeshColliderTheNoseIsTheFrontCentreOfTheBodysSolidBox) {
+    CarController& car = *cars[0];
+    // A trigger on the body is not its shape.
+    car.gameObject().AddComponent<engine::BoxCollider>().SetIsTrigger(true);
+    auto& solid = car.gameObject().AddComponent<engine::BoxCollider>();
+    solid.SetSize(Vector3(1.8f, 1.2f, 4.4f));
+    solid.SetCenter(Vector3(0.0f, 0.7f, 0.1f));
+
+    const Vector3 nose = OpponentRaceRules::NosePoint(car);
+    EXPECT_NEAR(nose.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(nose.y, 0.7f, 1e-5f);
+    EXPECT_NEAR(nose.z, 2.3f, 1e-5f);
+
+    auto& trigger = engine::GameObject::Create("Trigger only").AddComponent<engine::BoxCollider>();
+    trigger.SetIsTrigger(true);
+    auto& bare = trigger.gameObject().AddComponent<engine::Rigidbody>();
+    CarController& other = trigger.gameObject().AddComponent<CarController>();
+    other.Rigid = engine::Ref<engine::Rigidbody>(bare);
+    EXPECT_EQ(OpponentRaceRules::NosePoint(other), Vector3::zero) << "a trigger alone gives the body's origin";
+}
+
 }  // namespace
 }  // namespace zephrin

@@ -102,7 +102,7 @@ TEST_F(CopFastForwardTest, AWreckedCarIsDespawnedOnItsNextRequestHoweverYoung) {
         }
         fastForward->Register(cop);
         EXPECT_TRUE(FallBehind(cop)) << "intact: it jumps ahead";
-        damage.Wreck({}, {}, 1.0f);
+        damage.state.wrecked = true;  // a car the race has switched off, wrecked before
         EXPECT_FALSE(FallBehind(cop));
         ASSERT_EQ(finished.size(), 1u);
         EXPECT_EQ(finished[0], &cop);

@@ -1,6 +1,7 @@
 #include "world/traffic/TrafficVehicleTemplate.h"
 #include "world/traffic/TrafficVehicleTemplateBuilder.h"
 
+#include "tests/engine/storage/JsonDamage.h"
 #include "tests/world/traffic/TrafficRunnerTestRoad.h"
 
 #include "core/services/GameLayers.h"
@@ -45,6 +46,28 @@ TEST(TrafficVehicleTemplateTest, BadFieldsAreLoggedAndKeepTheirDefaults) {
     }
     EXPECT_FALSE(TrafficVehicleTemplate::Load("NoSuchCar"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "TrafficVehicleTemplate.Load: no traffic template \"NoSuchCar\"."));
+}
+
+/// Every packaged traffic template, damaged every way a file can be: no crash, always a logged
+/// error, and no template at all from one that cannot be read or is over the size limit.
+TEST(TrafficVehicleTemplateTest, EveryDamageOfAPackagedTemplateIsLogged) {
+    for (const char* car : {"TrafficCompact", "TrafficHatch", "TrafficSedan", "TrafficVan", "TrafficTruck"}) {
+        engine::testing::ForEachDamagedResource(
+            std::string("Traffic/") + car,
+            [car](const engine::testing::JsonDamage& damage, engine::testing::DamageScope scope) {
+                SCOPED_TRACE(std::string(car) + ": " + damage.name);
+                engine::LogCapture log;
+                const std::optional<TrafficVehicleTemplate> loaded = TrafficVehicleTemplate::Load(car);
+                EXPECT_GE(log.Count(engine::LogLevel::Error), 1u);
+                if (scope.unreadable) {
+                    EXPECT_FALSE(loaded.has_value());
+                }
+                if (scope.huge) {
+                    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                                             "is 52428800 bytes, more than the limit of 33554432"));
+                }
+            });
+    }
 }
 
 class TrafficVehicleTemplateDriveTest : public TrafficRunnerTestRoad {
