@@ -113,6 +113,8 @@ engine::Task StartManager::InitializeGlobalMap() {
     container.roadsData = catalogues_.globalMapRoads;
     container.eventGroupsData = catalogues_.globalMapEventGroups;
     container.deliveryEventsData = catalogues_.globalMapDeliveryEvents;
+    // A race end reached from the replay leaves the map as it is.
+    GlobalMapController::SetRaceEndFromReplayQuery([] { return StateRace::CameFromReplay; });
     co_await GlobalMapController::Initialize(container, *context_);
     co_await GlobalMapDeliveryController::Initialize(container, *context_);
 }
