@@ -6,7 +6,7 @@
 #include "flow/menu/StateMenuIdle.h"
 #include "flow/menu/StateMenuSettings.h"
 #include "flow/menu/StateMenuTire.h"
-#include "flow/menu/StateMenuTuningEngine.h"
+#include "flow/menu/StateMenuTuning.h"
 
 namespace zephrin {
 

@@ -12,7 +12,7 @@
 #include "flow/menu/StateMenuSelectRaceLists.h"
 #include "flow/menu/StateMenuSettings.h"
 #include "flow/menu/StateMenuShop.h"
-#include "flow/menu/StateMenuTuningEngine.h"
+#include "flow/menu/StateMenuTuning.h"
 
 #include <array>
 #include <utility>
@@ -56,10 +56,10 @@ constexpr std::array kStates{
     MenuStateEntry{MenuStateId::CarShop, "StateMenuCarShop", &StateMenuCarShop::Activate},
     MenuStateEntry{MenuStateId::Customization, "StateMenuCustomization", &StateMenuCustomization::Activate},
     MenuStateEntry{MenuStateId::TuningEngine, "StateMenuTuningEngine", &StateMenuTuningEngine::Activate},
-    MenuStateEntry{MenuStateId::TuningTransmission, "StateMenuTuningTransmission", nullptr},
-    MenuStateEntry{MenuStateId::TuningBody, "StateMenuTuningBody", nullptr},
-    MenuStateEntry{MenuStateId::TuningSuspension, "StateMenuTuningSuspension", nullptr},
-    MenuStateEntry{MenuStateId::TuningWheels, "StateMenuTuningWheels", nullptr},
+    MenuStateEntry{MenuStateId::TuningTransmission, "StateMenuTuningTransmission", &StateMenuTuningTransmission::Activate},
+    MenuStateEntry{MenuStateId::TuningBody, "StateMenuTuningBody", &StateMenuTuningBody::Activate},
+    MenuStateEntry{MenuStateId::TuningSuspension, "StateMenuTuningSuspension", &StateMenuTuningSuspension::Activate},
+    MenuStateEntry{MenuStateId::TuningWheels, "StateMenuTuningWheels", &StateMenuTuningWheels::Activate},
     MenuStateEntry{MenuStateId::Tire, "StateMenuTire", nullptr},
     MenuStateEntry{MenuStateId::Shop, "StateMenuShop", &StateMenuShop::Activate},
 };

@@ -36,7 +36,7 @@
 #include "flow/menu/StateMenuSettings.h"
 #include "flow/menu/StateMenuShop.h"
 #include "flow/menu/StateMenuTire.h"
-#include "flow/menu/StateMenuTuningEngine.h"
+#include "flow/menu/StateMenuTuning.h"
 #include "flow/race/StateRace.h"
 #include "world/roads/RoadProjection.h"
 #include "world/sky/DayNightCycle.h"
@@ -257,6 +257,10 @@ void StateMenu::ResetForTests() {
     StateMenuSettings::ResetForTests();
     StateMenuCustomization::ResetForTests();
     StateMenuTuningEngine::ResetForTests();
+    StateMenuTuningTransmission::ResetForTests();
+    StateMenuTuningBody::ResetForTests();
+    StateMenuTuningSuspension::ResetForTests();
+    StateMenuTuningWheels::ResetForTests();
     StateMenuEvents::ResetForTests();
     StateMenuGlobalMapTransitionIn::ResetForTests();
     StateMenuGlobalMap::ResetForTests();

@@ -10,7 +10,7 @@
 #include "flow/menu/StateMenuGlobalMapTransitionOut.h"
 #include "flow/menu/StateMenuIdle.h"
 #include "flow/menu/StateMenuSettings.h"
-#include "flow/menu/StateMenuTuningEngine.h"
+#include "flow/menu/StateMenuTuning.h"
 
 #include <string>
 

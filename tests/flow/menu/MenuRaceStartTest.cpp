@@ -176,8 +176,8 @@ TEST_F(MenuRaceStart, AReturnTargetWithoutAParameterlessActivateFallsBackToTheHu
         const char* error;
     };
     const std::vector<Case> cases = {
-        {MenuStateId::TuningBody,
-         "MenuTire: cannot return to StateMenuTuningBody; public static Activate() was not found."},
+        {MenuStateId::GlobalMapTransitionRace,
+         "MenuTire: cannot return to StateMenuGlobalMapTransitionRace; public static Activate() was not found."},
         {MenuStateId::Loading, "MenuTire: cannot return to StateMenuLoading; public static Activate() was not found."},
         {MenuStateId::Tire, nullptr},
         {MenuStateId::None, nullptr},

@@ -32,7 +32,7 @@
 #include "flow/menu/StateMenuSettings.h"
 #include "flow/menu/StateMenuShop.h"
 #include "flow/menu/StateMenuTire.h"
-#include "flow/menu/StateMenuTuningEngine.h"
+#include "flow/menu/StateMenuTuning.h"
 #include "flow/race/StateRace.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +199,10 @@ protected:
         add(StateMenuCarShop::IsActive(), "CarShop");
         add(StateMenuCustomization::IsActive(), "Customization");
         add(StateMenuTuningEngine::IsActive(), "TuningEngine");
+        add(StateMenuTuningTransmission::IsActive(), "TuningTransmission");
+        add(StateMenuTuningBody::IsActive(), "TuningBody");
+        add(StateMenuTuningSuspension::IsActive(), "TuningSuspension");
+        add(StateMenuTuningWheels::IsActive(), "TuningWheels");
         add(StateMenuTire::IsActive(), "Tire");
         add(StateMenuShop::IsActive(), "Shop");
         return names;
