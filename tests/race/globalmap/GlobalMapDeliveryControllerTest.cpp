@@ -260,8 +260,11 @@ TEST_F(GlobalMapDeliveryControllerTest, RouteSearchFollowsTheFewestRoads) {
 }
 
 TEST_F(GlobalMapDeliveryControllerTest, AcceptingWithdrawsTheOffersAndTheDeliverySurvivesARestart) {
+    // Two roads out only Point3 may start an offer, so the delivery never ends where the player stands.
+    menu->DeliveryRoadsRange = engine::Vector2Int(2, 2);
     container->deliveryRouteMaterial = route;
     StartAll();
+    ASSERT_EQ(Offer(0).StartIndex(), 3);
     const int32_t destination = Offer(0).DestinationIndex();
     std::string activated;
     DataRouter::Subscribe(DataType::GlobalMap_DeliveryEvent_Activated, ObserverCallback::FromFunction(this, [&] {
