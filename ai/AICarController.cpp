@@ -484,6 +484,7 @@ void AICarController::Step() {
     ApplyStartSpeedMatch();
     ApplyTurnInLift();
     ApplyDenseTraffic();
+    ApplyTrafficBrake();
     if (contact_.yieldGasCap < 1.0f) {
         owner->gasInput = std::min(owner->gasInput, contact_.yieldGasCap);
     }

@@ -370,6 +370,16 @@ public:
     /// and 2.4 m from the edge, fully from 1.2 m (the car's side about at the edge) or 0.6 m past
     /// the lane's centre, whichever is further out.
     static float RoadEdgeGuardWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
+    /// The largest steering input (0..) whose wheel angle the tires can still hold at a speed, m/s:
+    /// the angle of a bend taken at `kSteerGripLateralAccel` plus the front tires' slip allowance,
+    /// over the car's lock `steerAngleDeg`. Beyond it the front washes out or the rear lets go.
+    static float GripSteerLimit(float speedMs, float steerAngleDeg, float wheelbaseM);
+    /// m/s² needed to stop short of a vehicle `gapM` ahead of the ray origin while closing on it
+    /// at `closingMs`; 0 when not closing.
+    static float TrafficStopDeceleration(float gapM, float closingMs);
+    /// The throttle cap and brake (both 0..1) for a needed deceleration: the gas lifts from 2 m/s²,
+    /// the brake comes in from 3.5 and is full at 7.
+    static void TrafficBrakeInputs(float deceleration, float& gasCap, float& brake);
     /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
     /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);
@@ -402,6 +412,8 @@ private:
     /// Half the drivable width of the road under the car, m; 0 when unknown.
     float RoadHalfWidth() const;
     void WriteSteering();
+    /// m between the front and rear axles along the car.
+    float Wheelbase() const;
     void StartHeadingRecovery();
     engine::Task HeadingRecovery();
 
@@ -414,6 +426,12 @@ private:
     void SampleSurfaceFactor();
     void ApplyTurnInLift();
     void ApplyDenseTraffic();
+    /// Lifts and brakes for a vehicle in the car's own path that it closes on faster than it could
+    /// still stop for gently: steering round it is the rays' job, this keeps a failed pass from
+    /// becoming a crash.
+    void ApplyTrafficBrake();
+    /// m/s² needed to stop behind the nearest vehicle the near-centre rays hit this step; 0 for none.
+    float TrafficAheadDeceleration();
     void ApplyHoldingBack();
     void ApplyThrottleCurve();
     void UpdateDriveCompensation();

@@ -6,9 +6,11 @@
 #include "data/settings_records/DesignerSettings.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/random/Random.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 
@@ -31,6 +33,15 @@ float TurnOffset(float speed, float yawRate, float horizon) {
     }
     return speed * (1.0f - std::cos(turn)) / yawRate;
 }
+
+/// m from the ray origin (about the front axle) at which a car braking for a vehicle ahead means
+/// to stand still: the nose and a little room.
+constexpr float kTrafficStopGap = 2.5f;
+/// m/s² of deceleration needed to stop short of it: the gas lifts from the first, the brake
+/// starts at the second and is full at the third.
+constexpr float kTrafficLiftDecel = 2.0f;
+constexpr float kTrafficBrakeDecel = 3.5f;
+constexpr float kTrafficFullBrakeDecel = 7.0f;
 
 }  // namespace
 
@@ -343,6 +354,60 @@ void AICarController::ApplyDenseTraffic() {
     denseTrafficScanner_.Step(road(), rigid, GetColliders(), roadSample_, navigator_, denseTrafficSpeed_, cap,
                               minLaneOffset_, maxLaneOffset_, brake);
     owner->gasInput = std::min(owner->gasInput, cap);
+    owner->brakeInput = std::max(owner->brakeInput, brake);
+}
+
+float AICarController::TrafficStopDeceleration(float gapM, float closingMs) {
+    if (closingMs <= 0.0f) {
+        return 0.0f;
+    }
+    const float room = std::max(gapM - kTrafficStopGap, 0.25f);
+    return closingMs * closingMs / (2.0f * room);
+}
+
+void AICarController::TrafficBrakeInputs(float deceleration, float& gasCap, float& brake) {
+    gasCap = 1.0f - engine::Mathf::Clamp01((deceleration - kTrafficLiftDecel) /
+                                           (kTrafficBrakeDecel - kTrafficLiftDecel));
+    brake = engine::Mathf::Clamp01((deceleration - kTrafficBrakeDecel) /
+                                   (kTrafficFullBrakeDecel - kTrafficBrakeDecel));
+}
+
+float AICarController::TrafficAheadDeceleration() {
+    if (rigid == nullptr) {
+        return 0.0f;
+    }
+    const engine::Vector3 forward = transform().forward();
+    const engine::Vector3 velocity = rigid->velocity();
+    float needed = 0.0f;
+    // The near-centre rays only: what they hit lies in the car's own path.
+    for (int32_t slot = 4; slot < AvoidanceState::kSlots; ++slot) {
+        const std::size_t index = static_cast<std::size_t>(slot);
+        engine::Collider* collider = avoid_.slotColliders[index];
+        if (collider == nullptr || collider->gameObject().layer() == aiWallLayer_) {
+            continue;
+        }
+        const engine::Rigidbody* body = collider->attachedRigidbody();
+        if (body == nullptr) {
+            body = oncomingPredictor_.GetRunnerBody(collider);
+        }
+        if (body == nullptr || body == rigid) {
+            continue;
+        }
+        const float closing = engine::Vector3::Dot(forward, velocity - body->velocity());
+        needed = std::max(needed, TrafficStopDeceleration(avoid_.slotDistance[index], closing));
+    }
+    return needed;
+}
+
+void AICarController::ApplyTrafficBrake() {
+    CarController* owner = car();
+    if (owner == nullptr || menu || owner->reverseGear || !IsDriving() || StartMatchRunning()) {
+        return;
+    }
+    float gasCap = 1.0f;
+    float brake = 0.0f;
+    TrafficBrakeInputs(TrafficAheadDeceleration(), gasCap, brake);
+    owner->gasInput = std::min(owner->gasInput, gasCap);
     owner->brakeInput = std::max(owner->brakeInput, brake);
 }
 

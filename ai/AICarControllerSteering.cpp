@@ -31,6 +31,13 @@ constexpr float kEdgeGuardFromEdge = 2.4f;
 constexpr float kEdgeGuardFullFromEdge = 1.2f;
 constexpr float kEdgeGuardMinBand = 0.6f;
 
+/// m/s²: the sideways pull a road car's tires give with some margin, and the front slip angle in
+/// degrees they hold near their peak; together they bound the lock worth asking for at speed.
+constexpr float kSteerGripLateralAccel = 8.5f;
+constexpr float kSteerGripSlipDeg = 6.0f;
+/// m: used when the car's wheels cannot be measured.
+constexpr float kDefaultWheelbase = 2.6f;
+
 
 float WrapDegrees(float angle) {
     float wrapped = std::fmod(angle, 360.0f);
@@ -309,6 +316,28 @@ void AICarController::ApplyRoadEdgeGuard() {
     steer_.steerTarget += (laneSteer - steer_.steerTarget) * weight;
 }
 
+float AICarController::GripSteerLimit(float speedMs, float steerAngleDeg, float wheelbaseM) {
+    constexpr float kNoLimit = 1000.0f;
+    if (steerAngleDeg <= 0.0f || wheelbaseM <= 0.0f) {
+        return kNoLimit;
+    }
+    const float speedSq = std::max(speedMs * speedMs, 1e-4f);
+    const float bendDeg = std::atan(kSteerGripLateralAccel * wheelbaseM / speedSq) * engine::Mathf::Rad2Deg;
+    return (bendDeg + kSteerGripSlipDeg) / steerAngleDeg;
+}
+
+float AICarController::Wheelbase() const {
+    const CarController* owner = car();
+    const engine::WheelCollider* front = owner != nullptr ? owner->WheelAt(0) : nullptr;
+    const engine::WheelCollider* rear = owner != nullptr ? owner->WheelAt(2) : nullptr;
+    if (front == nullptr || rear == nullptr) {
+        return kDefaultWheelbase;
+    }
+    const float length =
+        engine::Vector3::Dot(front->transform().position() - rear->transform().position(), transform().forward());
+    return length > 0.5f ? length : kDefaultWheelbase;
+}
+
 void AICarController::WriteSteering() {
     CarController* owner = car();
     if (owner == nullptr) {
@@ -316,17 +345,22 @@ void AICarController::WriteSteering() {
     }
     if (!smoothedSteer) {
         owner->steerInput = steer_.steerTarget;
-        return;
+    } else {
+        if (navigation_ == nullptr) {
+            return;
+        }
+        float delta = (steer_.steerTarget - owner->steerInput) *
+                      engine::Mathf::Clamp01(engine::Time::fixedDeltaTime() * smoothedSteerint);
+        const float bound = navigation_->smoothClampAnim.Evaluate(owner->speed);
+        const engine::Vector2 clamp = navigation_->smoothClamp;
+        delta = engine::Mathf::Clamp(delta, bound * clamp.x, bound * clamp.y);
+        owner->steerInput += delta;
     }
-    if (navigation_ == nullptr) {
-        return;
+    // Full lock at speed only spins the car: every source of steer together stays within the grip.
+    if (!owner->reverseGear) {
+        const float limit = GripSteerLimit(currentSpeed_, owner->steerAngle, Wheelbase());
+        owner->steerInput = engine::Mathf::Clamp(owner->steerInput, -limit, limit);
     }
-    float delta = (steer_.steerTarget - owner->steerInput) *
-                  engine::Mathf::Clamp01(engine::Time::fixedDeltaTime() * smoothedSteerint);
-    const float bound = navigation_->smoothClampAnim.Evaluate(owner->speed);
-    const engine::Vector2 clamp = navigation_->smoothClamp;
-    delta = engine::Mathf::Clamp(delta, bound * clamp.x, bound * clamp.y);
-    owner->steerInput += delta;
 }
 
 void AICarController::StartHeadingRecovery() {

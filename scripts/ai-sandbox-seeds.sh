@@ -1,5 +1,7 @@
 #!/bin/sh
-# Drives the AI sandbox on a set of seeds, at most six at once, and sums the end figures.
+# Drives the AI sandbox on a set of seeds, at most six at once, and sums the end figures. Each run
+# keeps its progress in a fresh folder of its own: runs at once never share a save, and a seed's
+# figures do not depend on what earlier runs left behind.
 # Usage: scripts/ai-sandbox-seeds.sh [BUILD_DIR] [KM] [SEED...]
 # ZEPHRIN_BIN picks another binary, ZEPHRIN_ASSETS other assets, JOBS the number run at once.
 set -eu
@@ -13,7 +15,7 @@ jobs=${JOBS:-6}
 out=$(mktemp -d)
 for seed in $seeds; do
     echo "$seed"
-done | xargs -P "$jobs" -I{} sh -c "'$bin' --ai-sandbox --km '$km' --seed {} > '$out/{}.log' 2>&1 || true"
+done | xargs -P "$jobs" -I{} sh -c "mkdir -p '$out/data-{}' && '$bin' --ai-sandbox --km '$km' --seed {} --data-dir '$out/data-{}' > '$out/{}.log' 2>&1 || true"
 printf '%-6s %9s %8s %8s %9s %7s %9s\n' seed metres seconds km/h contacts resets offroad
 for seed in $seeds; do
     grep -h '^sandbox \(done\|stopped\)' "$out/$seed.log" | tail -n 1 | sed -E \

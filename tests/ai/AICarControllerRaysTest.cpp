@@ -388,5 +388,32 @@ TEST_F(AiRaysTest, ACarRollingBackwardsInItsOwnFrameSteersFullRight) {
     }
 }
 
+// A vehicle in the car's own path that the rays could not steer it round: the car lifts and brakes
+// as hard as stopping short of it needs; one it is not closing on, or one beside its path, is no
+// reason to brake.
+TEST_F(AiRaysTest, AVehicleInThePathClosedOnFastLiftsAndBrakes) {
+    struct Case {
+        const char* name;
+        float side;
+        float closingMs;
+        bool brakes;
+    };
+    for (const Case& c : {Case{"closing fast dead ahead", 0.0f, 15.0f, true},
+                          Case{"same speed dead ahead", 0.0f, 0.0f, false},
+                          Case{"closing fast two lanes over", 7.2f, 15.0f, false}}) {
+        SCOPED_TRACE(c.name);
+        Place(72.0f);
+        engine::GameObject& vehicle = Box("Traffic", 20.0f, c.side, kCarBox, true, 72.0f - c.closingMs / kKmh);
+        Frames(1);
+        if (c.brakes) {
+            EXPECT_EQ(aiCar->gasInput, 0.0f);
+            EXPECT_GT(aiCar->brakeInput, 0.5f);
+        } else {
+            EXPECT_EQ(aiCar->brakeInput, 0.0f);
+        }
+        engine::DestroyImmediate(vehicle);
+    }
+}
+
 }  // namespace
 }  // namespace zephrin

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace zephrin {
@@ -96,6 +97,67 @@ TEST_F(TurnBrakeTest, AFullExcessBelowTheEngageMarginIsLiftedAboveIt) {
     Step(1.1f);
     EXPECT_EQ(state.turnBrake, 1.0f);
 }
+
+struct TrafficStopCase {
+    const char* name;
+    float gap;
+    float closing;
+    float deceleration;
+};
+
+std::ostream& operator<<(std::ostream& out, const TrafficStopCase& c) {
+    return out << c.name;
+}
+
+class TrafficStopDecelerationTest : public ::testing::TestWithParam<TrafficStopCase> {};
+
+// v² / 2d over the gap less 2.5 m of nose and room.
+TEST_P(TrafficStopDecelerationTest, StopsShortOfTheVehicleAndIgnoresOneNotClosedOn) {
+    const TrafficStopCase& c = GetParam();
+    EXPECT_NEAR(AICarController::TrafficStopDeceleration(c.gap, c.closing), c.deceleration, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, TrafficStopDecelerationTest,
+    ::testing::Values(TrafficStopCase{"Closing10At22m", 22.5f, 10.0f, 2.5f},
+                      TrafficStopCase{"Closing20At42m", 42.5f, 20.0f, 5.0f},
+                      TrafficStopCase{"SameSpeed", 5.0f, 0.0f, 0.0f},
+                      TrafficStopCase{"PullingAway", 5.0f, -3.0f, 0.0f},
+                      // Already inside the room: the need is large but finite.
+                      TrafficStopCase{"InsideTheRoom", 1.0f, 2.0f, 8.0f},
+                      TrafficStopCase{"Touching", 0.0f, 2.0f, 8.0f}),
+    [](const ::testing::TestParamInfo<TrafficStopCase>& test) { return std::string(test.param.name); });
+
+struct TrafficBrakeCase {
+    const char* name;
+    float deceleration;
+    float gasCap;
+    float brake;
+};
+
+std::ostream& operator<<(std::ostream& out, const TrafficBrakeCase& c) {
+    return out << c.name;
+}
+
+class TrafficBrakeInputsTest : public ::testing::TestWithParam<TrafficBrakeCase> {};
+
+TEST_P(TrafficBrakeInputsTest, LiftsFirstThenBrakesUpToFull) {
+    const TrafficBrakeCase& c = GetParam();
+    float gasCap = -1.0f;
+    float brake = -1.0f;
+    AICarController::TrafficBrakeInputs(c.deceleration, gasCap, brake);
+    EXPECT_NEAR(gasCap, c.gasCap, 1e-5f);
+    EXPECT_NEAR(brake, c.brake, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Needs, TrafficBrakeInputsTest,
+    ::testing::Values(TrafficBrakeCase{"None", 0.0f, 1.0f, 0.0f}, TrafficBrakeCase{"Gentle", 2.0f, 1.0f, 0.0f},
+                      TrafficBrakeCase{"HalfLift", 2.75f, 0.5f, 0.0f},
+                      TrafficBrakeCase{"LiftedNoBrake", 3.5f, 0.0f, 0.0f},
+                      TrafficBrakeCase{"HalfBrake", 5.25f, 0.0f, 0.5f}, TrafficBrakeCase{"FullBrake", 7.0f, 0.0f, 1.0f},
+                      TrafficBrakeCase{"BeyondFull", 30.0f, 0.0f, 1.0f}),
+    [](const ::testing::TestParamInfo<TrafficBrakeCase>& test) { return std::string(test.param.name); });
 
 TEST_F(AiDriverFixture, ClampSpeedNeverGoesBelowZeroAndKeepsTheSpeedLimit) {
     SpawnAiCar(40.0f, 5.4f, 1);

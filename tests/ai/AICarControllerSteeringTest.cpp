@@ -200,6 +200,40 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"NoSide", 0, 1.8f, 0.0f}),
     [](const ::testing::TestParamInfo<EscapeCase>& test) { return std::string(test.param.name); });
 
+struct GripCase {
+    const char* name;
+    float speedMs;
+    float steerAngleDeg;
+    float wheelbase;
+    float limit;
+};
+
+std::ostream& operator<<(std::ostream& out, const GripCase& c) {
+    return out << c.name;
+}
+
+class GripSteerLimitTest : public ::testing::TestWithParam<GripCase> {};
+
+TEST_P(GripSteerLimitTest, BoundsTheLockTheTiresCanHoldAtSpeed) {
+    const GripCase& c = GetParam();
+    EXPECT_NEAR(AICarController::GripSteerLimit(c.speedMs, c.steerAngleDeg, c.wheelbase), c.limit, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, GripSteerLimitTest,
+    ::testing::Values(
+        // A 35° lock on a 2.6 m wheelbase: full lock is free at parking speeds...
+        GripCase{"Parking", 5.0f, 35.0f, 2.6f, 1.357f},
+        // ... a quarter of it is all the tires hold at 78 km/h, a fifth at 144 km/h.
+        GripCase{"Town", 21.7f, 35.0f, 2.6f, 0.248f}, GripCase{"Motorway", 40.0f, 35.0f, 2.6f, 0.194f},
+        // A longer car needs more wheel angle for the same bend.
+        GripCase{"LongWheelbase", 21.7f, 35.0f, 3.4f, 0.271f},
+        // Standing still never divides by zero.
+        GripCase{"Standing", 0.0f, 35.0f, 2.6f, 2.743f},
+        // A car without lock or without measured axles is not limited.
+        GripCase{"NoLock", 30.0f, 0.0f, 2.6f, 1000.0f}, GripCase{"NoWheelbase", 30.0f, 35.0f, 0.0f, 1000.0f}),
+    [](const ::testing::TestParamInfo<GripCase>& test) { return std::string(test.param.name); });
+
 struct EdgeGuardCase {
     const char* name;
     float lateral;
