@@ -2,10 +2,12 @@
 
 #include "car/wheels/MaterialsDetector.h"
 #include "core/services/GameLayers.h"
+#include "engine/math/MathUtil.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/GameObject.h"
 
+#include <cmath>
 #include <memory>
 
 namespace zephrin {
@@ -25,10 +27,10 @@ std::shared_ptr<engine::Mesh> BuildStripMesh(const FlatTestGroundSpec& spec) {
         const float x0 = FlatTestGround::StripStartX(spec, i);
         const float x1 = x0 + spec.stripWidth;
         const auto base = static_cast<int32_t>(vertices.size());
-        vertices.insert(vertices.end(), {{x0, spec.height, -halfLength},
-                                         {x0, spec.height, halfLength},
-                                         {x1, spec.height, halfLength},
-                                         {x1, spec.height, -halfLength}});
+        const float back = FlatTestGround::HeightAt(spec, -halfLength);
+        const float front = FlatTestGround::HeightAt(spec, halfLength);
+        vertices.insert(vertices.end(),
+                        {{x0, back, -halfLength}, {x0, front, halfLength}, {x1, front, halfLength}, {x1, back, -halfLength}});
         // Clockwise seen from above: the faces look up in the left-handed frame.
         triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
@@ -44,6 +46,10 @@ std::shared_ptr<engine::Mesh> BuildStripMesh(const FlatTestGroundSpec& spec) {
 
 float FlatTestGround::StripStartX(const FlatTestGroundSpec& spec, int index) {
     return (static_cast<float>(index) - static_cast<float>(StripCount(spec)) * 0.5f) * spec.stripWidth;
+}
+
+float FlatTestGround::HeightAt(const FlatTestGroundSpec& spec, float z) {
+    return spec.height + z * std::tan(spec.slopeDegrees * engine::Mathf::Deg2Rad);
 }
 
 engine::GameObject& FlatTestGround::Create(const FlatTestGroundSpec& spec) {

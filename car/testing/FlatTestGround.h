@@ -24,8 +24,10 @@ struct FlatTestGroundSpec {
     float stripWidth = 2000.0f;
     /// Length of the ground along Z, centred on the origin, m.
     float length = 4000.0f;
-    /// Height of the surface, m.
+    /// Height of the surface at Z = 0, m.
     float height = 0.0f;
+    /// The surface rises towards +Z by this angle, degrees (0: level).
+    float slopeDegrees = 0.0f;
 };
 
 class FlatTestGround {
@@ -34,6 +36,8 @@ public:
     static engine::GameObject& Create(const FlatTestGroundSpec& spec = {});
     /// Left edge (X) of strip `index` of a ground made from `spec`.
     static float StripStartX(const FlatTestGroundSpec& spec, int index);
+    /// Height of the surface of a ground made from `spec` at world Z, m.
+    static float HeightAt(const FlatTestGroundSpec& spec, float z);
     static MaterialsDetector& Detector(engine::GameObject& ground);
 };
 

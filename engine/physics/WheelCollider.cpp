@@ -65,6 +65,7 @@ void WheelCollider::ForgetGround(const Collider& collider) {
 
 void WheelCollider::Reset() {
     grounded_ = false;
+    holdDrift_ = 0.0f;
     compression_ = 0.0f;
     hit_ = WheelHit{};
 }
@@ -185,27 +186,64 @@ float WheelCollider::SuspensionForce(Rigidbody& body, const Contact& contact) co
     return std::max(0.0f, weight + spring + s.damper * closing);
 }
 
-WheelCollider::Forces WheelCollider::SpinGrounded(float dt, float load, float vf, float vs, float sprung) {
+WheelCollider::Forces WheelCollider::SpinGrounded(float dt, float stepSec, float load, float vf, float vs,
+                                                  float sprung, std::optional<float> holdForce) {
     const float inertiaKgM2 = inertia();
     omega_ += dt * (motorTorque - wheelDampingRate * omega_) / inertiaKgM2;
     omega_ = ApplyBrake(omega_, brakeTorque, inertiaKgM2, dt);
+    if (holdForce) {
+        // The brake holds the wheel against the road: it stays still and the patch grips.
+        omega_ = 0.0f;
+    }
     const float slipSpeed = omega_ * radius - vf;
     const float forwardSlip = ForwardSlip(omega_ * radius, vf);
     const float sidewaysSlip = SidewaysSlip(vs, vf);
     Forces f;
-    f.forward = EvaluateFriction(forwardFriction, forwardSlip) * load;
+    f.forward = holdForce ? *holdForce : EvaluateFriction(forwardFriction, forwardSlip) * load;
     f.sideways = -EvaluateFriction(sidewaysFriction, sidewaysSlip) * load;
     LimitToEllipse(f.forward, f.sideways, PeakFriction(forwardFriction) * load, PeakFriction(sidewaysFriction) * load);
-    // Neither force may overshoot the relative speed it works against within this sub-step.
+    // Neither force may overshoot the relative speed it works against. The body moves once per step
+    // (vs holds for every sub-step), the wheel's spin in each sub-step.
     const float massShare = std::max(sprung, 1e-3f);
-    const float forwardCap = Mathf::Abs(slipSpeed) / (dt * (radius * radius / inertiaKgM2 + 1.0f / massShare));
-    const float sidewaysCap = Mathf::Abs(vs) * massShare / dt;
-    f.forward = Mathf::Clamp(f.forward, -forwardCap, forwardCap);
+    const float sidewaysCap = Mathf::Abs(vs) * massShare / stepSec;
     f.sideways = Mathf::Clamp(f.sideways, -sidewaysCap, sidewaysCap);
-    omega_ -= dt * f.forward * radius / inertiaKgM2;
+    if (!holdForce) {
+        const float forwardCap = Mathf::Abs(slipSpeed) / (dt * (radius * radius / inertiaKgM2 + 1.0f / massShare));
+        f.forward = Mathf::Clamp(f.forward, -forwardCap, forwardCap);
+        omega_ -= dt * f.forward * radius / inertiaKgM2;
+    }
     hit_.forwardSlip = forwardSlip;
     hit_.sidewaysSlip = sidewaysSlip;
     return f;
+}
+
+std::optional<float> WheelCollider::BrakeHold(float dt, float load, float vf) {
+    const float inertiaKgM2 = inertia();
+    const bool slow = Mathf::Abs(vf) < kMinSlipSpeed;
+    if (!(brakeTorque > 0.0f) || !slow || !(inertiaKgM2 > 0.0f) || !(dt > 0.0f) || !(radius > 0.0f)) {
+        holdDrift_ = 0.0f;
+        return std::nullopt;
+    }
+    // The spin the brake has to stop within this step.
+    const float free = omega_ + dt * (motorTorque - wheelDampingRate * omega_) / inertiaKgM2;
+    if (brakeTorque * dt / inertiaKgM2 < Mathf::Abs(free)) {
+        holdDrift_ = 0.0f;
+        return std::nullopt;
+    }
+    const float massShare = std::max(sprungMass_, 1e-3f);
+    const float limit = PeakFriction(forwardFriction) * load;
+    // The patch is pulled back to where the hold began, so that a steady pull (a slope) leaves no creep.
+    const float maxDrift = limit * dt * kHoldReturnTime / massShare;
+    holdDrift_ = Mathf::Clamp(holdDrift_ + vf * dt, -maxDrift, maxDrift);
+    const float wanted = -massShare * (vf + holdDrift_ / kHoldReturnTime) / dt;
+    const float force = Mathf::Clamp(wanted, -limit, limit);
+    // Held only while the brake can take the road's torque on top of the motor's.
+    const float wheelTorque = motorTorque - force * radius;
+    if (Mathf::Abs(wheelTorque) > brakeTorque) {
+        holdDrift_ = 0.0f;
+        return std::nullopt;
+    }
+    return force;
 }
 
 void WheelCollider::SpinFree(float dt) {
@@ -259,9 +297,10 @@ void WheelCollider::Simulate(float dtSec) {
         }
         const float vf = Vector3::Dot(relative, contact.forward);
         const float vs = Vector3::Dot(relative, contact.sideways);
+        const std::optional<float> hold = BrakeHold(dtSec, load, vf);
         Forces total;
         for (int i = 0; i < steps; ++i) {
-            const Forces f = SpinGrounded(h, load, vf, vs, sprungMass_);
+            const Forces f = SpinGrounded(h, dtSec, load, vf, vs, sprungMass_, hold);
             total.forward += f.forward / static_cast<float>(steps);
             total.sideways += f.sideways / static_cast<float>(steps);
         }

@@ -5,6 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Ref.h"
 
+#include <optional>
+
 namespace engine {
 
 class Rigidbody;
@@ -57,6 +59,11 @@ struct WheelHit {
 ///  - Friction: EvaluateFriction(curve, slip) × load F; forward pushes along +slip, sideways against
 ///    it; the pair is then held inside the ellipse (Ff/Ffmax)² + (Fs/Fsmax)² ≤ 1 of the curves' peaks.
 ///    Neither force may reverse its relative speed within the step (low-speed stability).
+///  - Braked hold: below kMinSlipSpeed, when the brake can stop the spin within the step and take the
+///    road's torque on top of the motor's (|motorTorque - Ff·r| ≤ brakeTorque), the wheel stays still
+///    and the patch grips statically: Ff = -sprungMass·(vf + drift/kHoldReturnTime)/dt, limited to the
+///    curve's peak × F, where drift is the patch's travel since the hold began. The slip curve alone
+///    would hold a still wheel only viscously, letting a braked car creep down a slope.
 ///  - Spin over inertia I = 0.5·mass·radius²: ω += h·(motorTorque - wheelDampingRate·ω)/I; the brake
 ///    torque then slows ω towards 0 and never past it; the road's reaction -Ff·r follows, never
 ///    carrying ω past the free-rolling speed vf/r. Run in sub-steps h = dt/n, n from
@@ -66,6 +73,8 @@ struct WheelHit {
 class WheelCollider final : public Collider {
 public:
     static constexpr float kMinSlipSpeed = 0.5f;
+    /// s over which a braked hold pulls its patch back to where it began.
+    static constexpr float kHoldReturnTime = 0.1f;
 
     WheelCollider() = default;
     WheelCollider(const WheelCollider& original);
@@ -137,7 +146,10 @@ private:
     };
     bool CastGround(Rigidbody& body, Contact& contact);
     float SuspensionForce(Rigidbody& body, const Contact& contact) const;
-    Forces SpinGrounded(float dt, float load, float vf, float vs, float sprungMass);
+    Forces SpinGrounded(float dt, float stepSec, float load, float vf, float vs, float sprungMass,
+                        std::optional<float> holdForce);
+    /// The forward force of a braked wheel holding still over a step of `dt`, or none when it rolls.
+    std::optional<float> BrakeHold(float dt, float load, float vf);
     void SpinFree(float dt);
     void ApplyForces(Rigidbody& body, const Contact& contact, float suspension, Forces forces);
     float inertia() const { return 0.5f * mass * radius * radius; }
@@ -146,6 +158,8 @@ private:
     float omega_ = 0.0f;
     float spinAngleDeg_ = 0.0f;
     float compression_ = 0.0f;
+    /// m the patch of a braked, held wheel has travelled since the hold began.
+    float holdDrift_ = 0.0f;
     float sprungMass_ = 0.0f;
     bool grounded_ = false;
     WheelHit hit_;

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/storage/Resources.h"
+#include "engine/math/MathUtil.h"
 #include "engine/time/Time.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,21 @@ namespace zephrin::testing {
 /// as an AI driver would (so no player input source overrides them).
 class CarOnGroundScene {
 public:
-    CarOnGroundScene() {
+    CarOnGroundScene() : CarOnGroundScene(LargeGround()) {}
+    explicit CarOnGroundScene(const FlatTestGroundSpec& groundSpec) : ground(groundSpec) {
         DataRouter::ResetForTests();
         engine::Random::InitState(0);
         engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
         engine::Time::SetFixedDeltaTime(0.02f);
+        FlatTestGround::Create(ground);
+        UseCar("Kestrel");
+    }
+
+    static FlatTestGroundSpec LargeGround() {
         FlatTestGroundSpec spec;
         spec.stripWidth = 4000.0f;
         spec.length = 8000.0f;
-        FlatTestGround::Create(spec);
-        UseCar("Kestrel");
+        return spec;
     }
     ~CarOnGroundScene() { DataRouter::ResetForTests(); }
 
@@ -52,8 +58,16 @@ public:
     }
 
     /// Spawns the car, lets it settle and start its engine.
-    CarController& Spawn(Driver driver = Driver::Ai) {
-        CarController& spawned = CarTemplateBuilder::Spawn(*carTemplate, {0.0f, 0.2f, -3000.0f});
+    CarController& Spawn(Driver driver = Driver::Ai) { return SpawnAt(driver, -3000.0f, 0.0f); }
+
+    /// Spawns the car at world Z on the ground, turned by `yawDegrees` (0 faces +Z) and laid on the
+    /// ground's slope, lets it settle and start its engine.
+    CarController& SpawnAt(Driver driver, float z, float yawDegrees) {
+        const float pitch = -ground.slopeDegrees * std::cos(yawDegrees * engine::Mathf::Deg2Rad);
+        const engine::Quaternion pose = engine::Quaternion::Euler(0.0f, yawDegrees, 0.0f);
+        const engine::Quaternion laid = engine::Quaternion::AngleAxis(pitch, pose * engine::Vector3::right) * pose;
+        CarController& spawned = CarTemplateBuilder::Spawn(
+            *carTemplate, {0.0f, FlatTestGround::HeightAt(ground, z) + 0.2f, z}, laid);
         car = &spawned;
         spawned.AIController = driver == Driver::Ai;
         spawned.NotPlayer = driver == Driver::Ai;
@@ -84,6 +98,7 @@ public:
         return std::atan2(f.x, f.z) * 57.29578f;
     }
 
+    FlatTestGroundSpec ground;
     engine::TestWorld world;
     CarTemplate data;
     engine::GameObject* carTemplate = nullptr;

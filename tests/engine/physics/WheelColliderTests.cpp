@@ -1,8 +1,12 @@
 #include "PhysicsFixture.h"
 
+#include "engine/math/MathUtil.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace engine::test {
 namespace {
@@ -182,6 +186,61 @@ TEST_F(WheelOnBodyTest, WheelInTheAirGivesNoForceAndSpinsDownByDamping) {
     EXPECT_GT(wheels[0]->rpm(), 0.0f);
     EXPECT_NEAR(body->velocity().magnitude(), 0.0f, 1e-4f);
 }
+
+// A slope of `degrees` rising towards +Z, as gravity tilted under a level ground.
+void TiltGravity(float degrees) {
+    const float g = 9.81f;
+    const float a = degrees * Mathf::Deg2Rad;
+    Physics::SetGravity({0.0f, -g * Mathf::Cos(a), -g * Mathf::Sin(a)});
+}
+
+struct BrakeHoldCase {
+    const char* name;
+    std::array<float, 4> brakeTorque;
+    bool holds;
+};
+
+class WheelBrakeHoldTest : public WheelOnBodyTest, public ::testing::WithParamInterface<BrakeHoldCase> {};
+
+// A braked wheel at rest grips statically up to its friction limit: the slip curve alone would let
+// the body creep down at the speed where its viscous grip balances the slope.
+TEST_P(WheelBrakeHoldTest, BrakedWheelsHoldTheBodyOnASlopeWhileTheBrakeCanTakeTheLoad) {
+    const BrakeHoldCase& c = GetParam();
+    Steps(50);
+    TiltGravity(15.0f);
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        wheels[i]->brakeTorque = c.brakeTorque[i];
+    }
+    Steps(100);
+    const Vector3 settled = body->position();
+    float lowestRpm = 0.0f;
+    for (int i = 0; i < 500; ++i) {
+        Steps(1);
+        for (std::size_t w = 0; w < wheels.size(); ++w) {
+            if (c.brakeTorque[w] > 0.0f) {
+                lowestRpm = std::min(lowestRpm, wheels[w]->rpm());
+                // Rolling down the slope turns a braked wheel backwards; nothing may turn it forwards.
+                ASSERT_LE(wheels[w]->rpm(), 0.0f);
+            }
+        }
+    }
+    const float moved = (body->position() - settled).magnitude();
+    if (c.holds) {
+        EXPECT_LT(moved, 0.005f);
+        EXPECT_EQ(lowestRpm, 0.0f);
+    } else {
+        EXPECT_GT(moved, 1.0f);
+        EXPECT_LT(lowestRpm, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slope, WheelBrakeHoldTest,
+    ::testing::Values(BrakeHoldCase{"AllFour", {3000.0f, 3000.0f, 3000.0f, 3000.0f}, true},
+                      BrakeHoldCase{"RearsOnly", {0.0f, 0.0f, 3000.0f, 3000.0f}, true},
+                      // 1000 kg on 15 degrees pulls 2540 N; two wheels of 0.35 m need 444 N·m each.
+                      BrakeHoldCase{"RearsTooWeak", {0.0f, 0.0f, 300.0f, 300.0f}, false}),
+    [](const ::testing::TestParamInfo<BrakeHoldCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace engine::test
