@@ -53,14 +53,17 @@ float SteeringHelper(CarController& car, float dtSec) {
     const engine::Vector3 velocity = car.Rigid ? car.Rigid->velocity() : engine::Vector3{};
     float target = 0.0f;
     if (const auto angle = Steering::HelperAngle(heading, velocity)) {
+        // Faded in over the first few km/h, so that a car rolling to a stop keeps its heading.
+        const float fade = Steering::HelperSpeedFade(velocity.magnitude() * 3.6f);
         car.steeringHelperAngle = *angle;
         if (car.predictiveSteeringHelper && car.Rigid) {
             const float lookAhead =
                 car.AIController ? car.aiSteeringPredictionTime : SettingsController::SteeringHelperScaled();
             const float yawRate = engine::Vector3::Dot(car.Rigid->angularVelocity(), car.transform().up());
-            car.steeringHelperAngle = Steering::PredictedHelperAngle(heading, velocity, yawRate, lookAhead);
+            car.steeringHelperAngle =
+                Steering::PredictedHelperAngle(heading, velocity, yawRate, lookAhead * fade);
         }
-        target = 1.0f;
+        target = fade;
     } else if (Steering::MovingBackwards(heading, velocity)) {
         car.steerAngle = car.steerHAngle;
     }

@@ -7,6 +7,7 @@ namespace zephrin {
 using engine::Quaternion;
 using engine::Vector3;
 using engine::Mathf::Clamp;
+using engine::Mathf::Clamp01;
 using engine::Mathf::Max;
 using engine::Mathf::MoveTowards;
 
@@ -27,6 +28,11 @@ std::pair<float, float> Steering::FrontWheelAngles(float steer, float ackermann,
 
 float Steering::HelperBlendStep(float blend, float target, float dtSec) {
     return MoveTowards(blend, target, 5.0f * dtSec);
+}
+
+float Steering::HelperSpeedFade(float speedKmh) {
+    const float t = Clamp01((speedKmh - kHelperFadeStartKmh) / (kHelperFadeFullKmh - kHelperFadeStartKmh));
+    return t * t * (3.0f - 2.0f * t);
 }
 
 bool Steering::MovingBackwards(Vector3 heading, Vector3 velocity) {

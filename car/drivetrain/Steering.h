@@ -43,8 +43,16 @@ class Steering {
 public:
     /// (left, right) front angles for the steer u: the inner wheel gets u, the outer u x ackermann.
     static std::pair<float, float> FrontWheelAngles(float steer, float ackermann, float steerLimit);
+    /// Speed, km/h, below which the steering helper stays out: the velocity of a car that has all but
+    /// stopped points anywhere, and the helper would swing the front wheels after it.
+    static constexpr float kHelperFadeStartKmh = 1.0f;
+    /// Speed, km/h, from which the helper and its prediction act in full.
+    static constexpr float kHelperFadeFullKmh = 6.0f;
+
     /// The helper fade moves at 5 per second.
     static float HelperBlendStep(float blend, float target, float dtSec);
+    /// 0..1: how much of the helper (its blend target and its look-ahead) acts at this speed.
+    static float HelperSpeedFade(float speedKmh);
     /// Heading-to-velocity angle about world up for a car moving forwards (velocity not more than
     /// about 104 degrees off the heading); nothing when it is still or moving backwards.
     static std::optional<float> HelperAngle(engine::Vector3 heading, engine::Vector3 velocity);
