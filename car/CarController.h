@@ -352,8 +352,14 @@ public:
     /// Dents every deformable mesh at the contacts; `impulse` is the collision's direction and size.
     void DeformMeshes(const std::vector<engine::ContactPoint>& contacts, engine::Vector3 impulse);
     void UpdateChassisLean();
+    /// Places the hands for this IK update: relaxed off the wheel in a hard turn, the lever hand on
+    /// the handbrake or the gear lever while it is used. Runs as driverIK's pre-update call.
     void UpdateDriverHands();
-    /// Freezes the driver's pose after a short delay.
+    /// Registers UpdateDriverHands with driverIK, once however often it is called.
+    void InstallDriverHands();
+    /// Unregisters it and puts both hands back on their default targets.
+    void RemoveDriverHands();
+    /// Freezes the driver's pose (animator and IK off) 4 s later, at the end of that frame.
     void FreezeDriverIkDelayed();
     void PauseAudio();
     void ResumeAudio();

@@ -1,5 +1,6 @@
 // Creation, first frame and engine start of a car.
 #include "car/CarController.h"
+#include "car/DriverIkSolver.h"
 
 #include "core/components/KeyboardDriveInput.h"
 #include "core/messages/DataRouter.h"
@@ -150,8 +151,15 @@ void CarController::CacheWheelCompanions() {
 
 void CarController::CaptureDriverHands() {
     // The driver's IK rig arrives with the driver model; without one there is nothing to capture.
-    if (driverIK && isActiveAndEnabled()) {
-        UpdateDriverHands();
+    if (!driverIK) {
+        return;
+    }
+    leftHandEffector = driverIK->leftHandEffector;
+    rightHandEffector = driverIK->rightHandEffector;
+    leftHandDefaultTarget = leftHandEffector ? leftHandEffector->target : engine::Ref<engine::Transform>{};
+    rightHandDefaultTarget = rightHandEffector ? rightHandEffector->target : engine::Ref<engine::Transform>{};
+    if (isActiveAndEnabled()) {
+        InstallDriverHands();
     }
 }
 

@@ -109,9 +109,7 @@ void CarController::OnEnable() {
     if (usePhysicalChassisLean) {
         ResetChassisLean(*this);
     }
-    if (driverIK) {
-        UpdateDriverHands();
-    }
+    InstallDriverHands();
 }
 
 void CarController::OnDisable() {
@@ -123,6 +121,7 @@ void CarController::OnDisable() {
         chassisJointSuppressed = chassisJointDetached;
     }
     ResetOnEnableAndDisable();
+    RemoveDriverHands();
     ClearHands(*this);
     ClearClutchMemory(*this);
     chassisLeanPrimed = false;

@@ -56,6 +56,8 @@ struct CarHandsState {
     engine::Quaternion handStartRotation = engine::Quaternion::identity;
     engine::Vector3 handLastPosition;
     engine::Quaternion handLastRotation = engine::Quaternion::identity;
+    /// The hands' registration with driverIK's pre-update calls; 0 when not registered.
+    int32_t driverHandsUpdateId = 0;
 };
 
 }  // namespace zephrin
