@@ -5,6 +5,7 @@
 #include "car/CarCrashDamage.h"
 #include "car/CarSurfaceDamage.h"
 #include "car/templates/CarBodyMesh.h"
+#include "car/templates/CarSoundSet.h"
 #include "car/customization/CustomizationBehaviour.h"
 #include "car/wheels/CCWheelCollider.h"
 #include "core/services/GameLayerNames.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
@@ -228,6 +230,24 @@ void CarTemplateBuilder::ApplySettings(const CarTemplate& data, CarController& c
     car.gearRatio->SetTorqueCurve(data.torqueCurve);
 }
 
+/// The exhaust's antilag flames: short bursts backwards out of the tail pipe, lit by the turbo.
+void AddExhaust(engine::GameObject& root, const CarTemplate& data, CarController& car) {
+    const engine::Vector3 tailPipe =
+        data.bodyCenter + engine::Vector3(0.35f, -0.3f * data.bodySize.y, -0.5f * data.bodySize.z - 0.05f);
+    engine::GameObject& exhaust = Child(root, "ExhaustFlames", tailPipe);
+    exhaust.transform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    auto& flames = exhaust.AddComponent<engine::ParticleSystem>();
+    flames.playOnAwake = false;
+    flames.looping = false;
+    flames.duration = 0.15f;
+    flames.startLifetime = 0.08f;
+    flames.rateOverTime = 120.0f;
+    flames.startSize = 0.25f;
+    flames.startSpeed = 3.0f;
+    flames.startColor = engine::Color(1.0f, 0.55f, 0.15f, 1.0f);
+    car.turbineAntilagEffects = {engine::Ref<engine::ParticleSystem>(&flames)};
+}
+
 /// The painted shell and the rear plate holder, linked for paint, lacquer and plates.
 void AddCustomization(engine::GameObject& root, const CarTemplate& data) {
     engine::GameObject& shell = Child(root, "Shell", data.bodyCenter);
@@ -252,7 +272,12 @@ engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
     root.AddComponent<CarCrashDamage>().settings = CarCrashSettings::Load();
     AddBodyPanels(root, data, car);
     AddCustomization(root, data);
+    AddExhaust(root, data, car);
     ApplySettings(data, car);
+    // Before the car is created, so its audio sources start with their clips.
+    if (const std::optional<CarSoundSet> sounds = CarSoundSet::Load(data.key)) {
+        sounds->ApplyTo(car);
+    }
     return root;
 }
 

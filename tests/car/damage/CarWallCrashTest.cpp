@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
@@ -30,6 +31,8 @@ struct WallHit {
     /// Deepest dent of the body, m.
     float dent = 0.0f;
     int marks = 0;
+    bool smoking = false;
+    bool crashSounds = false;
 };
 
 /// A packaged car, armed in a running race, sent at `kmh` head-on into a concrete wall 4 m ahead.
@@ -54,6 +57,8 @@ WallHit HitTheWall(const std::string& key, float kmh) {
     }
     WallHit hit;
     hit.wrecked = car.CrashDamage()->IsWrecked();
+    hit.smoking = car.CrashDamage()->smoke && car.CrashDamage()->smoke->isPlaying();
+    hit.crashSounds = !car.crashClips.empty();
     for (std::size_t i = 0; i < car.deformableMeshFilters.size(); ++i) {
         const std::vector<Vector3>& now = car.deformableMeshFilters[i]->sharedMesh->vertices();
         const std::vector<Vector3>& rest = *car.deformableMeshRecords[i].meshVerts;
@@ -74,7 +79,10 @@ TEST(CarWallCrash, EveryPackagedCarDentsAt50AndWrecksAt120) {
         EXPECT_GT(slow.dent, 0.005f) << key << " at 50 km/h";
         EXPECT_GE(slow.marks, 1) << key << " at 50 km/h";
         const WallHit fast = HitTheWall(key, 120.0f);
+        EXPECT_FALSE(slow.smoking) << key << " at 50 km/h";
         EXPECT_TRUE(fast.wrecked) << key << " at 120 km/h";
+        EXPECT_TRUE(fast.smoking) << key << " at 120 km/h";
+        EXPECT_TRUE(fast.crashSounds) << key;
         EXPECT_GT(fast.dent, slow.dent) << key;
     }
 }

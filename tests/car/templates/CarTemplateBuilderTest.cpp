@@ -6,6 +6,7 @@
 #include "core/messages/DataRouter.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/TestWorld.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 namespace zephrin {
 namespace {
@@ -108,6 +110,28 @@ TEST_F(CarTemplateBuilderTest, WithoutTheWheelShaderTheRimsStillGetAMaterial) {
     ASSERT_NE(rim.sharedMaterial(), nullptr);
     EXPECT_EQ(rim.sharedMaterial()->name, CarTemplateBuilder::kRimShaderName);
     EXPECT_EQ(rim.sharedMaterial()->passCount(), 0);
+}
+
+// Each packaged car is built with its own engine loops, the shared crash clips and the turbo's
+// exhaust flames, so a spawned car sounds and pops without any further set-up.
+TEST_F(CarTemplateBuilderTest, EachPackagedCarCarriesItsSoundsAndItsExhaustFlames) {
+    for (const auto& [key, engineLoop] : {std::pair{"Kestrel", "kestrel_engine_on_loop"},
+                                         std::pair{"Boreas", "boreas_engine_on_loop"},
+                                         std::pair{"Monarch", "monarch_engine_on_loop"}}) {
+        engine::GameObject& object = CarTemplateBuilder::BuildTemplate(CarTemplate::Load(key).value_or(CarTemplate{}));
+        const CarController& car = *object.GetComponent<CarController>();
+        ASSERT_TRUE(car.engineClipOn) << key;
+        EXPECT_EQ(car.engineClipOn->name, engineLoop) << key;
+        EXPECT_TRUE(car.engineClipOff) << key;
+        EXPECT_FALSE(car.crashClips.empty()) << key;
+        EXPECT_FALSE(car.popcornClips.empty()) << key;
+        EXPECT_TRUE(car.wheelHitForceClip) << key;
+        ASSERT_EQ(car.turbineAntilagEffects.size(), 1u) << key;
+        const engine::ParticleSystem* flames = car.turbineAntilagEffects.front().Get();
+        ASSERT_NE(flames, nullptr) << key;
+        EXPECT_FALSE(flames->playOnAwake) << key;
+        EXPECT_LT(flames->transform().localPosition().z, 0.0f) << "behind the car: " << key;
+    }
 }
 
 }  // namespace
