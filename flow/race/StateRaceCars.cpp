@@ -443,7 +443,7 @@ engine::Task StateRace::CreateReplayPlayerCar(engine::Vector3 position, engine::
     if (car == nullptr) {
         co_return;
     }
-    car->SetupWheelHitSounds();
+    car->SetupWheelHitSounds(race_detail::WheelHitSounds(*context));
     if (!SettingsController::Sound()) {
         car->PauseAudio();
     }

@@ -64,6 +64,10 @@ std::shared_ptr<Skidmarks> SharedSkidmarks(const GameContext& context) {
     return std::shared_ptr<Skidmarks>(std::shared_ptr<Skidmarks>{}, context.Skidmarks.Get());
 }
 
+std::shared_ptr<WheelHitForceSound> WheelHitSounds(const GameContext& context) {
+    return context.CarSettings ? std::make_shared<WheelHitForceSound>(context.CarSettings->wheelHitForceSound) : nullptr;
+}
+
 engine::Ref<CarController> TemplateOf(const GameContext& context, const CarData& record) {
     const auto found = context.CarTemplates.find(record.TemplateName);
     return found != context.CarTemplates.end() ? found->second : engine::Ref<CarController>{};
@@ -208,8 +212,8 @@ void InstallRaceTire(GameContext& context, bool special, bool tutorialCar) {
 }
 
 // Step 2: sounds, controls and the idle state before the intro.
-void DressPlayerCar(CarController& car) {
-    car.SetupWheelHitSounds();
+void DressPlayerCar(const GameContext& context, CarController& car) {
+    car.SetupWheelHitSounds(WheelHitSounds(context));
     if (!SettingsController::Sound()) {
         car.PauseAudio();
     }
@@ -288,7 +292,7 @@ engine::Task StateRace::InstantiatePlayer() {
     if (!context->PlayerCar) {
         co_return;
     }
-    DressPlayerCar(*context->PlayerCar);
+    DressPlayerCar(*context, *context->PlayerCar);
     co_await engine::NextFrame{};
 
     if (!context->PlayerCar) {

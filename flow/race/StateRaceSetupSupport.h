@@ -16,6 +16,7 @@ class CarController;
 class CarData;
 class GameContext;
 class Skidmarks;
+class WheelHitForceSound;
 
 namespace race_detail {
 
@@ -23,6 +24,8 @@ namespace race_detail {
 TireCurveLists ContextTireCurves(const GameContext& context);
 /// The scene's skid-mark renderer as the car holds it (owning nothing).
 std::shared_ptr<Skidmarks> SharedSkidmarks(const GameContext& context);
+/// The suspension-hit sound settings of the player's car; none without car settings.
+std::shared_ptr<WheelHitForceSound> WheelHitSounds(const GameContext& context);
 /// The car template registered under the record's template name; empty when there is none.
 engine::Ref<CarController> TemplateOf(const GameContext& context, const CarData& record);
 /// A live copy of the template at the pose; null for an empty template.

@@ -1,5 +1,6 @@
 #include "flow/startup/CoreWiring.h"
 
+#include "car/CarEffectsReplay.h"
 #include "car/CarRaceView.h"
 #include "core/common/ProgressIntStore.h"
 #include "core/components/UserSettingsView.h"
@@ -18,6 +19,9 @@ void WireCoreToData() {
 
 void WireCarToRace() {
     CarRaceView::Install(&StateRace::IsActive, &StateRace::IsPlayerOrOpponentCar, &ReplaySoundEvents::IsPlayingBack);
+    // The car's sparks go to the replay's effect stream, and stay off while a replay plays its own.
+    CarEffectsReplay::Install(&ReplaySoundEvents::IsPlayingBack, &ReplaySoundEvents::RecordParticles,
+                              &ReplaySoundEvents::RecordCollisionEffect);
 }
 
 }  // namespace zephrin

@@ -8,7 +8,8 @@ namespace zephrin {
 void WireCoreToData();
 
 /// Fills in what the car's damage asks of the race and the replays: whether the race runs, which cars
-/// take the player's crash thresholds and whether a replay plays its effects back.
+/// take the player's crash thresholds, whether a replay plays its effects back, and where the car's sparks
+/// are recorded.
 void WireCarToRace();
 
 }  // namespace zephrin

@@ -1,6 +1,7 @@
 #include "RaceLoadingFixture.h"
 
 #include "car/tires/TiresManager.h"
+#include "data/settings_records/DesignerSettings.h"
 #include "data/gamedata/OpponentRecords.h"
 #include "engine/level/FloatingOrigin.h"
 #include "engine/level/LevelSegment.h"
@@ -89,6 +90,26 @@ TEST_F(RaceSetupTest, PlayerCarWaitsAtTheSpawnPositionKinematicAndWithoutControl
     EXPECT_TRUE(car.Rigid->isKinematic());
     EXPECT_FALSE(car.canControl);
     EXPECT_FALSE(car.enabled());
+}
+
+// The player's suspension thumps take the designer's settings; without car settings the car keeps
+// its sources silent rather than reading settings that are not there.
+TEST_F(RaceSetupTest, PlayerCarTakesTheDesignersWheelHitSoundSettings) {
+    context.RaceType = RaceType::FreeRideGMTest;
+    if (!context.CarSettings) {
+        context.CarSettings = std::make_shared<CarSettings>();
+    }
+    context.CarSettings->wheelHitForceSound.forceSettings.maxVolumeForce = 12345.0f;
+    CreatePlayer();
+    ASSERT_TRUE(context.PlayerCar);
+    ASSERT_TRUE(context.PlayerCar->wheelHitForceSound);
+    EXPECT_EQ(context.PlayerCar->wheelHitForceSound->forceSettings.maxVolumeForce, 12345.0f);
+    EXPECT_EQ(context.PlayerCar->wheelHitSources.size(), context.PlayerCar->allWheels.size());
+
+    context.CarSettings = nullptr;
+    CreatePlayer();
+    ASSERT_TRUE(context.PlayerCar);
+    EXPECT_FALSE(context.PlayerCar->wheelHitForceSound);
 }
 
 // The origin follows the newest player car; every car still in the world moves with a shift, once.
