@@ -1,7 +1,8 @@
 // Handling of each packaged car on a long flat test road, driven through the on-screen controls as a
 // player would: 0-100 km/h time, top speed (with the engine speed it settles at), 100-0 km/h braking
 // distance, and the cost of one fixed step of one car, also with its damage at work (a dented body easing
-// back in a running race) and of one dent of the body. A reference car made of Bullet's own raycast
+// back in a running race), with its sounds and effects, with all of these at once, and of one dent of
+// the body. A reference car made of Bullet's own raycast
 // vehicle, of the same mass on the same kind of road, gives the step cost a scale.
 
 #include "car/CarController.h"
@@ -121,14 +122,8 @@ void BM_CarBodyDent(benchmark::State& state) {
 }
 BENCHMARK(BM_CarBodyDent);
 
-// The same step with the car's sounds and effects at work: every loop has a clip, each wheel has its
-// smoke, sand and snow, skid marks are laid, and the car slides on the handbrake with the wheel
-// drive at full throttle, so the skid loops, smoke and marks all run.
-void BM_CarFixedStepWithAudioAndEffects(benchmark::State& state) {
-    const char* key = kCars[state.range(0)];
-    state.SetLabel(key);
-    Scene scene(key);
-    CarController& car = scene.run.car();
+/// Gives the car a clip for every loop and smoke, sand and snow for each wheel, and lays its skid marks.
+zephrin::Skidmarks& GiveSoundsAndEffects(CarController& car) {
     const auto clip = [](const char* name) { return engine::AudioClip::Create(name, 2.0f); };
     car.SetEngineClips(clip("EngineOn"), clip("EngineOff"));
     car.SetTransmissionWhineClip(clip("Whine"));
@@ -150,11 +145,28 @@ void BM_CarFixedStepWithAudioAndEffects(benchmark::State& state) {
     engine::GameObject& marksObject = engine::GameObject::Create("Skidmarks");
     auto& marks = marksObject.AddComponent<zephrin::Skidmarks>();
     car.SetSkidmarks(std::shared_ptr<zephrin::Skidmarks>(std::shared_ptr<zephrin::Skidmarks>{}, &marks));
+    return marks;
+}
+
+/// Full throttle for 3 s, then a slide on the handbrake with the wheel turned, so that the skid
+/// loops, smoke and marks all run.
+void StartSliding(Scene& scene) {
+    CarController& car = scene.run.car();
     car.ctrAcceleration = 1.0f;
     scene.world.Frame(150);
     car.ctrHandbrake = 1.0f;
     car.ctrSteeringWheel = 0.5f;
     scene.world.Frame(10);
+}
+
+// The same step with the car's sounds and effects at work.
+void BM_CarFixedStepWithAudioAndEffects(benchmark::State& state) {
+    const char* key = kCars[state.range(0)];
+    state.SetLabel(key);
+    Scene scene(key);
+    CarController& car = scene.run.car();
+    const zephrin::Skidmarks& marks = GiveSoundsAndEffects(car);
+    StartSliding(scene);
     for (auto _ : state) {
         scene.world.FixedStep();
     }
@@ -163,6 +175,33 @@ void BM_CarFixedStepWithAudioAndEffects(benchmark::State& state) {
     benchmark::DoNotOptimize(car.Rigid->position());
 }
 BENCHMARK(BM_CarFixedStepWithAudioAndEffects)->DenseRange(0, 2);
+
+// The whole car at once, beside the bare step above and Bullet's vehicle below: one frame (fixed step
+// and frame update) of a sliding car in a running race with its sounds, smoke, skid marks and
+// dented body easing back all at work.
+void BM_CarFrameWithAudioEffectsAndDamage(benchmark::State& state) {
+    const char* key = kCars[state.range(0)];
+    state.SetLabel(key);
+    zephrin::CarRaceView::Install([] { return true; }, nullptr, nullptr);
+    Scene scene(key);
+    CarController& car = scene.run.car();
+    const zephrin::Skidmarks& marks = GiveSoundsAndEffects(car);
+    StartSliding(scene);
+    for (int hit = 0; hit < 10; ++hit) {
+        DentTheSide(car);
+    }
+    car.repairSpeed = 1e-3f;
+    car.repairNow = true;
+    scene.world.Frame();
+    for (auto _ : state) {
+        scene.world.Frame();
+    }
+    state.counters["smoke_slip"] = car.smokeSlipSmoothed;
+    state.counters["skid_marks"] = marks.markCount();
+    benchmark::DoNotOptimize(car.Rigid->position());
+    zephrin::CarRaceView::Install(nullptr, nullptr, nullptr);
+}
+BENCHMARK(BM_CarFrameWithAudioEffectsAndDamage)->DenseRange(0, 2);
 
 // Bullet's raycast vehicle of a Kestrel's mass and wheel places on a flat triangle road.
 void BM_BulletRaycastVehicleReference(benchmark::State& state) {
