@@ -101,6 +101,15 @@ const MenuKind* FindMenuKind(RaceType type) {
     return nullptr;
 }
 
+// The car a race was driven with: "; car 190 power, 212 km/h top speed, PaintWhite".
+std::string CarFigures(const SessionRace& race) {
+    if (race.carPower == 0 && race.carTopSpeedKmh == 0.0f) {
+        return {};
+    }
+    return engine::Format("; car {0} power, {1} km/h top speed{2}", race.carPower, std::round(race.carTopSpeedKmh),
+                          race.carPaint.empty() ? std::string() : ", " + race.carPaint);
+}
+
 double RealSeconds() {
     using Clock = std::chrono::steady_clock;
     static const Clock::time_point start = Clock::now();
@@ -284,6 +293,9 @@ SessionSummary HeadlessSession::Play() {
     bool ok = summary_.failure.empty() && PlayTutorialIfStarted();
     for (std::size_t i = 0; ok && i < options_.races.size(); ++i) {
         ok = PlayRace(options_.races[i], i < options_.raceLevels.size() ? options_.raceLevels[i] : std::string());
+        if (ok && options_.shopBetweenRaces && i + 1 < options_.races.size()) {
+            ok = ShopInGarage(summary_.races.back());
+        }
     }
     if (ok && options_.firstEvent) {
         ok = PlayFirstEvent();
@@ -485,6 +497,7 @@ bool HeadlessSession::DriveRace(SessionRace& race) {
                StateRace::PlayerDistance() >= options_.driveMetres;
     };
     bool ghostReported = false;
+    ReadPlayerCar(race);
     while (race.playSeconds < playFor && !ended() && !farEnough()) {
         if (engine::Time::unscaledTime() - start > limit) {
             return Fail("the race's play state did not run");
@@ -668,6 +681,7 @@ std::string HeadlessSession::RaceLine(const SessionRace& race) {
     }
     line += engine::Format("; traffic at the end {0} on the road, {1} pooled, {2} astray", race.trafficLive,
                            race.trafficPooled, race.trafficAstray);
+    line += CarFigures(race);
     return line;
 }
 
@@ -709,6 +723,13 @@ std::string HeadlessSession::SummaryLine(const SessionSummary& summary) {
                                RaceTypeName(race.type), race.level, std::round(race.playSeconds * 10.0) / 10.0,
                                race.distanceM, race.result.empty() ? std::string() : race.result + " ",
                                race.rewardSilver, race.rewardGold, std::round(race.backInGarageAt * 10.0) / 10.0);
+        line += CarFigures(race);
+        if (!race.bought.empty()) {
+            line += ", then bought";
+            for (const std::string& key : race.bought) {
+                line += " " + key;
+            }
+        }
     }
     const int32_t silver = summary.races.empty() ? summary.silverAtStart : summary.races.back().silver;
     const int32_t gold = summary.races.empty() ? summary.goldAtStart : summary.races.back().gold;
@@ -771,6 +792,10 @@ bool TakeSessionOptions(std::vector<std::string_view>& args, SessionOptions& opt
     std::vector<std::string_view> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "--shop") {
+            options.shopBetweenRaces = true;
+            continue;
+        }
         if (arg != "--race" && arg != "--drive-seconds" && arg != "--seed" && arg != "--camera-trace") {
             rest.push_back(arg);
             continue;
@@ -830,6 +855,8 @@ std::string SessionUsage() {
            "  --drive-seconds S      game seconds of play in a free ride (default 60); a race with a finish\n"
            "                         is driven until it ends by its rule\n"
            "  --seed N               seed of the game's randomness (default 1801)\n"
+           "  --shop                 between races the player buys the car's next engine and another paint\n"
+           "                         with the balance; the next race is driven with them\n"
            "  --camera-trace FILE    write the main camera's rig, position, rotation and field of view of\n"
            "                         every frame to FILE (CSV), with the cuts the camera sequences make\n";
 }

@@ -55,6 +55,9 @@ struct SessionOptions {
     bool print = true;
     /// Told about each race in play; may be null.
     class SessionHooks* hooks = nullptr;
+    /// After each race but the last the player shops in the garage: buys the car's next engine and
+    /// another paint with the balance, and drives the next race with them (`--shop`).
+    bool shopBetweenRaces = false;
 };
 
 /// What one race of the session did.
@@ -108,6 +111,16 @@ struct SessionRace {
     bool replayGhost = false;
     /// For a race of the events screen, its event once the race was left (see EventLine).
     std::string event;
+    /// The player's car as play began: its peak power, the top speed of its highest gear (km/h) and
+    /// the material of its body paint.
+    int32_t carPower = 0;
+    float carTopSpeedKmh = 0.0f;
+    std::string carPaint;
+    /// What the player bought in the garage after this race (item keys, in order) and the balances
+    /// left; empty and 0 when the player did not shop.
+    std::vector<std::string> bought;
+    int32_t silverAfterShop = 0;
+    int32_t goldAfterShop = 0;
 };
 
 /// What a tool built on the session (the AI sandbox) is told while a race is played.
@@ -201,6 +214,11 @@ private:
     bool PlayEventCard(const std::function<std::shared_ptr<AEvent>()>& choose, std::string_view what);
     bool PlayChosenRace(SessionRace& race, std::size_t from);
     bool DriveRace(SessionRace& race);
+    /// Notes the player's car of the race in play (power, top speed, paint).
+    static void ReadPlayerCar(SessionRace& race);
+    /// From the idle garage: the tuning screen buys the car's next engine the balance pays for, the
+    /// customization screen another paint, and the garage is idle again.
+    bool ShopInGarage(SessionRace& race);
     void ReadOutcome(SessionRace& race) const;
     static void CountTraffic(SessionRace& race);
     /// The player's place among the race's AI opponents and their distances from it.
@@ -244,7 +262,7 @@ private:
     RaceType raceType_ = RaceType::FreeRide;
 };
 
-/// Takes --race, --drive-seconds, --seed and --camera-trace (with their values) out of `args`, leaving the rest;
+/// Takes --race, --drive-seconds, --seed and --camera-trace (with their values) and --shop out of `args`, leaving the rest;
 /// false with `error` set for a missing or bad value. `--race list` sets `listRaces`.
 bool TakeSessionOptions(std::vector<std::string_view>& args, SessionOptions& options, bool& listRaces,
                         std::string& error);

@@ -33,6 +33,10 @@ bool StateTrail::IsTrailed(std::string_view name) {
     if (StartsWith(name, "Race") && (EndsWith(name, "Result") || EndsWith(name, "RewardCalculated"))) {
         return true;
     }
+    // The till's answers: what was bought, charged or refused.
+    if (StartsWith(name, "CurrencyPurchaseService_")) {
+        return true;
+    }
     for (std::string_view milestone : kMilestones) {
         if (name == milestone) {
             return true;

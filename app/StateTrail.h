@@ -20,8 +20,8 @@ struct TrailEntry {
 };
 
 /// Listens to every state announcement of the game ("..._Activated", "..._Deactivated") and the
-/// few session milestones (start-up finished, race results and rewards, the tutorial's control
-/// request), in the order the hub delivers them. Unsubscribes when destroyed.
+/// few session milestones (start-up finished, race results and rewards, the till's answers, the
+/// tutorial's control request), in the order the hub delivers them. Unsubscribes when destroyed.
 class StateTrail {
 public:
     StateTrail();

@@ -4,6 +4,7 @@
 #include "camera/blur/WheelGeometryBlurCamera.h"
 #include "data/prefs/CryptoPlayerPrefs.h"
 #include "engine/input/Input.h"
+#include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderRecord.h"
@@ -300,6 +301,48 @@ TEST_F(HeadlessSessionRun, ARaceFrameDrawsTheSpinningWheelsThroughTheWheelBlur) 
     EXPECT_GE(camera.mostBlurDraws, 4 * 3);
 }
 
+// Between two free rides the player buys the car's next engine and another paint with the balance
+// the first ride left: the second ride's car has the stronger engine (more power, a higher top speed)
+// and the new paint, and the till charged exactly their prices.
+TEST_F(HeadlessSessionRun, TheNextRaceDrivesTheEngineAndPaintBoughtAfterTheLastOne) {
+    CryptoPlayerPrefs::SetInt("launchCountKey", 1);
+    SessionOptions options = Options({RaceType::FreeRide, RaceType::FreeRide});
+    options.shopBetweenRaces = true;
+    options.watchReplay = false;
+    HeadlessSession session(options);
+    const SessionSummary summary = session.Run();
+    ASSERT_TRUE(summary.ok) << summary.failure;
+    EXPECT_EQ(summary.errorsLogged, 0u) << HeadlessSession::SummaryLine(summary);
+    ASSERT_EQ(summary.races.size(), 2u);
+    const SessionRace& first = summary.races[0];
+    const SessionRace& second = summary.races[1];
+    EXPECT_EQ(first.bought, (std::vector<std::string>{"KestrelEngineSport", "CarKestrelPaintRed"}));
+    EXPECT_TRUE(second.bought.empty()) << "no shopping after the last race";
+    EXPECT_EQ(first.silverAfterShop, first.silver - 12000 - 1500);
+    EXPECT_EQ(second.silver, first.silverAfterShop + second.rewardSilver);
+
+    EXPECT_GT(first.carPower, 0);
+    EXPECT_GT(second.carPower, first.carPower);
+    EXPECT_GT(second.carTopSpeedKmh, first.carTopSpeedKmh);
+    EXPECT_EQ(first.carPaint, "PaintWhite");
+    EXPECT_EQ(second.carPaint, "PaintRed");
+
+    // The purchases went through the screens: the tuning screen, the engine bought and charged, then
+    // the customization screen and the paint, and back to the idle garage before the next race.
+    const std::vector<std::string> shop = {
+        "StateMenuIdle_Activated",         "StateMenuTuningEngine_Activated",
+        "CurrencyPurchaseService_EngineBought", "CurrencyPurchaseService_Charged",
+        "StateMenuCustomization_Activated", "CurrencyPurchaseService_CustomizationItemBought",
+        "StateMenuIdle_Activated",         "StateMenuSelectRace_Activated",
+        "StateRace_Activated",             "StateMenuIdle_Activated",
+    };
+    EXPECT_EQ(Only(session.trail(), shop, IndexOf(session.trail(), "StateRace_Deactivated")), shop);
+    // The summary tells the two cars apart.
+    const std::string line = HeadlessSession::SummaryLine(summary);
+    EXPECT_NE(line.find(engine::Format("car {0} power", second.carPower)), std::string::npos) << line;
+    EXPECT_NE(line.find("then bought KestrelEngineSport CarKestrelPaintRed"), std::string::npos) << line;
+}
+
 // The last "balance S silver, G gold" of a session's printed summary; (-1, -1) when there is none.
 std::pair<int, int> PrintedBalance(const std::filesystem::path& output) {
     std::ifstream in(output);
@@ -459,6 +502,7 @@ TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
         {{"--race", "Drag"}, false, {}, false},
         {{"--race", "FreeRide,"}, true, {RaceType::FreeRide}, false},
         {{"--drive-seconds", "-1"}, false, {}, false},
+        {{"--shop", "--race", "FreeRide,TimeRace"}, true, {RaceType::FreeRide, RaceType::TimeRace}, false},
     };
     for (const Case& c : cases) {
         std::vector<std::string_view> args = c.args;
@@ -470,6 +514,7 @@ TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
         if (ok) {
             EXPECT_EQ(options.races, c.races);
             EXPECT_EQ(options.firstEvent, c.args.size() > 1 && c.args[1].find("event") != std::string_view::npos);
+            EXPECT_EQ(options.shopBetweenRaces, !c.args.empty() && c.args.front() == "--shop");
             EXPECT_EQ(list, c.list);
             EXPECT_TRUE(args.empty());
         } else {
