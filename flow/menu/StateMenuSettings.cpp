@@ -4,25 +4,23 @@
 
 namespace zephrin {
 
-namespace {
-constexpr const char* kStandInText = "the settings screen is not built yet";
-}  // namespace
-
-engine::Task StateMenuSettings::Initialize() {
-    MenuHandlers::LogStandInOnce(loggedStandIn_, "StateMenuSettings", kStandInText);
-    co_await engine::NextFrame{};
-}
+engine::Task StateMenuSettings::Initialize() { co_await engine::NextFrame{}; }
 
 std::vector<MenuHandler> StateMenuSettings::Handlers() {
     using Nav = MenuNavigation<StateMenuSettings>;
     return {
+        {DataType::UI_Menu_CarShop, ObserverCallback::Bind<&Nav::ToCarShop>()},
+        // The settings button toggles the screen: pressed here, it closes it.
         {DataType::UI_Menu_Settings, ObserverCallback::Bind<&Nav::ToIdle>()},
+        {DataType::UI_Menu_Tuning, ObserverCallback::Bind<&Nav::ToTuningEngine>()},
+        {DataType::UI_Menu_GlobalMap, ObserverCallback::Bind<&Nav::ToGlobalMap>()},
+        {DataType::UI_Menu_Customization, ObserverCallback::Bind<&Nav::ToCustomization>()},
+        {DataType::UI_Menu_Tire, ObserverCallback::Bind<&Nav::ToTire>()},
         {DataType::UI_Menu_Bottom_Back, ObserverCallback::Bind<&Nav::ToIdle>()},
     };
 }
 
 void StateMenuSettings::Activate() {
-    MenuHandlers::LogStandInOnce(loggedStandIn_, "StateMenuSettings", kStandInText);
     active_ = true;
     MenuHandlers::SubscribeAll(Handlers());
     MenuHandlers::Announce(DataType::StateMenuSettings_Activated);
@@ -41,7 +39,6 @@ bool StateMenuSettings::IsActive() { return active_; }
 
 void StateMenuSettings::ResetForTests() {
     active_ = false;
-    loggedStandIn_ = false;
 }
 
 }  // namespace zephrin

@@ -8,8 +8,9 @@
 
 namespace zephrin {
 
-/// Stand-in screen state: announces itself, logs that its screen is not built yet, and goes back
-/// to the hub (StateMenuIdle) on its back message.
+/// The settings screen's state. The settings panels and SettingsController read and write the
+/// settings themselves; this state only leaves for the screen the player asks for: the tab buttons,
+/// the map, the tire screen (which comes back here), and back or the settings button again to the hub.
 class StateMenuSettings {
 public:
     static constexpr MenuStateId kId = MenuStateId::Settings;
@@ -30,7 +31,6 @@ private:
     static std::vector<MenuHandler> Handlers();
 
     static inline bool active_ = false;
-    static inline bool loggedStandIn_ = false;
 };
 
 }  // namespace zephrin

@@ -40,6 +40,8 @@ TEST_F(MenuTransitions, EachScreenMessageLeavesTheStateAndEntersItsTargetWithinT
     const std::string chooserOff = Off("StateMenuSelectRace");
     const std::string tandemOff = Off("StateMenuSelectRaceTandem");
     const std::string tireOff = Off("StateMenuTire");
+    const auto settings = [] { StateMenuSettings::Activate(); };
+    const std::string settingsOff = Off("StateMenuSettings");
     const std::vector<Transition> table = {
         // The hub.
         {"Idle", idle, DataType::UI_Menu_GlobalMap, idleOff + kIntoMap, "GlobalMap"},
@@ -103,8 +105,18 @@ TEST_F(MenuTransitions, EachScreenMessageLeavesTheStateAndEntersItsTargetWithinT
          Off("StateMenuCarShop") + On("StateMenuIdle"), "Idle"},
         {"CarShop", [] { StateMenuCarShop::Activate(); }, DataType::UI_Menu_CarShop_Back,
          Off("StateMenuCarShop") + On("StateMenuIdle"), "Idle"},
-        {"Settings", [] { StateMenuSettings::Activate(); }, DataType::UI_Menu_Bottom_Back,
-         Off("StateMenuSettings") + On("StateMenuIdle"), "Idle"},
+        // The settings screen: its own button closes it, the map opens from it, the tire screen returns to it.
+        {"Settings", settings, DataType::UI_Menu_Bottom_Back, settingsOff + On("StateMenuIdle"), "Idle"},
+        {"Settings", settings, DataType::UI_Menu_Settings, settingsOff + On("StateMenuIdle"), "Idle"},
+        {"Settings", settings, DataType::UI_Menu_CarShop, settingsOff + On("StateMenuCarShop"), "CarShop"},
+        {"Settings", settings, DataType::UI_Menu_Tuning, settingsOff + On("StateMenuTuningEngine"), "TuningEngine"},
+        {"Settings", settings, DataType::UI_Menu_Customization, settingsOff + On("StateMenuCustomization"),
+         "Customization"},
+        {"Settings", settings, DataType::UI_Menu_GlobalMap, settingsOff + kIntoMap, "GlobalMap"},
+        {"Settings", settings, DataType::UI_Menu_Tire, settingsOff + On("StateMenuTire"), "Tire"},
+        {"Settings", settings, DataType::UI_Menu_Bottom_Panel_Events, "", "Settings"},
+        {"Tire(Settings)", [] { StateMenuTire::Activate(MenuStateId::Settings, false); }, DataType::UI_Menu_Bottom_Back,
+         tireOff + On("StateMenuSettings"), "Settings"},
         {"Customization", [] { StateMenuCustomization::Activate(); }, DataType::UI_Menu_Customization_Back,
          Off("StateMenuCustomization") + On("StateMenuIdle"), "Idle"},
         {"TuningEngine", [] { StateMenuTuningEngine::Activate(); }, DataType::UI_Menu_Tuning_Back,
