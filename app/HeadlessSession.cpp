@@ -300,6 +300,9 @@ SessionSummary HeadlessSession::Play() {
     if (ok && options_.firstEvent) {
         ok = PlayFirstEvent();
     }
+    if (ok && options_.mapTravel) {
+        ok = PlayMapTravel();
+    }
     summary_.ok = ok && summary_.failure.empty();
     summary_.gameSeconds = engine::Time::time();
     summary_.errorsLogged = Log::LinesWritten(engine::LogLevel::Error) - errorsAtStart_;
@@ -339,6 +342,7 @@ bool HeadlessSession::PlayTutorialIfStarted() {
         summary_.goldAtStart = context->PlayerData->Gold();
     }
     ListEvents();
+    ListMap();
     if (!garageOrTutorial || !Heard("StateRace_Activated", 0)) {
         return garageOrTutorial;
     }
@@ -456,7 +460,7 @@ std::string HeadlessSession::EventLine(const AEvent& event) {
 }
 
 // From the level's choice (trail position `from`) through its loading, intro and play back to the garage.
-bool HeadlessSession::PlayChosenRace(SessionRace& race, std::size_t from) {
+bool HeadlessSession::PlayChosenRace(SessionRace& race, std::size_t from, std::string_view backIn) {
     if (!RunUntil([&] { return Heard("StateRaceLoaded_Activated", from) || Heard("StateMenuTire_Activated", from); },
                   options_.stuckSeconds, "the race to load")) {
         return false;
@@ -470,7 +474,7 @@ bool HeadlessSession::PlayChosenRace(SessionRace& race, std::size_t from) {
     }
     const std::size_t raceEnd = trail_.Entries().size();
     if (!DriveRace(race) || !LeaveRace(race) ||
-        !RunUntil([&] { return Heard("StateMenuIdle_Activated", raceEnd); }, options_.stuckSeconds, "the garage")) {
+        !RunUntil([&] { return Heard(backIn, raceEnd); }, options_.stuckSeconds, "the garage")) {
         return false;
     }
     race.backInGarageAt = engine::Time::time();
@@ -762,9 +766,15 @@ bool TakeRaces(std::string_view value, SessionOptions& options, bool& listRaces,
     }
     options.races.clear();
     options.firstEvent = false;
+    options.mapTravel = false;
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
         const std::string_view name = value.substr(0, comma);
+        if (name == "map") {
+            options.mapTravel = true;
+            value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+            continue;
+        }
         if (name == "event") {
             options.firstEvent = true;
             value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
@@ -778,7 +788,7 @@ bool TakeRaces(std::string_view value, SessionOptions& options, bool& listRaces,
         options.races.push_back(*type);
         value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
     }
-    if (options.races.empty() && !options.firstEvent) {
+    if (options.races.empty() && !options.firstEvent && !options.mapTravel) {
         error = "--race needs a race kind";
         return false;
     }
@@ -851,7 +861,9 @@ std::string SessionUsage() {
            kinds +
            "\n"
            "                         Endurance is raced from the events screen, as is 'event': the first\n"
-           "                         event of the screen's list, after the other races\n"
+           "                         event of the screen's list, after the other races; 'map' then opens\n"
+           "                         the global map and drives the travel race along the first road from\n"
+           "                         the player's point to the next point\n"
            "  --drive-seconds S      game seconds of play in a free ride (default 60); a race with a finish\n"
            "                         is driven until it ends by its rule\n"
            "  --seed N               seed of the game's randomness (default 1801)\n"

@@ -39,6 +39,9 @@ struct SessionOptions {
     /// After those races the player opens the events screen and races the list's first event,
     /// whatever its kind (`--race event`).
     bool firstEvent = false;
+    /// Then the player opens the global map, picks the first road from the point it stands on and
+    /// drives that travel race to the next point (`--race map`).
+    bool mapTravel = false;
     /// The player saves the ghost of each single-player race from the end screen.
     bool saveGhosts = true;
     /// From the end screen of the first race that has one, the player watches the replay, seeks
@@ -121,6 +124,12 @@ struct SessionRace {
     std::vector<std::string> bought;
     int32_t silverAfterShop = 0;
     int32_t goldAfterShop = 0;
+    /// For a travel race of the global map: the point it left, the road, the point it headed for,
+    /// and the point the player stood on once the map was back.
+    std::string mapFrom;
+    std::string mapRoad;
+    std::string mapTo;
+    std::string mapAt;
 };
 
 /// What a tool built on the session (the AI sandbox) is told while a race is played.
@@ -151,6 +160,8 @@ struct SessionSummary {
     int32_t goldAtStart = 0;
     /// The events screen's list when the garage first opened, one EventLine each.
     std::vector<std::string> eventsAtStart;
+    /// The player's place on the global map when the garage first opened (see MapLine).
+    std::string mapAtStart;
     std::vector<SessionRace> races;
     int64_t frames = 0;
     double gameSeconds = 0.0;
@@ -198,6 +209,11 @@ public:
     /// One event of the events screen: "2 RACE OpponentRaceHighway1: 1 of 3 attempts, Active, reward 0
     /// silver 0 gold".
     static std::string EventLine(const AEvent& event);
+    /// The player's place on the global map: "PointHarbour, visited PointHarbour PointPier, roads
+    /// RoadHarbourPier".
+    static std::string MapLine();
+    /// A travel race of the map: "PointHarbour -> PointPier by RoadHarbourPier (GM 1.01), now at PointPier".
+    static std::string MapTravelLine(const SessionRace& race);
 
 private:
     enum class Phase { Garage, Race, Done };
@@ -212,7 +228,12 @@ private:
     void ListEvents();
     /// Opens the events screen, then races the event chosen there from the list (none: a failure).
     bool PlayEventCard(const std::function<std::shared_ptr<AEvent>()>& choose, std::string_view what);
-    bool PlayChosenRace(SessionRace& race, std::size_t from);
+    /// Opens the map, chooses the first road from the player's point and drives it to its end.
+    bool PlayMapTravel();
+    /// Notes (and prints) the player's place on the map.
+    void ListMap();
+    /// `backIn` is the state that shows the garage again after the race.
+    bool PlayChosenRace(SessionRace& race, std::size_t from, std::string_view backIn = "StateMenuIdle_Activated");
     bool DriveRace(SessionRace& race);
     /// Notes the player's car of the race in play (power, top speed, paint).
     static void ReadPlayerCar(SessionRace& race);

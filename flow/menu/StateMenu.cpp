@@ -28,6 +28,7 @@
 #include "flow/menu/StateMenuGlobalMap.h"
 #include "flow/menu/StateMenuGlobalMapTransitionIn.h"
 #include "flow/menu/StateMenuGlobalMapTransitionOut.h"
+#include "flow/menu/StateMenuGlobalMapTransitionRace.h"
 #include "flow/menu/StateMenuEvents.h"
 #include "flow/menu/StateMenuIdle.h"
 #include "flow/menu/StateMenuLoading.h"
@@ -265,6 +266,7 @@ void StateMenu::ResetForTests() {
     StateMenuGlobalMapTransitionIn::ResetForTests();
     StateMenuGlobalMap::ResetForTests();
     StateMenuGlobalMapTransitionOut::ResetForTests();
+    StateMenuGlobalMapTransitionRace::ResetForTests();
     context_ = nullptr;
     active_ = false;
 }

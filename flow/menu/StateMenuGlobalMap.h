@@ -7,8 +7,11 @@
 
 namespace zephrin {
 
-/// Stand-in of the global map screen: announces itself (both activation messages), opens the tire
-/// screen on the tire button and leaves through the transition out on its back button.
+/// The global map screen: it waits for the player's choice. The tab buttons and back leave through
+/// the flight out of the map, the tire button opens the tire screen over the frozen map, and the
+/// start button, once a travel race is chosen on the map, leaves through the race flight (or the
+/// tire screen when no tire is left). A delivery that runs out of time while the map is shown is
+/// only relayed.
 class StateMenuGlobalMap {
 public:
     static constexpr MenuStateId kId = MenuStateId::GlobalMap;
@@ -19,15 +22,19 @@ public:
     static void ResetForTests();
 
 private:
-    template <class>
-    friend class MenuNavigation;
-
     static void Deactivate();
-    static void OnBack();
     static std::vector<MenuHandler> Handlers();
+    static void OutTo(void (*next)());
+    static void OutToIdle();
+    static void OutToCarShop();
+    static void OutToSettings();
+    static void OutToTuning();
+    static void OutToCustomization();
+    static void ToTire();
+    static void StartRace();
+    static void RelayDeliveryTimeout();
 
     static inline bool active_ = false;
-    static inline bool loggedStandIn_ = false;
 };
 
 }  // namespace zephrin

@@ -3,15 +3,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "race/globalmap/GlobalMapContainer.h"
+#include "flow/scenes/GlobalMapLayout.h"
+#include "flow/scenes/GlobalMapSceneBuilder.h"
 
 namespace zephrin {
 
 void GameScenes::BuildMenuScene(engine::Scene&) {
-    // The map stays hidden until the menu opens it; start-up finds it among the inactive objects.
-    engine::GameObject& map = engine::GameObject::Create("GlobalMap");
-    map.AddComponent<GlobalMapContainer>();
-    map.SetActive(false);
+    const std::optional<GlobalMapLayout> layout = GlobalMapLayout::Load();
+    GlobalMapSceneBuilder::Build(layout ? &*layout : nullptr);
 
     engine::GameObject& backdrop = engine::GameObject::Create("MenuBackdrop");
     engine::GameObject::Create("Garage", backdrop.transform());

@@ -437,6 +437,52 @@ TEST(HeadlessSessionRestart, TheRacedEventAndTheBalancesAreThereAfterTheGameIsSt
     std::filesystem::remove_all(dir);
 }
 
+// One event raced from the events screen and one travel race on the global map: a new process of
+// the game lists the event as the race left it, stands the player on the point the travel race
+// reached (visited, with its road), and shows the balances both races paid.
+TEST(HeadlessSessionRestart, TheEventTheTravelRaceAndTheBalancesAreThereAfterTheGameIsStartedAgain) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zephrin-session-map-restart-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto run = [&dir](const char* races, const char* output) {
+        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE + "\" --headless --race " + races +
+                                    " --data-dir \"" + (dir / "data").string() + "\" --assets \"" +
+                                    ZEPHRIN_SOURCE_DIR "/assets\" > \"" + (dir / output).string() + "\" 2>&1";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("event,map", "first.txt"), 0);
+    const std::vector<std::string> raced = PrintedLines(dir / "first.txt", "event raced: ");
+    ASSERT_EQ(raced.size(), 1u);
+    const std::vector<std::string> travel = PrintedLines(dir / "first.txt", "map travel: ");
+    ASSERT_EQ(travel.size(), 1u);
+    // "PointHarbour -> PointPier by RoadHarbourPier (GM 1.01), now at PointPier"
+    const std::string& line = travel.front();
+    const std::string from = line.substr(0, line.find(' '));
+    const std::string to = line.substr(line.find("-> ") + 3, line.find(" by ") - line.find("-> ") - 3);
+    const std::string road = line.substr(line.find(" by ") + 4, line.find(" (") - line.find(" by ") - 4);
+    EXPECT_NE(from, to);
+    EXPECT_EQ(line.substr(line.find("now at ") + 7), to) << "the travel race reached its point";
+    const std::vector<std::string> mapBefore = PrintedLines(dir / "first.txt", "map at: ");
+    ASSERT_EQ(mapBefore.size(), 1u);
+    EXPECT_EQ(mapBefore.front().substr(0, mapBefore.front().find(',')), from);
+
+    ASSERT_EQ(run("none", "second.txt"), 0);
+    const std::vector<std::string> mapAfter = PrintedLines(dir / "second.txt", "map at: ");
+    ASSERT_EQ(mapAfter.size(), 1u);
+    const std::string& at = mapAfter.front();
+    EXPECT_EQ(at.substr(0, at.find(',')), to) << at;
+    const std::string visited = at.substr(at.find("visited ") + 8, at.find(", roads") - at.find("visited ") - 8);
+    EXPECT_NE((" " + visited + " ").find(" " + from + " "), std::string::npos) << at;
+    EXPECT_NE((" " + visited + " ").find(" " + to + " "), std::string::npos) << at;
+    EXPECT_NE(at.find("roads " + road), std::string::npos) << at;
+    const std::vector<std::string> listed = PrintedLines(dir / "second.txt", "event listed: ");
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), raced.front());
+    EXPECT_EQ(PrintedBalance(dir / "second.txt"), PrintedBalance(dir / "first.txt"));
+    std::filesystem::remove_all(dir);
+}
+
 // A single-player race's ghost is saved from the end screen, and the next launch of the game drives
 // the same race against it: the ghost it loads is the file the first run wrote, frame for frame.
 TEST(HeadlessSessionGhost, TheNextLaunchRacesAgainstTheGhostTheLastOneSaved) {
@@ -498,6 +544,8 @@ TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
         {{"--race", "Endurance,OpponentRace"}, true, {RaceType::Endurance, RaceType::OpponentRace}, false},
         {{"--race", "event"}, true, {}, false},
         {{"--race", "FreeRide,event"}, true, {RaceType::FreeRide}, false},
+        {{"--race", "event,map"}, true, {}, false},
+        {{"--race", "map"}, true, {}, false},
         {{"--race", "Tutorial"}, false, {}, false},  // played only on a first launch
         {{"--race", "Drag"}, false, {}, false},
         {{"--race", "FreeRide,"}, true, {RaceType::FreeRide}, false},
@@ -515,6 +563,7 @@ TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
             EXPECT_EQ(options.races, c.races);
             EXPECT_EQ(options.firstEvent, c.args.size() > 1 && c.args[1].find("event") != std::string_view::npos);
             EXPECT_EQ(options.shopBetweenRaces, !c.args.empty() && c.args.front() == "--shop");
+            EXPECT_EQ(options.mapTravel, c.args.size() > 1 && c.args[1].find("map") != std::string_view::npos);
             EXPECT_EQ(list, c.list);
             EXPECT_TRUE(args.empty());
         } else {

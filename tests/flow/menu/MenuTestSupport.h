@@ -25,6 +25,9 @@
 #include "flow/menu/StateMenuEvents.h"
 #include "flow/menu/StateMenuExiting.h"
 #include "flow/menu/StateMenuGlobalMap.h"
+#include "flow/menu/StateMenuGlobalMapTransitionIn.h"
+#include "flow/menu/StateMenuGlobalMapTransitionOut.h"
+#include "flow/menu/StateMenuGlobalMapTransitionRace.h"
 #include "flow/menu/StateMenuIdle.h"
 #include "flow/menu/StateMenuLoading.h"
 #include "flow/menu/StateMenuSelectRace.h"
@@ -193,7 +196,10 @@ protected:
         add(StateMenuSelectRaceTimeRace::IsActive(), "TimeRace");
         add(StateMenuSelectRaceFreeRideNew::IsActive(), "FreeRideNew");
         add(StateMenuSelectRaceFreeRideGMTest::IsActive(), "FreeRideGMTest");
+        add(StateMenuGlobalMapTransitionIn::IsActive(), "MapIn");
         add(StateMenuGlobalMap::IsActive(), "GlobalMap");
+        add(StateMenuGlobalMapTransitionOut::IsActive(), "MapOut");
+        add(StateMenuGlobalMapTransitionRace::IsActive(), "MapRace");
         add(StateMenuEvents::IsActive(), "Events");
         add(StateMenuSettings::IsActive(), "Settings");
         add(StateMenuCarShop::IsActive(), "CarShop");

@@ -17,9 +17,9 @@ struct Transition {
     const char* activeAfter;
 };
 
-const std::string kIntoMap =
-    " StateMenuGlobalMap_TransitionIn_Activated StateMenuGlobalMap_TransitionIn_Deactivated"
-    " StateMenuGlobalMap_Activated StateMenuGlobalMap_Activated_2";
+// The flight in waits a frame, so within the dispatch only its start is heard; without blends the
+// flight out runs through at once and its callback opens the next screen.
+const std::string kIntoMap = " StateMenuGlobalMap_TransitionIn_Activated";
 const std::string kOutOfMap =
     " StateMenuGlobalMap_TransitionOut_Activated StateMenuGlobalMap_TransitionOut_Deactivated";
 const std::string kBackToMap = " StateMenuGlobalMap_Activated StateMenuGlobalMap_Activated_2";
@@ -44,7 +44,7 @@ TEST_F(MenuTransitions, EachScreenMessageLeavesTheStateAndEntersItsTargetWithinT
     const std::string settingsOff = Off("StateMenuSettings");
     const std::vector<Transition> table = {
         // The hub.
-        {"Idle", idle, DataType::UI_Menu_GlobalMap, idleOff + kIntoMap, "GlobalMap"},
+        {"Idle", idle, DataType::UI_Menu_GlobalMap, idleOff + kIntoMap, "MapIn"},
         {"Idle", idle, DataType::UI_Menu_Bottom_Panel_Start_Race, idleOff + On("StateMenuSelectRace"), "SelectRace"},
         {"Idle", idle, DataType::UI_Menu_CarShop, idleOff + On("StateMenuCarShop"), "CarShop"},
         {"Idle", idle, DataType::UI_Menu_Settings, idleOff + On("StateMenuSettings"), "Settings"},
@@ -55,7 +55,7 @@ TEST_F(MenuTransitions, EachScreenMessageLeavesTheStateAndEntersItsTargetWithinT
         {"Idle", idle, DataType::UI_Menu_Shop, idleOff + On("StateMenuShop"), "Shop"},
         {"Idle", idle, DataType::UI_Menu_Bottom_Back, "", "Idle"},
         // The race chooser.
-        {"SelectRace", chooser, DataType::UI_Menu_GlobalMap, chooserOff + kIntoMap, "GlobalMap"},
+        {"SelectRace", chooser, DataType::UI_Menu_GlobalMap, chooserOff + kIntoMap, "MapIn"},
         {"SelectRace", chooser, DataType::UI_Menu_CarShop, chooserOff + On("StateMenuCarShop"), "CarShop"},
         {"SelectRace", chooser, DataType::UI_Menu_Settings, chooserOff + On("StateMenuSettings"), "Settings"},
         {"SelectRace", chooser, DataType::UI_Menu_Tuning, chooserOff + On("StateMenuTuningEngine"), "TuningEngine"},
@@ -89,15 +89,18 @@ TEST_F(MenuTransitions, EachScreenMessageLeavesTheStateAndEntersItsTargetWithinT
         {"Tire(Idle)", tireFromIdle, DataType::UI_Menu_Tire, tireOff + On("StateMenuIdle"), "Idle"},
         {"Tire(Idle)", tireFromIdle, DataType::UI_Menu_Bottom_Back, tireOff + On("StateMenuIdle"), "Idle"},
         {"Tire(Idle)", tireFromIdle, DataType::UI_Menu_CarShop, tireOff + On("StateMenuCarShop"), "CarShop"},
-        {"Tire(Idle)", tireFromIdle, DataType::UI_Menu_GlobalMap, tireOff + kIntoMap, "GlobalMap"},
+        {"Tire(Idle)", tireFromIdle, DataType::UI_Menu_GlobalMap, tireOff + kIntoMap, "MapIn"},
         {"Tire(Idle)", tireFromIdle, DataType::Tires_InstalledChanged, "", "Tire"},
         {"Tire(Map)", tireFromMap, DataType::UI_Menu_GlobalMap, tireOff + kBackToMap, "GlobalMap"},
         {"Tire(Map)", tireFromMap, DataType::UI_Menu_Settings, tireOff + kOutOfMap + On("StateMenuSettings"),
          "Settings"},
         {"Tire(Map)", tireFromMap, DataType::UI_Menu_Bottom_Back, tireOff + kBackToMap, "GlobalMap"},
-        // The map stand-in leaves through the flight out.
+        // The map leaves through the flight out, except to the tire screen.
         {"GlobalMap", [] { StateMenuGlobalMap::Activate(); }, DataType::UI_GlobalMap_Bottom_Panel_Back,
          Off("StateMenuGlobalMap") + kOutOfMap + On("StateMenuIdle"), "Idle"},
+        {"GlobalMap", [] { StateMenuGlobalMap::Activate(); }, DataType::UI_Menu_CarShop,
+         Off("StateMenuGlobalMap") + kOutOfMap + On("StateMenuCarShop"), "CarShop"},
+        {"GlobalMap", [] { StateMenuGlobalMap::Activate(); }, DataType::UI_Menu_Bottom_Panel_Events, "", "GlobalMap"},
         {"GlobalMap", [] { StateMenuGlobalMap::Activate(); }, DataType::UI_Menu_Tire,
          Off("StateMenuGlobalMap") + On("StateMenuTire"), "Tire"},
         // Stand-ins of the later screens and the shop: their own button or back returns to the hub.
@@ -112,7 +115,7 @@ TEST_F(MenuTransitions, EachScreenMessageLeavesTheStateAndEntersItsTargetWithinT
         {"Settings", settings, DataType::UI_Menu_Tuning, settingsOff + On("StateMenuTuningEngine"), "TuningEngine"},
         {"Settings", settings, DataType::UI_Menu_Customization, settingsOff + On("StateMenuCustomization"),
          "Customization"},
-        {"Settings", settings, DataType::UI_Menu_GlobalMap, settingsOff + kIntoMap, "GlobalMap"},
+        {"Settings", settings, DataType::UI_Menu_GlobalMap, settingsOff + kIntoMap, "MapIn"},
         {"Settings", settings, DataType::UI_Menu_Tire, settingsOff + On("StateMenuTire"), "Tire"},
         {"Settings", settings, DataType::UI_Menu_Bottom_Panel_Events, "", "Settings"},
         {"Tire(Settings)", [] { StateMenuTire::Activate(MenuStateId::Settings, false); }, DataType::UI_Menu_Bottom_Back,
