@@ -97,6 +97,19 @@ TEST_F(GlobalMapContentTest, EveryDeliveryFindsADestinationAndEveryEventGroupHas
     }
 }
 
+// A travel race between neighbours lasts one to three minutes: a road's goal distance takes at
+// least a minute at a quick 30 m/s and at most three at the session driver's 15 m/s.
+TEST_F(GlobalMapContentTest, EveryTravelRaceTakesOneToThreeMinutes) {
+    constexpr int32_t kShortestM = 60 * 30;
+    constexpr int32_t kLongestM = 180 * 15;
+    for (const auto& [key, road] : tables.roads) {
+        ASSERT_NE(road->FreeRideGM, nullptr) << key;
+        const int32_t goal = road->FreeRideGM->GoalDistance;
+        EXPECT_GE(goal, kShortestM) << key;
+        EXPECT_LE(goal, kLongestM) << key;
+    }
+}
+
 TEST(GlobalMapLayoutParseTest, ALayoutThatDoesNotHoldTogetherIsRefusedInTheMapsWords) {
     struct Case {
         std::string text;
