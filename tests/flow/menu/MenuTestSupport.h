@@ -133,6 +133,8 @@ protected:
 
     /// Back to a freshly initialised machine with nothing subscribed but the recorder.
     void FreshMenu() {
+        // Nothing of the last case's flights over the map runs on into the next.
+        host_->StopAllTasks();
         ResetStatics();
         host_->StartTask(StateMenu::Initialize(context));
         messages_.clear();
