@@ -7,6 +7,7 @@
 #include "engine/camerarig/VirtualCamera.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "flow/menu/StateMenu.h"
 #include "race/globalmap/GlobalMapContainer.h"
 #include "race/globalmap/GlobalMapTransitionCurves.h"
@@ -41,6 +42,26 @@ float GlobalMapMenuScene::ScrollOffsetZ() {
     GameContext* context = Context();
     return context != nullptr && context->MenuSettings ? context->MenuSettings->GMScrollCameraOffsetZ
                                                        : MenuSettings{}.GMScrollCameraOffsetZ;
+}
+
+engine::Task GlobalMapMenuScene::SlideCameraTarget(engine::Ref<engine::Transform> target,
+                                                   engine::AnimationCurve curve, float offset, float seconds) {
+    if (!target) {
+        co_return;
+    }
+    const float z0 = target->localPosition().z;
+    const float z1 = z0 + offset;
+    for (float t = 0.0f; t < seconds && target; t += engine::Time::unscaledDeltaTime()) {
+        engine::Vector3 at = target->localPosition();
+        at.z = z0 + (z1 - z0) * curve.Evaluate(t / seconds);
+        target->SetLocalPosition(at);
+        co_await engine::NextFrame{};
+    }
+    if (target) {
+        engine::Vector3 at = target->localPosition();
+        at.z = z1;
+        target->SetLocalPosition(at);
+    }
 }
 
 void GlobalMapMenuScene::SetMenuCameraPriority(int priority) {

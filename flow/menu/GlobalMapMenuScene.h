@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/curve/AnimationCurve.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 #include "engine/tasks/Task.h"
 
 #include <functional>
@@ -29,6 +32,10 @@ public:
     static float BlendSeconds(int index);
     /// `MenuSettings.GMScrollCameraOffsetZ` (its default without settings).
     static float ScrollOffsetZ();
+    /// Moves `target` along its local z by `offset` over `seconds` of unscaled time, eased by
+    /// `curve`, and leaves it exactly at the offset (the frames of a slide never add up to it).
+    static engine::Task SlideCameraTarget(engine::Ref<engine::Transform> target, engine::AnimationCurve curve,
+                                          float offset, float seconds);
 
     /// Priority of the camera director's map-menu camera.
     static void SetMenuCameraPriority(int priority);

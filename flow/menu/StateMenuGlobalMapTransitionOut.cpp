@@ -75,22 +75,9 @@ engine::Task StateMenuGlobalMapTransitionOut::CameraSlideRoutine() {
     if (container == nullptr || !container->transCameraTarget) {
         co_return;
     }
-    const engine::Ref<engine::Transform> target = container->transCameraTarget;
-    const engine::AnimationCurve curve = container->animOutZOffset;
-    const float z0 = target->localPosition().z;
-    const float z1 = z0 - GlobalMapMenuScene::ScrollOffsetZ();
-    const float duration = GlobalMapMenuScene::BlendSeconds(kPhaseOne);
-    for (float t = 0.0f; t < duration && target; t += engine::Time::unscaledDeltaTime()) {
-        engine::Vector3 at = target->localPosition();
-        at.z = z0 + (z1 - z0) * curve.Evaluate(t / duration);
-        target->SetLocalPosition(at);
-        co_await engine::NextFrame{};
-    }
-    if (target) {
-        engine::Vector3 at = target->localPosition();
-        at.z = z1;
-        target->SetLocalPosition(at);
-    }
+    co_await GlobalMapMenuScene::SlideCameraTarget(container->transCameraTarget, container->animOutZOffset,
+                                                   -GlobalMapMenuScene::ScrollOffsetZ(),
+                                                   GlobalMapMenuScene::BlendSeconds(kPhaseOne));
 }
 
 void StateMenuGlobalMapTransitionOut::Finish() {

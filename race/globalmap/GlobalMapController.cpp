@@ -404,7 +404,10 @@ void GlobalMapController::OnMapTransitionFinished() {
     }
 }
 
-void GlobalMapController::ShowVisitedRoads() {
+void GlobalMapController::ShowVisitedRoads() { SetVisitedRoadsActive(true); }
+void GlobalMapController::HideVisitedRoads() { SetVisitedRoadsActive(false); }
+
+void GlobalMapController::SetVisitedRoadsActive(bool active) {
     for (const std::string& id : state.visited) {
         GlobalMapPoint* point = state.container->FindPoint(id);
         if (point == nullptr) {
@@ -412,38 +415,19 @@ void GlobalMapController::ShowVisitedRoads() {
         }
         for (const std::string& neighbour : point->NeighbourIds()) {
             if (auto line = point->GetRoad(neighbour).second) {
-                line->gameObject().SetActive(true);
+                line->gameObject().SetActive(active);
             }
         }
     }
 }
 
-void GlobalMapController::HideVisitedRoads() {
-    for (const std::string& id : state.visited) {
-        GlobalMapPoint* point = state.container->FindPoint(id);
-        if (point == nullptr) {
-            continue;
-        }
-        for (const std::string& neighbour : point->NeighbourIds()) {
-            if (auto line = point->GetRoad(neighbour).second) {
-                line->gameObject().SetActive(false);
-            }
-        }
-    }
-}
+void GlobalMapController::ShowAllPoints() { SetAllPointsActive(true); }
+void GlobalMapController::HideAllPoints() { SetAllPointsActive(false); }
 
-void GlobalMapController::ShowAllPoints() {
+void GlobalMapController::SetAllPointsActive(bool active) {
     for (const auto& point : state.container->points) {
         if (point) {
-            point->gameObject().SetActive(true);
-        }
-    }
-}
-
-void GlobalMapController::HideAllPoints() {
-    for (const auto& point : state.container->points) {
-        if (point) {
-            point->gameObject().SetActive(false);
+            point->gameObject().SetActive(active);
         }
     }
 }

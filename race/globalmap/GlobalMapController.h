@@ -87,6 +87,8 @@ private:
     static void HideVisitedRoads();
     static void ShowAllPoints();
     static void HideAllPoints();
+    static void SetVisitedRoadsActive(bool active);
+    static void SetAllPointsActive(bool active);
     static void ApplyMapFog();
     static void RestoreFog();
 };

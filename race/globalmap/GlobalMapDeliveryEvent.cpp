@@ -2,7 +2,6 @@
 
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
-#include "core/services/DeviceUptimeClock.h"
 #include "data/gamedata/GlobalMapRecords.h"
 #include "data/gamedata/PlayerData.h"
 #include "data/prefs/CryptoPlayerPrefs.h"
@@ -151,24 +150,9 @@ void GlobalMapDeliveryEvent::Restore() {
     SubscribeMessages();
 }
 
-GlobalMapDeliveryEvent::Remaining GlobalMapDeliveryEvent::ReadRemaining() {
-    const std::string text = CryptoPlayerPrefs::GetString(keyStartTime_, "");
-    if (text.empty()) {
-        return {};
-    }
-    const int64_t duration = CryptoPlayerPrefs::GetInt(keyDurationSecs_, 0);
-    const int64_t start = GlobalMapTimes::Decode(text).value_or(0);
-    bool rebooted = false;
-    const int64_t remaining = DeviceUptimeClock::RemainingCooldown(start, duration, rebooted);
-    if (rebooted) {
-        SaveStartTime();
-    }
-    return Remaining{remaining, remaining <= 0};
-}
+GlobalMapDeliveryEvent::Remaining GlobalMapDeliveryEvent::ReadRemaining() { return GlobalMapTimes::ReadCountdown(keyStartTime_, keyDurationSecs_); }
 
-void GlobalMapDeliveryEvent::SaveStartTime() {
-    CryptoPlayerPrefs::SetString(keyStartTime_, GlobalMapTimes::Encode(DeviceUptimeClock::UptimeSeconds()));
-}
+void GlobalMapDeliveryEvent::SaveStartTime() { GlobalMapTimes::SaveStart(keyStartTime_); }
 
 void GlobalMapDeliveryEvent::StartOffer() {
     if (!GenerateAndSaveMapPosition()) {

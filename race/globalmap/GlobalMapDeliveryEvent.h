@@ -2,6 +2,7 @@
 
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"
+#include "race/globalmap/GlobalMapTimes.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,10 +43,7 @@ public:
     /// first; false (logged) when no start and destination pair is free.
     bool GenerateAndSaveMapPosition();
 
-    struct Remaining {
-        int64_t seconds = 0;
-        bool over = true;
-    };
+    using Remaining = GlobalMapTimes::Countdown;
     Remaining ReadRemaining();
 
     int32_t Id() const { return id_; }

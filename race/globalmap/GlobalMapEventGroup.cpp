@@ -157,24 +157,9 @@ void GlobalMapEventGroup::Restore() {
     SubscribeMessages();
 }
 
-GlobalMapEventGroup::Remaining GlobalMapEventGroup::ReadRemaining() {
-    const std::string text = CryptoPlayerPrefs::GetString(keyStartTime_, "");
-    if (text.empty()) {
-        return {};
-    }
-    const int64_t duration = CryptoPlayerPrefs::GetInt(keyDurationSecs_, 0);
-    const int64_t start = GlobalMapTimes::Decode(text).value_or(0);
-    bool rebooted = false;
-    const int64_t remaining = DeviceUptimeClock::RemainingCooldown(start, duration, rebooted);
-    if (rebooted) {
-        SaveStartTime();
-    }
-    return Remaining{remaining, remaining <= 0};
-}
+GlobalMapEventGroup::Remaining GlobalMapEventGroup::ReadRemaining() { return GlobalMapTimes::ReadCountdown(keyStartTime_, keyDurationSecs_); }
 
-void GlobalMapEventGroup::SaveStartTime() {
-    CryptoPlayerPrefs::SetString(keyStartTime_, GlobalMapTimes::Encode(DeviceUptimeClock::UptimeSeconds()));
-}
+void GlobalMapEventGroup::SaveStartTime() { GlobalMapTimes::SaveStart(keyStartTime_); }
 
 void GlobalMapEventGroup::StartTimeout() {
     state_ = State::Timeout;

@@ -3,6 +3,7 @@
 #include "core/messages/RaceType.h"
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"
+#include "race/globalmap/GlobalMapTimes.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,10 +45,7 @@ public:
     void ChoosePoint();
     void UpdateRacable();
 
-    struct Remaining {
-        int64_t seconds = 0;
-        bool over = true;
-    };
+    using Remaining = GlobalMapTimes::Countdown;
     Remaining ReadRemaining();
 
     State GetState() const { return state_; }

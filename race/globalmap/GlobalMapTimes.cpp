@@ -1,5 +1,7 @@
 #include "race/globalmap/GlobalMapTimes.h"
 
+#include "core/services/DeviceUptimeClock.h"
+#include "data/prefs/CryptoPlayerPrefs.h"
 #include "engine/storage/PlayerPrefsFormat.h"
 
 namespace zephrin {
@@ -23,6 +25,25 @@ std::optional<int64_t> GlobalMapTimes::Decode(std::string_view text) {
         bits |= static_cast<uint64_t>(static_cast<unsigned char>((*bytes)[static_cast<std::size_t>(i)])) << (8 * i);
     }
     return static_cast<int64_t>(bits);
+}
+
+GlobalMapTimes::Countdown GlobalMapTimes::ReadCountdown(std::string_view startKey, std::string_view durationKey) {
+    const std::string text = CryptoPlayerPrefs::GetString(startKey, "");
+    if (text.empty()) {
+        return {};
+    }
+    const int64_t duration = CryptoPlayerPrefs::GetInt(durationKey, 0);
+    const int64_t start = Decode(text).value_or(0);
+    bool rebooted = false;
+    const int64_t remaining = DeviceUptimeClock::RemainingCooldown(start, duration, rebooted);
+    if (rebooted) {
+        SaveStart(startKey);
+    }
+    return Countdown{remaining, remaining <= 0};
+}
+
+void GlobalMapTimes::SaveStart(std::string_view startKey) {
+    CryptoPlayerPrefs::SetString(startKey, Encode(DeviceUptimeClock::UptimeSeconds()));
 }
 
 }  // namespace zephrin
