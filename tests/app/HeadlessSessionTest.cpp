@@ -357,25 +357,45 @@ std::pair<int, int> PrintedBalance(const std::filesystem::path& output) {
     return balance;
 }
 
+// Launches of the game that share one data folder, as a player's restarts do; each launch prints
+// into a file of its own, and the folder goes when the test ends.
+class GameLaunches {
+public:
+    explicit GameLaunches(const std::string& name)
+        : dir_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    ~GameLaunches() { std::filesystem::remove_all(dir_); }
+    GameLaunches(const GameLaunches&) = delete;
+    GameLaunches& operator=(const GameLaunches&) = delete;
+
+    /// Runs `zephrin --headless <arguments>` on the shared data folder, printing into `output`.
+    int Run(const std::string& arguments, const char* output) const {
+        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE + "\" --headless " + arguments +
+                                    " --data-dir \"" + (dir_ / "data").string() + "\" --assets \"" +
+                                    ZEPHRIN_SOURCE_DIR "/assets\" > \"" + File(output).string() + "\" 2>&1";
+        return std::system(command.c_str());
+    }
+    std::filesystem::path File(const char* output) const { return dir_ / output; }
+    const std::filesystem::path& Dir() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+};
+
 // What a race pays is saved: a new process of the game opens the garage with the same balances.
 TEST(HeadlessSessionRestart, TheRewardIsThereAfterTheGameIsStartedAgain) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zephrin-session-restart-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto run = [&dir](const std::string& races, const char* output) {
-        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE + "\" --headless --race " + races +
-                                    " --drive-seconds 5 --data-dir \"" + (dir / "data").string() + "\" --assets \"" +
-                                    ZEPHRIN_SOURCE_DIR "/assets\" > \"" + (dir / output).string() + "\" 2>&1";
-        return std::system(command.c_str());
+    const GameLaunches launches("zephrin-session-restart");
+    const auto run = [&launches](const std::string& races, const char* output) {
+        return launches.Run("--race " + races + " --drive-seconds 5", output);
     };
     ASSERT_EQ(run("FreeRide", "first.txt"), 0);
-    const std::pair<int, int> afterRace = PrintedBalance(dir / "first.txt");
+    const std::pair<int, int> afterRace = PrintedBalance(launches.File("first.txt"));
     ASSERT_EQ(run("none", "second.txt"), 0);
-    const std::pair<int, int> afterRestart = PrintedBalance(dir / "second.txt");
+    const std::pair<int, int> afterRestart = PrintedBalance(launches.File("second.txt"));
     EXPECT_GT(afterRace.first, 0);
     EXPECT_EQ(afterRestart, afterRace);
-    std::filesystem::remove_all(dir);
 }
 
 // The first printed line of `path` that starts (after its indent) with `head`; empty when none.
@@ -406,55 +426,42 @@ std::vector<std::string> PrintedLines(const std::filesystem::path& path, std::st
 // An event raced from the events screen keeps its spent attempt and outcome: a new process of the
 // game lists the same event as the race left it, and the balances the race paid.
 TEST(HeadlessSessionRestart, TheRacedEventAndTheBalancesAreThereAfterTheGameIsStartedAgain) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zephrin-session-event-restart-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto run = [&dir](const char* races, const char* output) {
-        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE + "\" --headless --race " + races +
-                                    " --data-dir \"" + (dir / "data").string() + "\" --assets \"" +
-                                    ZEPHRIN_SOURCE_DIR "/assets\" > \"" + (dir / output).string() + "\" 2>&1";
-        return std::system(command.c_str());
+    const GameLaunches launches("zephrin-session-event-restart");
+    const auto run = [&launches](const char* races, const char* output) {
+        return launches.Run(std::string("--race ") + races, output);
     };
     ASSERT_EQ(run("event", "first.txt"), 0);
-    const std::vector<std::string> raced = PrintedLines(dir / "first.txt", "event raced: ");
+    const std::vector<std::string> raced = PrintedLines(launches.File("first.txt"), "event raced: ");
     ASSERT_EQ(raced.size(), 1u);
     EXPECT_NE(raced.front().find(": 1 of "), std::string::npos) << raced.front();
-    const std::vector<std::string> before = PrintedLines(dir / "first.txt", "event listed: ");
+    const std::vector<std::string> before = PrintedLines(launches.File("first.txt"), "event listed: ");
     ASSERT_FALSE(before.empty());
     EXPECT_NE(before.front().find(": 0 of "), std::string::npos) << before.front();
     EXPECT_EQ(raced.front().substr(0, raced.front().find(':')), before.front().substr(0, before.front().find(':')))
         << "the first event of the list was raced";
 
     ASSERT_EQ(run("none", "second.txt"), 0);
-    const std::vector<std::string> after = PrintedLines(dir / "second.txt", "event listed: ");
+    const std::vector<std::string> after = PrintedLines(launches.File("second.txt"), "event listed: ");
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.front(), raced.front());
     for (std::size_t i = 1; i < after.size(); ++i) {
         EXPECT_EQ(after[i], before[i]) << "the other events are untouched";
     }
-    EXPECT_EQ(PrintedBalance(dir / "second.txt"), PrintedBalance(dir / "first.txt"));
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(PrintedBalance(launches.File("second.txt")), PrintedBalance(launches.File("first.txt")));
 }
 
 // One event raced from the events screen and one travel race on the global map: a new process of
 // the game lists the event as the race left it, stands the player on the point the travel race
 // reached (visited, with its road), and shows the balances both races paid.
 TEST(HeadlessSessionRestart, TheEventTheTravelRaceAndTheBalancesAreThereAfterTheGameIsStartedAgain) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zephrin-session-map-restart-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto run = [&dir](const char* races, const char* output) {
-        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE + "\" --headless --race " + races +
-                                    " --data-dir \"" + (dir / "data").string() + "\" --assets \"" +
-                                    ZEPHRIN_SOURCE_DIR "/assets\" > \"" + (dir / output).string() + "\" 2>&1";
-        return std::system(command.c_str());
+    const GameLaunches launches("zephrin-session-map-restart");
+    const auto run = [&launches](const char* races, const char* output) {
+        return launches.Run(std::string("--race ") + races, output);
     };
     ASSERT_EQ(run("event,map", "first.txt"), 0);
-    const std::vector<std::string> raced = PrintedLines(dir / "first.txt", "event raced: ");
+    const std::vector<std::string> raced = PrintedLines(launches.File("first.txt"), "event raced: ");
     ASSERT_EQ(raced.size(), 1u);
-    const std::vector<std::string> travel = PrintedLines(dir / "first.txt", "map travel: ");
+    const std::vector<std::string> travel = PrintedLines(launches.File("first.txt"), "map travel: ");
     ASSERT_EQ(travel.size(), 1u);
     // "PointHarbour -> PointPier by RoadHarbourPier (GM 1.01), now at PointPier"
     const std::string& line = travel.front();
@@ -463,12 +470,12 @@ TEST(HeadlessSessionRestart, TheEventTheTravelRaceAndTheBalancesAreThereAfterThe
     const std::string road = line.substr(line.find(" by ") + 4, line.find(" (") - line.find(" by ") - 4);
     EXPECT_NE(from, to);
     EXPECT_EQ(line.substr(line.find("now at ") + 7), to) << "the travel race reached its point";
-    const std::vector<std::string> mapBefore = PrintedLines(dir / "first.txt", "map at: ");
+    const std::vector<std::string> mapBefore = PrintedLines(launches.File("first.txt"), "map at: ");
     ASSERT_EQ(mapBefore.size(), 1u);
     EXPECT_EQ(mapBefore.front().substr(0, mapBefore.front().find(',')), from);
 
     ASSERT_EQ(run("none", "second.txt"), 0);
-    const std::vector<std::string> mapAfter = PrintedLines(dir / "second.txt", "map at: ");
+    const std::vector<std::string> mapAfter = PrintedLines(launches.File("second.txt"), "map at: ");
     ASSERT_EQ(mapAfter.size(), 1u);
     const std::string& at = mapAfter.front();
     EXPECT_EQ(at.substr(0, at.find(',')), to) << at;
@@ -476,55 +483,44 @@ TEST(HeadlessSessionRestart, TheEventTheTravelRaceAndTheBalancesAreThereAfterThe
     EXPECT_NE((" " + visited + " ").find(" " + from + " "), std::string::npos) << at;
     EXPECT_NE((" " + visited + " ").find(" " + to + " "), std::string::npos) << at;
     EXPECT_NE(at.find("roads " + road), std::string::npos) << at;
-    const std::vector<std::string> listed = PrintedLines(dir / "second.txt", "event listed: ");
+    const std::vector<std::string> listed = PrintedLines(launches.File("second.txt"), "event listed: ");
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed.front(), raced.front());
-    EXPECT_EQ(PrintedBalance(dir / "second.txt"), PrintedBalance(dir / "first.txt"));
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(PrintedBalance(launches.File("second.txt")), PrintedBalance(launches.File("first.txt")));
 }
 
 // A single-player race's ghost is saved from the end screen, and the next launch of the game drives
 // the same race against it: the ghost it loads is the file the first run wrote, frame for frame.
 TEST(HeadlessSessionGhost, TheNextLaunchRacesAgainstTheGhostTheLastOneSaved) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zephrin-session-ghost-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto run = [&dir](const char* output) {
-        const std::string command = std::string("\"") + ZEPHRIN_EXECUTABLE +
-                                    "\" --headless --race SinglePlayer --data-dir \"" + (dir / "data").string() +
-                                    "\" --assets \"" ZEPHRIN_SOURCE_DIR "/assets\" > \"" + (dir / output).string() +
-                                    "\" 2>&1";
-        return std::system(command.c_str());
-    };
+    const GameLaunches launches("zephrin-session-ghost");
+    const auto run = [&launches](const char* output) { return launches.Run("--race SinglePlayer", output); };
     ASSERT_EQ(run("first.txt"), 0);
-    EXPECT_EQ(PrintedLine(dir / "first.txt", "no ghost:"), "no ghost: the race is driven alone");
-    const std::string saved = PrintedLine(dir / "first.txt", "ghost saved: ");
+    EXPECT_EQ(PrintedLine(launches.File("first.txt"), "no ghost:"), "no ghost: the race is driven alone");
+    const std::string saved = PrintedLine(launches.File("first.txt"), "ghost saved: ");
     char path[512] = {};
     unsigned long long bytes = 0;
     int frames = 0;
     ASSERT_EQ(std::sscanf(saved.c_str(), "ghost saved: %511[^,], %llu bytes, %d frames", path, &bytes, &frames), 3)
         << saved;
-    EXPECT_EQ(std::filesystem::path(path).parent_path(), dir / "data" / "persistent" / "Zizi");
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), launches.Dir() / "data" / "persistent" / "Zizi");
     EXPECT_EQ(std::filesystem::file_size(path), bytes);
     EXPECT_GT(frames, 30 * 60);  // a race of a minute or more at 30 samples a second
 
     ASSERT_EQ(run("second.txt"), 0);
-    const std::string loaded = PrintedLine(dir / "second.txt", "ghost loaded: ");
+    const std::string loaded = PrintedLine(launches.File("second.txt"), "ghost loaded: ");
     EXPECT_EQ(loaded.rfind("ghost loaded: " + std::string(path) + ", " + std::to_string(frames) + " frames (", 0), 0u)
         << loaded;
     // The replay of that race shows the ghost again; the first race's had none.
-    EXPECT_NE(PrintedLine(dir / "second.txt", "replay: ").find(" with the ghost,"), std::string::npos);
-    EXPECT_EQ(PrintedLine(dir / "first.txt", "replay: ").find(" with the ghost"), std::string::npos);
-    EXPECT_NE(PrintedLine(dir / "first.txt", "replay: "), "");
+    EXPECT_NE(PrintedLine(launches.File("second.txt"), "replay: ").find(" with the ghost,"), std::string::npos);
+    EXPECT_EQ(PrintedLine(launches.File("first.txt"), "replay: ").find(" with the ghost"), std::string::npos);
+    EXPECT_NE(PrintedLine(launches.File("first.txt"), "replay: "), "");
     // The ghost drove the same road beside the player: nearer to it at the end than to the start.
-    const std::string race = PrintedLine(dir / "second.txt", "SinglePlayer on ");
+    const std::string race = PrintedLine(launches.File("second.txt"), "SinglePlayer on ");
     const std::size_t at = race.find("; the ghost ");
     int driven = 0;
     ASSERT_NE(at, std::string::npos) << race;
     ASSERT_EQ(std::sscanf(race.c_str() + race.find(" s played, "), " s played, %d m", &driven), 1) << race;
     EXPECT_LT(std::stof(race.substr(at + 12)), 0.5f * static_cast<float>(driven)) << race;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SessionOptions, ReadsTheRacesAndTheDrive) {
