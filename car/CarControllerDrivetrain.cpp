@@ -565,18 +565,6 @@ void CarController::SetWheelDampingRates() {
 }
 
 void CarController::UpdateDrivelineLossEstimator() {
-    DrivelineLossState state{lossEstimateGear,
-                             lossSampleTime,
-                             lossSamplePrimed,
-                             lossAccumulator,
-                             std::move(lossWheelSamples),
-                             drivelineLossEstimate,
-                             previousDrivelineLossEstimate,
-                             drivelineLossEstimateTime,
-                             handbrakeLossHold,
-                             handbrakeHeldLoss,
-                             lossEstimateRpm,
-                             lossEstimateBoost};
     LossStepInput input;
     input.wheels = std::move(lossWheelScratch);
     input.wheels.clear();
@@ -610,20 +598,8 @@ void CarController::UpdateDrivelineLossEstimator() {
         }
         input.wheels.push_back(sample);
     }
-    DrivelineLossEstimator::Step(state, input);
+    DrivelineLossEstimator::Step(static_cast<DrivelineLossState&>(*this), input);
     lossWheelScratch = std::move(input.wheels);
-    lossEstimateGear = state.lossEstimateGear;
-    lossSampleTime = state.lossSampleTime;
-    lossSamplePrimed = state.lossSamplePrimed;
-    lossAccumulator = state.lossAccumulator;
-    lossWheelSamples = std::move(state.lossWheelSamples);
-    drivelineLossEstimate = state.drivelineLossEstimate;
-    previousDrivelineLossEstimate = state.previousDrivelineLossEstimate;
-    drivelineLossEstimateTime = state.drivelineLossEstimateTime;
-    handbrakeLossHold = state.handbrakeLossHold;
-    handbrakeHeldLoss = state.handbrakeHeldLoss;
-    lossEstimateRpm = state.lossEstimateRpm;
-    lossEstimateBoost = state.lossEstimateBoost;
 }
 
 }  // namespace zephrin

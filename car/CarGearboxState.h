@@ -10,9 +10,10 @@
 namespace zephrin {
 
 /// Speed, brakes and the gearbox: automatic and drift gear modes, the driveline-loss estimator, gear
-/// changes with their throttle blip, the clutch kick and the launch.
+/// changes with their throttle blip, the clutch kick and the launch. The estimator's own state is a
+/// base, so the estimator steps the car's fields in place.
 /// Units as in CarControllerData; CarControllerData combines this with the other parts of the car.
-struct CarGearboxState {
+struct CarGearboxState : DrivelineLossState {
     // ==== Down force, speed, brakes and gears ===================================================
     float downForce = 25.0f;
     float downForceRear = 25.0f;
@@ -52,19 +53,6 @@ struct CarGearboxState {
     bool driftGearMode = false;
     float driftDetectTimer = 0.0f;
     float lastDriftDetectedTime = -1000.0f;
-    int32_t lossEstimateGear = -1;
-    float lossSampleTime = 0.0f;
-    bool lossSamplePrimed = false;
-    float lossAccumulator = 0.0f;
-    /// Per driven wheel: (rpm, inertia) of the previous step.
-    std::vector<engine::Vector2> lossWheelSamples;
-    float drivelineLossEstimate = 0.0f;
-    float previousDrivelineLossEstimate = 0.0f;
-    float drivelineLossEstimateTime = -1000.0f;
-    bool handbrakeLossHold = false;
-    float handbrakeHeldLoss = 0.0f;
-    float lossEstimateRpm = 0.0f;
-    float lossEstimateBoost = 1.0f;
     /// Kept between steps so that sampling the wheels allocates nothing per step.
     std::vector<DrivenWheelSample> drivenWheelScratch;
     std::vector<LossWheelSample> lossWheelScratch;
