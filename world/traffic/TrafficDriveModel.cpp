@@ -34,6 +34,12 @@ void TrafficDriveModel::BrakeForObstacle(const Reach& reach, float obstacleSpeed
     const float needed = std::min(closing * closing / (2.0f * std::max(gap, 0.5f)), kMaxBrakeDecel);
     brakeDecel = std::max(brakeDecel, needed);
     limit = std::min(limit, std::sqrt(lead * lead + 16.0f * std::max(0.0f, gap - reach.reaction)));
+    // Inside the kept gap, matching the leader's speed would hold the two bumpers together for good:
+    // drop below it until the gap is open again.
+    const float shortfall = std::max(0.0f, distanceMin - std::max(0.0f, hitDistance));
+    if (shortfall > 0.0f) {
+        limit = std::min(limit, std::max(0.0f, lead - kGapReopenRate * shortfall));
+    }
 }
 
 float TrafficDriveModel::MoveTargetSpeed(float targetSpeed, float limit, float brakeDecel, float dtSec) {

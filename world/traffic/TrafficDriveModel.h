@@ -16,6 +16,8 @@ struct TrafficDriveModel {
     static constexpr float kRecoverAccel = 2.5f;
     static constexpr float kMaxReach = 40.0f;
     static constexpr float kReactionSec = 0.25f;
+    /// m/s below the leader's speed per metre a follower is inside its kept gap.
+    static constexpr float kGapReopenRate = 2.0f;
 
     /// targetSpeed × (sqrDistance + x)^pow, clamped to [clampMin, clampMax] (the upper bound first);
     /// a law that gives no number (a fractional power of a negative base) pushes with 0.
@@ -32,7 +34,8 @@ struct TrafficDriveModel {
     /// How far the brake zone looks this step.
     static Reach BrakeReach(float dtSec, float forwardSpeed, float targetSpeed, float distance, float distanceMin);
     /// One obstacle at `hitDistance` moving forward at `obstacleSpeed`: raises `brakeDecel` to what stops
-    /// in the gap (at most 14) and lowers `limit` to a speed that still stops behind it.
+    /// in the gap (at most 14) and lowers `limit` to a speed that still stops behind it; inside the
+    /// kept gap the limit drops below the obstacle's speed so the gap opens again.
     static void BrakeForObstacle(const Reach& reach, float obstacleSpeed, float hitDistance, float distanceMin,
                                  float& brakeDecel, float& limit);
     /// The commanded speed one brake-zone step later.

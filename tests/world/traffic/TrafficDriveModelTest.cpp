@@ -61,6 +61,31 @@ TEST(TrafficDriveModelTest, ALeadingVehicleAsFastAsUsNeedsNoBraking) {
     EXPECT_GE(limit, 15.0f);
 }
 
+// A follower that got inside its kept gap (the leader braked or cut in) must fall back; holding the
+// leader's speed kept the two bumpers touching for good.
+TEST(TrafficDriveModelTest, AFollowerInsideItsKeptGapDropsBelowTheLeadersSpeed) {
+    struct Case {
+        const char* name;
+        float hitDistance, expectedLimit;
+    };
+    for (const Case& c : {Case{"at the kept gap", 2.0f, 15.0f},
+                          Case{"half inside", 1.0f, 13.0f},
+                          Case{"touching", 0.0f, 11.0f},
+                          Case{"a cast that starts inside the leader", -0.5f, 11.0f}}) {
+        SCOPED_TRACE(c.name);
+        const Model::Reach reach = Model::BrakeReach(0.05f, 15.0f, 15.0f, 10.0f, 2.0f);
+        float decel = Model::kBaseBrakeDecel;
+        float limit = 20.0f;
+        Model::BrakeForObstacle(reach, 15.0f, c.hitDistance, 2.0f, decel, limit);
+        EXPECT_FLOAT_EQ(limit, c.expectedLimit);
+    }
+    const Model::Reach slow = Model::BrakeReach(0.05f, 1.0f, 1.0f, 10.0f, 2.0f);
+    float decel = Model::kBaseBrakeDecel;
+    float limit = 20.0f;
+    Model::BrakeForObstacle(slow, 1.0f, 0.0f, 2.0f, decel, limit);
+    EXPECT_FLOAT_EQ(limit, 0.0f) << "behind a crawling leader it stops, it never asks to reverse";
+}
+
 TEST(TrafficDriveModelTest, TheTargetSpeedAndTheHeldSpeedMoveAtTheirRates) {
     EXPECT_FLOAT_EQ(Model::MoveTargetSpeed(20.0f, 5.0f, 14.0f, 0.05f), 19.3f);
     EXPECT_FLOAT_EQ(Model::MoveTargetSpeed(5.0f, 20.0f, 14.0f, 0.05f), 5.125f) << "recovers at 2.5 m/s²";
