@@ -10,6 +10,7 @@
 #include "engine/level/FloatingOrigin.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/random/Random.h"
 #include "world/traffic/TrafficLaneRunner.h"
 #include "world/traffic/TrafficTrailerCollision.h"
 #include "world/wheelphysics/LightweightVehiclePhysics.h"
@@ -176,6 +177,10 @@ TEST_F(TrafficVehicleTemplateDriveTest, AReplayedTruckTowsItsTrailerAtTheFrozenP
 // A hard side hit: the car spins out sliding, lays skid marks, then finds its road again and drives
 // back into its lane.
 TEST_F(TrafficVehicleTemplateDriveTest, AfterASpinOutTheCarLaysSkidMarksAndReturnsToItsLane) {
+    // The escape heading comes from the shared generator, up to 89 degrees off the road; a steep one
+    // takes the car off this test road within the spin. Seed it so the run does not depend on what
+    // earlier tests in the same process drew.
+    engine::Random::InitState(0);
     auto& marks = engine::GameObject::Create("Skidmarks").AddComponent<Skidmarks>();
     carTemplate = &Build("TrafficSedan");
     carTemplate->GetComponent<TrafficLaneRunner>()->skidmarks = engine::Ref<Skidmarks>(marks);
