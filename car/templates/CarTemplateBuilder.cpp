@@ -112,6 +112,13 @@ void AddBody(engine::GameObject& root, const CarTemplate& data) {
     auto& box = root.AddComponent<engine::BoxCollider>();
     box.SetSize(data.bodySize);
     box.SetCenter(data.bodyCenter);
+    // The body is the player's car until an opponent factory moves it to the AI layers: traffic's
+    // brake zones, the AI drivers' rays and the slipstream find the player by this layer and tag.
+    const int32_t playerLayer = GameLayerNames::NameToLayer("PlayerVehicle");
+    if (playerLayer >= 0) {
+        root.SetLayer(playerLayer);
+    }
+    root.SetTag("playerCar");
 }
 
 // How far the near-miss trigger reaches beyond the body on each side and at each end, m.

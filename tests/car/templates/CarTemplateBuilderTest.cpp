@@ -4,6 +4,8 @@
 #include "car/CarController.h"
 #include "car/templates/CarTemplate.h"
 #include "core/messages/DataRouter.h"
+#include "engine/physics/BoxCollider.h"
+#include "core/services/GameLayerNames.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
@@ -131,6 +133,20 @@ TEST_F(CarTemplateBuilderTest, EachPackagedCarCarriesItsSoundsAndItsExhaustFlame
         ASSERT_NE(flames, nullptr) << key;
         EXPECT_FALSE(flames->playOnAwake) << key;
         EXPECT_LT(flames->transform().localPosition().z, 0.0f) << "behind the car: " << key;
+    }
+}
+
+// Traffic's brake zones, the AI drivers' rays and the slipstream look for the player's car on its
+// own layer: a body left on the default layer is driven into by everything behind it.
+TEST_F(CarTemplateBuilderTest, ASpawnedCarsBodyIsThePlayersVehicle) {
+    for (const char* key : {"Kestrel", "Boreas", "Monarch"}) {
+        const engine::GameObject& object =
+            CarTemplateBuilder::BuildTemplate(CarTemplate::Load(key).value_or(CarTemplate{}));
+        CarController& car = CarTemplateBuilder::Spawn(object, engine::Vector3::zero, engine::Quaternion::identity);
+        const auto* body = car.GetComponent<engine::BoxCollider>();
+        ASSERT_NE(body, nullptr) << key;
+        EXPECT_EQ(body->gameObject().layer(), GameLayerNames::NameToLayer("PlayerVehicle")) << key;
+        EXPECT_TRUE(body->gameObject().CompareTag("playerCar")) << key;
     }
 }
 
