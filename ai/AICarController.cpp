@@ -485,6 +485,7 @@ void AICarController::Step() {
     ApplyTurnInLift();
     ApplyDenseTraffic();
     ApplyTrafficBrake();
+    ApplyTurnAroundGas();
     if (contact_.yieldGasCap < 1.0f) {
         owner->gasInput = std::min(owner->gasInput, contact_.yieldGasCap);
     }

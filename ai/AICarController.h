@@ -380,6 +380,9 @@ public:
     /// The throttle cap and brake (both 0..1) for a needed deceleration: the gas lifts from 2 m/s²,
     /// the brake comes in from 3.5 and is full at 7.
     static void TrafficBrakeInputs(float deceleration, float& gasCap, float& brake);
+    /// The throttle cap (0..1) of a car whose nose points `headingOffDeg` away from the road's
+    /// direction at `speedMs`: from 60° off it turns round slowly instead of circling at full gas.
+    static float TurnAroundGasCap(float headingOffDeg, float speedMs);
     /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
     /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);
@@ -430,6 +433,8 @@ private:
     /// still stop for gently: steering round it is the rays' job, this keeps a failed pass from
     /// becoming a crash.
     void ApplyTrafficBrake();
+    /// Caps the gas while the car points well away from the road, after a spin.
+    void ApplyTurnAroundGas();
     /// m/s² needed to stop behind the nearest vehicle the near-centre rays hit this step; 0 for none.
     float TrafficAheadDeceleration();
     void ApplyHoldingBack();

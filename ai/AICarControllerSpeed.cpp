@@ -43,6 +43,12 @@ constexpr float kTrafficLiftDecel = 2.0f;
 constexpr float kTrafficBrakeDecel = 3.5f;
 constexpr float kTrafficFullBrakeDecel = 7.0f;
 
+/// Degrees between the car's nose and the road's direction from which the car counts as turning
+/// round, the speed it may do so at in m/s, and the gas it keeps while slower than that.
+constexpr float kTurnAroundDeg = 60.0f;
+constexpr float kTurnAroundSpeed = 6.0f;
+constexpr float kTurnAroundGas = 0.35f;
+
 }  // namespace
 
 // ==== Public laws ===============================================================================
@@ -409,6 +415,28 @@ void AICarController::ApplyTrafficBrake() {
     TrafficBrakeInputs(TrafficAheadDeceleration(), gasCap, brake);
     owner->gasInput = std::min(owner->gasInput, gasCap);
     owner->brakeInput = std::max(owner->brakeInput, brake);
+}
+
+float AICarController::TurnAroundGasCap(float headingOffDeg, float speedMs) {
+    if (headingOffDeg < kTurnAroundDeg) {
+        return 1.0f;
+    }
+    return speedMs < kTurnAroundSpeed ? kTurnAroundGas : 0.0f;
+}
+
+void AICarController::ApplyTurnAroundGas() {
+    CarController* owner = car();
+    if (owner == nullptr || menu || owner->reverseGear || !IsDriving() || StartMatchRunning()) {
+        return;
+    }
+    const engine::Vector3 up = engine::Vector3::Normalize(roadSample_.up);
+    const engine::Vector3 nose = engine::Vector3::ProjectOnPlane(transform().forward(), up);
+    const engine::Vector3 road = engine::Vector3::ProjectOnPlane(roadSample_.forward, up);
+    if (nose.magnitude() < 1e-3f || road.magnitude() < 1e-3f) {
+        return;
+    }
+    const float off = engine::Vector3::Angle(nose, road);
+    owner->gasInput = std::min(owner->gasInput, TurnAroundGasCap(off, currentSpeed_));
 }
 
 void AICarController::ApplyHoldingBack() {

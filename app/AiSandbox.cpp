@@ -257,12 +257,13 @@ std::string AiSandbox::PlayLine(const SessionRace& race) {
     }
     char line[400];
     std::snprintf(line, sizeof line,
-                  "sandbox %5.0f s  %7.0f m  %5.1f km/h  %s  threat %4.2f  %s  %s  steer %+5.2f (input %+5.2f)  contacts %d  "
+                  "sandbox %5.0f s  %7.0f m  %5.1f km/h  %s  threat %4.2f  %s  %s  steer %+5.2f (input %+5.2f)  gas %.2f brake %.2f  contacts %d  "
                   "resets %d  off road %.1f s",
                   std::floor(race.playSeconds), probe->projection ? probe->projection->distance() : 0.0,
                   static_cast<double>(speedKmh), lane, driver != nullptr ? static_cast<double>(driver->threat()) : 0.0,
                   rays, target, driver != nullptr ? static_cast<double>(driver->steerTarget()) : 0.0,
-                  static_cast<double>(car.steerInput), probe->trafficContacts,
+                  static_cast<double>(car.steerInput), static_cast<double>(car.gasInput),
+                  static_cast<double>(car.brakeInput), probe->trafficContacts,
                   probe->jumps + CarResets(),
                   static_cast<double>(probe->stepsOffRoad) * engine::Time::fixedDeltaTime());
     return line;

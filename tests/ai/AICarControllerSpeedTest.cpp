@@ -195,6 +195,23 @@ TEST_F(AiDriverFixture, FarAheadOfThePlayerAtSpeedTheCarHoldsBack) {
     EXPECT_FALSE(driver->holdingBack()) << "near enough";
 }
 
+// A car spun round on the road turns back slowly: at full gas it only circles, gains speed and
+// leaves the road. One that points along the road, or only partly across it, keeps its gas.
+TEST(TurnAroundGasCap, ACarPointingAwayFromTheRoadTurnsBackWithoutFullGas) {
+    struct Case {
+        const char* name;
+        float headingOffDeg, speedMs, cap;
+    };
+    for (const Case& c : {Case{"along the road", 0.0f, 20.0f, 1.0f}, Case{"changing lanes", 30.0f, 20.0f, 1.0f},
+                          Case{"just short of turning round", 59.9f, 20.0f, 1.0f},
+                          Case{"square across at speed", 90.0f, 11.0f, 0.0f},
+                          Case{"facing back at speed", 180.0f, 20.0f, 0.0f},
+                          Case{"facing back at walking pace", 180.0f, 1.5f, 0.35f},
+                          Case{"facing back at the turning speed", 180.0f, 6.0f, 0.0f}}) {
+        EXPECT_FLOAT_EQ(AICarController::TurnAroundGasCap(c.headingOffDeg, c.speedMs), c.cap) << c.name;
+    }
+}
+
 /// Asphalt left of the road's middle, grass right of it.
 class SurfaceFactorTest : public ::testing::Test, public testing::AiDriverWorld {
 protected:
