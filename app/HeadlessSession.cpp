@@ -656,7 +656,23 @@ std::string HeadlessSession::PlayLine(const SessionRace& race) {
                   engine::Time::time(), std::floor(race.playSeconds), StateRace::PlayerDistance(),
                   static_cast<double>(speedKmh), runners.size(), CopsController::ActiveCops().size(),
                   static_cast<std::size_t>(opponents));
-    return line;
+    // An opponent race's cars by their distance from the player, so a gap can be followed as it opens.
+    std::string text = line;
+    if (context != nullptr && !context->OpponentAIs.empty()) {
+        text += " (";
+        const char* separator = "";
+        for (const engine::Ref<AICarController>& opponent : context->OpponentAIs) {
+            char gap[24] = "-";
+            if (const AICarController* driver = opponent.Get()) {
+                std::snprintf(gap, sizeof gap, "%+.0f m", static_cast<double>(driver->distanceFromPlayer));
+            }
+            text += separator;
+            text += gap;
+            separator = ", ";
+        }
+        text += ")";
+    }
+    return text;
 }
 
 std::string HeadlessSession::RaceLine(const SessionRace& race) {
