@@ -6,6 +6,7 @@
 
 #include "car/CarController.h"
 #include "car/customization/CustomizationBehaviour.h"
+#include "car/customization/CustomizationExtensions.h"
 #include "core/context/GameContext.h"
 #include "core/messages/DataRouter.h"
 #include "data/gamedata/CustomizationRecords.h"
@@ -57,7 +58,7 @@ std::pair<std::shared_ptr<CustomizationCategoryData>, std::shared_ptr<Customizat
             category->Items == nullptr) {
             continue;
         }
-        const int32_t stored = c < slot.CustomizationItems.size() ? slot.CustomizationItems[c] : -1;
+        const int32_t stored = CustomizationExtensions::StoredItemIndex(slot.CustomizationItems, *slot.Car, c);
         const auto& items = category->Items->List;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const auto& item = items[i];

@@ -60,7 +60,7 @@ bool ApplyIndexes(CarController& car, CustomizationBehaviour& behaviour, const s
             const auto& category = categories[i];
             if (!category || !category->Items) throw std::invalid_argument("category " + std::to_string(i) + " is missing.");
             const auto& items = category->Items->List;
-            const int32_t index = indexes.at(i);
+            const int32_t index = CustomizationExtensions::StoredItemIndex(indexes, carData, i);
             if (index < 0 || static_cast<std::size_t>(index) >= items.size() || !items[static_cast<std::size_t>(index)]) {
                 throw std::out_of_range("item " + std::to_string(index) + " of category " + std::to_string(i) +
                                         " is out of range.");
@@ -159,6 +159,20 @@ std::string CustomizationExtensions::SerializeCustomization(const std::vector<in
     writer.WriteInt32(static_cast<int32_t>(itemIds.size()));
     for (const int32_t id : itemIds) writer.WriteInt32(id);
     return GameDataListCodec::Base64Encode(writer.Bytes());
+}
+
+int32_t CustomizationExtensions::StoredItemIndex(const std::vector<int32_t>& indexes, const CarData& carData,
+                                                 std::size_t categoryIndex) {
+    if (categoryIndex < indexes.size()) return indexes[categoryIndex];
+    const auto& defaults = carData.CustomizationDefault;
+    if (defaults && categoryIndex < defaults->Indexes.size()) return defaults->Indexes[categoryIndex];
+    return 0;
+}
+
+std::vector<int32_t> CustomizationExtensions::WithDefaults(std::vector<int32_t> indexes, const CarData& carData) {
+    const std::size_t count = carData.Customization ? carData.Customization->Categories.size() : 0;
+    for (std::size_t i = indexes.size(); i < count; ++i) indexes.push_back(StoredItemIndex(indexes, carData, i));
+    return indexes;
 }
 
 int32_t CustomizationExtensions::FindCategoryIndex(const CustomizationSetData& set, int32_t categoryType) {

@@ -2,7 +2,9 @@
 
 #include "car/customization/CustomizationParameter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +36,13 @@ public:
     static bool DeserializeCustomization(std::string_view text, std::vector<int32_t>& itemIds);
     /// The list text of `itemIds`.
     static std::string SerializeCustomization(const std::vector<int32_t>& itemIds);
+    /// The item a stored list selects in the category at `categoryIndex`. A list saved before its car
+    /// had that many categories gives the car's default item for those it lacks (0 when the default
+    /// list is short too), so older slots and recordings keep dressing the car without errors.
+    static int32_t StoredItemIndex(const std::vector<int32_t>& indexes, const CarData& carData,
+                                   std::size_t categoryIndex);
+    /// `indexes` lengthened with those defaults to one index per category of the car.
+    static std::vector<int32_t> WithDefaults(std::vector<int32_t> indexes, const CarData& carData);
     /// Index of the first category of that type in the set's categories, -1 when none.
     static int32_t FindCategoryIndex(const CustomizationSetData& set, int32_t categoryType);
 

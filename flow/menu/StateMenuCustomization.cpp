@@ -13,6 +13,8 @@
 #include "flow/menu/MenuNavigation.h"
 #include "flow/menu/StateMenu.h"
 
+#include <utility>
+
 namespace zephrin {
 
 namespace {
@@ -122,10 +124,9 @@ bool StateMenuCustomization::ApplySavedItemAt(int32_t categoryIndex) {
     const CustomizationCategoryData* category = CategoryAt(categoryIndex);
     const RecordList<CustomizationItemData>* items = ItemsOf(category);
     SlotCarData* slot = Slot();
-    if (items == nullptr || slot == nullptr || static_cast<size_t>(categoryIndex) >= slot->CustomizationItems.size()) {
-        return false;
-    }
-    const int32_t stored = slot->CustomizationItems[static_cast<size_t>(categoryIndex)];
+    if (items == nullptr || slot == nullptr || categoryIndex < 0) return false;
+    const int32_t stored =
+        CustomizationExtensions::StoredItemIndex(slot->CustomizationItems, *slot->Car, static_cast<size_t>(categoryIndex));
     if (stored < 0 || static_cast<size_t>(stored) >= items->size() || (*items)[static_cast<size_t>(stored)] == nullptr) {
         return false;
     }
@@ -229,8 +230,9 @@ void StateMenuCustomization::ItemSelectedLinkedLacquer(const CustomizationItemDa
     const RecordList<CustomizationItemData>* items = ItemsOf(CategoryAt(c));
     const int32_t i = items != nullptr ? IndexOfKey(*items, item.Key) : -1;
     SlotCarData* slot = Slot();
-    const bool owned = slot != nullptr && c >= 0 && static_cast<size_t>(c) < slot->CustomizationItems.size() &&
-                       i == slot->CustomizationItems[static_cast<size_t>(c)];
+    const bool owned = slot != nullptr && c >= 0 &&
+                       i == CustomizationExtensions::StoredItemIndex(slot->CustomizationItems, *slot->Car,
+                                                                     static_cast<size_t>(c));
     const int32_t lacquerIndex = FindCategory(lacquerType);
     if (owned) {
         // Back to the colour the car owns: its own lacquer comes back too.
@@ -264,9 +266,8 @@ void StateMenuCustomization::CustomizationItemBought() {
         Log::Error("MenuCustomization.CustomizationItemBought: не найден индекс для " + key + ".");
         return;
     }
-    CustomizationSetData& set = *Set();
-    // A slot saved before its car had this many categories gets the default first item of the new ones.
-    if (slot->CustomizationItems.size() < set.Categories.size()) slot->CustomizationItems.resize(set.Categories.size(), 0);
+    // A slot saved before its car had this many categories keeps the car's defaults for the new ones.
+    slot->CustomizationItems = CustomizationExtensions::WithDefaults(std::move(slot->CustomizationItems), *slot->Car);
     slot->CustomizationItems[static_cast<size_t>(c)] = i;
     if (const int32_t lacquerType = LacquerOf(type); lacquerType != -1) {
         if (const int32_t lacquer = FindCategory(lacquerType); lacquer != -1) {

@@ -233,11 +233,57 @@ TEST_F(CustomizedCar, AnIndexOutsideItsCategoryStopsWithTheCategoriesBeforeItApp
     EXPECT_EQ(Paint().name, "PaintRed");
     EXPECT_TRUE(Behaviour().SpawnedPlates().empty());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "CustomizationExtensions.ApplyCustomization 2: "));
+}
 
-    SlotCarData slot;
-    slot.CustomizationItems = {0};
-    EXPECT_FALSE(CustomizationExtensions::ApplyCustomization(car(), slot, carData)) << "fewer items than categories";
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "CustomizationExtensions.ApplyCustomization: "));
+// Lists stored before the car had this many categories (slots, opponents, packaged ghosts) take the
+// car's defaults for the categories they lack; only an index that is there and wrong is an error.
+TEST_F(CustomizedCar, AShortStoredListTakesTheDefaultsOfTheCategoriesItLacks) {
+    // The default list itself stops before the plate: that category falls back to its first item.
+    carData.CustomizationDefault = std::make_shared<CustomizationDefaultData>();
+    carData.CustomizationDefault->Indexes = {0, 1, 1};
+    const engine::Color blue(0.2f, 0.4f, 1.0f, 1.0f);
+    const engine::Color first = carData.Customization->Categories[2]->Items->List[0]->ImageColor;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> before;
+        std::vector<int32_t> indexes;
+        bool applied;
+        const char* paint;
+        float gloss;
+        engine::Color light;
+        const char* plate;
+    };
+    const Case cases[] = {
+        {"as long as the set", {0, 1, 1, 0}, {1, 0, 0, 1}, true, "PaintRed", 0.3f, first, "PlateB(Clone)"},
+        {"paint only", {0, 0, 0, 1}, {1}, true, "PaintRed", 0.9f, blue, "PlateA(Clone)"},
+        {"empty", {1, 0, 0, 1}, {}, true, "PaintWhite", 0.9f, blue, "PlateA(Clone)"},
+        {"present but out of range", {0, 1, 1, 0}, {1, 0, 2}, false, "PaintRed", 0.3f, blue, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool fromSlot : {false, true}) {
+            ASSERT_TRUE(CustomizationExtensions::ApplyCustomization(car(), c.before, carData));
+            LogCapture log;
+            SlotCarData slot;
+            slot.CustomizationItems = c.indexes;
+            const bool applied = fromSlot ? CustomizationExtensions::ApplyCustomization(car(), slot, carData)
+                                          : CustomizationExtensions::ApplyCustomization(car(), c.indexes, carData);
+            EXPECT_EQ(applied, c.applied) << (fromSlot ? "slot" : "list");
+            EXPECT_EQ(Paint().name, c.paint);
+            EXPECT_FLOAT_EQ(Paint().GetFloat("_Gloss"), c.gloss);
+            EXPECT_EQ(car().gameObject().GetComponentInChildren<engine::Light>()->color, c.light);
+            if (c.applied) {
+                // The default lacquer's bad colour parameter is the only line.
+                EXPECT_FALSE(log.Contains(LogLevel::Error, "CustomizationExtensions."));
+                ASSERT_EQ(Behaviour().SpawnedPlates().size(), 1u);
+                EXPECT_EQ(Behaviour().SpawnedPlates().front()->name(), c.plate);
+            } else {
+                EXPECT_TRUE(log.Contains(LogLevel::Error, fromSlot ? "CustomizationExtensions.ApplyCustomization: "
+                                                                   : "CustomizationExtensions.ApplyCustomization 2: "));
+            }
+        }
+    }
+    EXPECT_EQ(CustomizationExtensions::WithDefaults({2}, carData), (std::vector<int32_t>{2, 1, 1, 0}));
 }
 
 TEST(CustomizationExtensionsTest, ACarWithoutCustomizationIsLeftAlone) {
