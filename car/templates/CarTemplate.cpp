@@ -151,6 +151,13 @@ void ReadHandling(const FieldReader& reader, CarTemplate& car) {
     grounds.Read("snow", car.grounds.snow);
 }
 
+void ReadLooks(const FieldReader& reader, LooksTemplate& looks) {
+    reader.Read("headLight", looks.headLight);
+    reader.Read("tailLight", looks.tailLight);
+    reader.Read("frontPlate", looks.frontPlate);
+    reader.Read("rearPlate", looks.rearPlate);
+}
+
 }  // namespace
 
 std::optional<CarTemplate> CarTemplate::Parse(std::string_view key, std::string_view json) {
@@ -174,6 +181,7 @@ std::optional<CarTemplate> CarTemplate::Parse(std::string_view key, std::string_
     ReadAxle(reader.Child("front"), car.front);
     car.rear = car.front;
     ReadAxle(reader.Child("rear"), car.rear);
+    ReadLooks(reader.Child("looks"), car.looks);
     return car;
 }
 

@@ -61,6 +61,15 @@ struct GroundFrictions {
     float snow = 0.25f;
 };
 
+/// Where the dressable pieces sit, car space, m: the right lamp of each pair (the left one mirrored)
+/// and the two plate holders.
+struct LooksTemplate {
+    engine::Vector3 headLight{0.6f, 0.75f, 2.1f};
+    engine::Vector3 tailLight{0.62f, 0.9f, -2.12f};
+    engine::Vector3 frontPlate{0.0f, 0.5f, 2.16f};
+    engine::Vector3 rearPlate{0.0f, 0.7f, -2.16f};
+};
+
 /// A car as packaged data ("Cars/<key>"): what its template object is built from. Values not given
 /// in the file keep the defaults here or the car's own initial values.
 struct CarTemplate {
@@ -91,6 +100,7 @@ struct CarTemplate {
     AxleTemplate front;
     AxleTemplate rear;
     GroundFrictions grounds;
+    LooksTemplate looks;
 
     // Engine.
     /// Engine torque over rpm / 10000, N m.

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
@@ -86,6 +87,8 @@ engine::Transform& AddWheelModel(engine::GameObject& models, const char* name, c
     std::shared_ptr<engine::Shader> shader = engine::Shader::Find(CarTemplateBuilder::kRimShaderName);
     renderer.sharedMaterials = {shader ? std::make_shared<engine::Material>(std::move(shader))
                                        : std::make_shared<engine::Material>(CarTemplateBuilder::kRimShaderName)};
+    // Rim colours and lacquers repaint the rim's own material.
+    rim.AddComponent<CustomizationMaterialModifier>().materialLinks = {{engine::Ref<engine::Renderer>(&renderer), 0}};
     auto& blur = model.AddComponent<WheelGeometryBlurSource>();
     blur.rotationPivot = engine::Ref<engine::Transform>(&model.transform());
     blur.wheelCollider = engine::Ref<engine::WheelCollider>(&wheel);
@@ -255,18 +258,84 @@ void AddExhaust(engine::GameObject& root, const CarTemplate& data, CarController
     car.turbineAntilagEffects = {engine::Ref<engine::ParticleSystem>(&flames)};
 }
 
-/// The painted shell and the rear plate holder, linked for paint, lacquer and plates.
-void AddCustomization(engine::GameObject& root, const CarTemplate& data) {
+namespace {
+
+/// A dressable piece: an object drawn with one material.
+engine::MeshRenderer& AddPiece(engine::GameObject& parent, const char* name, engine::Vector3 localPosition,
+                               const char* material) {
+    auto& renderer = Child(parent, name, localPosition).AddComponent<engine::MeshRenderer>();
+    renderer.sharedMaterials = {std::make_shared<engine::Material>(material)};
+    return renderer;
+}
+
+struct LampLight {
+    engine::LightType type;
+    float range;
+    float spotAngle;
+    float intensity;
+    engine::Color color;
+};
+
+struct LampPair {
+    std::array<engine::Ref<engine::Renderer>, 2> lenses;
+    std::array<engine::Ref<engine::Light>, 2> lights;
+};
+
+/// A left and a right lamp: a lens and the light behind it, the left one mirrored across the car.
+LampPair AddLamps(engine::GameObject& root, const char* name, engine::Vector3 right, const char* lens,
+                  const LampLight& light) {
+    engine::GameObject& group = Child(root, name, engine::Vector3::zero);
+    LampPair pair;
+    const char* sides[2] = {"L", "R"};
+    for (int side = 0; side < 2; ++side) {
+        const engine::Vector3 position(side == 0 ? -right.x : right.x, right.y, right.z);
+        engine::MeshRenderer& renderer = AddPiece(group, sides[side], position, lens);
+        auto& lamp = renderer.gameObject().AddComponent<engine::Light>();
+        lamp.type = light.type;
+        lamp.range = light.range;
+        lamp.spotAngle = light.spotAngle;
+        lamp.intensity = light.intensity;
+        lamp.color = light.color;
+        pair.lenses[static_cast<std::size_t>(side)] = engine::Ref<engine::Renderer>(&renderer);
+        pair.lights[static_cast<std::size_t>(side)] = engine::Ref<engine::Light>(&lamp);
+    }
+    return pair;
+}
+
+/// The dressable pieces: the painted shell, the glass, the head and tail lamps and the two plate
+/// holders, linked to their customization categories. The lamps are also the car's head and brake lights.
+void AddCustomization(engine::GameObject& root, const CarTemplate& data, CarController& car) {
     engine::GameObject& shell = Child(root, "Shell", data.bodyCenter);
     auto& renderer = shell.AddComponent<engine::MeshRenderer>();
     renderer.sharedMaterials = {std::make_shared<engine::Material>("PaintWhite")};
-    engine::GameObject& plate =
-        Child(root, "PlateHolder", data.bodyCenter - engine::Vector3(0.0f, 0.2f, data.bodySize.z * 0.5f));
+    engine::MeshRenderer& glass =
+        AddPiece(root, "Glass", data.bodyCenter + engine::Vector3(0.0f, 0.3f * data.bodySize.y, 0.0f), "GlassClear");
+
+    const LampPair front = AddLamps(root, "HeadLights", data.looks.headLight, "HeadLightClear",
+                                    {engine::LightType::Spot, 40.0f, 60.0f, 1.85f, engine::Color(1.0f, 0.94f, 0.82f, 1.0f)});
+    const LampPair back = AddLamps(root, "TailLights", data.looks.tailLight, "TailLightRed",
+                                   {engine::LightType::Point, 4.0f, 30.0f, 0.6f, engine::Color(1.0f, 0.05f, 0.03f, 1.0f)});
+
+    engine::GameObject& frontPlate = Child(root, "PlateHolderFront", data.looks.frontPlate);
+    engine::GameObject& rearPlate = Child(root, "PlateHolder", data.looks.rearPlate);
+    rearPlate.transform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+
     auto& customization = root.AddComponent<CustomizationBehaviour>();
     const engine::Ref<engine::Renderer> paint(&renderer);
-    customization.materialsLinks = {{CategoryType::BodyPaint, paint, 0}, {CategoryType::BodyLacquer, paint, 0}};
-    customization.platesParents = {engine::Ref<engine::Transform>(&plate.transform())};
+    customization.materialsLinks = {{CategoryType::BodyPaint, paint, 0},
+                                    {CategoryType::BodyLacquer, paint, 0},
+                                    {CategoryType::TintedGlass, engine::Ref<engine::Renderer>(&glass), 0}};
+    for (const auto& lens : front.lenses) customization.materialsLinks.push_back({CategoryType::FrontLights, lens, 0});
+    for (const auto& lens : back.lenses) customization.materialsLinks.push_back({CategoryType::BackLights, lens, 0});
+    customization.frontLightColor.assign(front.lights.begin(), front.lights.end());
+    customization.backLightColor.assign(back.lights.begin(), back.lights.end());
+    customization.platesParents = {engine::Ref<engine::Transform>(&frontPlate.transform()),
+                                   engine::Ref<engine::Transform>(&rearPlate.transform())};
+    car.headLights.assign(front.lights.begin(), front.lights.end());
+    car.brakeLights.assign(back.lights.begin(), back.lights.end());
 }
+
+}  // namespace
 
 engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
     engine::GameObject& root = engine::GameObject::CreateTemplate(data.key);
@@ -278,7 +347,7 @@ engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
     AddRiskTrigger(root, data, car);
     root.AddComponent<CarCrashDamage>().settings = CarCrashSettings::Load();
     AddBodyPanels(root, data, car);
-    AddCustomization(root, data);
+    AddCustomization(root, data, car);
     AddExhaust(root, data, car);
     ApplySettings(data, car);
     // Before the car is created, so its audio sources start with their clips.

@@ -1,9 +1,17 @@
+#include "car/CarController.h"
+#include "car/customization/CustomizationExtensions.h"
+#include "car/customization/CustomizationPlates.h"
+#include "car/templates/CarTemplate.h"
+#include "car/templates/CarTemplateBuilder.h"
 #include "data/gamedata/CarData.h"
 #include "data/gamedata/GameDataDictExtensions.h"
 #include "data/gamedata/GameDataManager.h"
 #include "data/gamedata/LevelRecords.h"
 #include "data/settings/SettingsKeys.h"
 #include "data/settings_records/Ghosts.h"
+#include "engine/log/Log.h"
+#include "engine/runtime/TestWorld.h"
+#include "engine/scene/GameObject.h"
 #include "engine/storage/Resources.h"
 #include "replay/GhostTools.h"
 
@@ -52,6 +60,32 @@ TEST_F(PackagedGhosts, EveryListedRecordingShipsAsAGhostOfACatalogueCar) {
         EXPECT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), recording.carKey, car) && car)
             << name << " drives " << recording.carKey;
     }
+}
+
+// A recording made before its car had all its customization categories still dresses the ghost:
+// the categories it lacks take the car's defaults, and nothing is logged.
+TEST_F(PackagedGhosts, EveryRecordingDressesItsCarWithoutALoggedLine) {
+    engine::TestWorld world;
+    CustomizationPlates::SetInstance(CustomizationPlates::Packaged());
+    for (const std::string& name : listed) {
+        SCOPED_TRACE(name);
+        const auto bytes = engine::Resources::LoadBytes("Ghosts/" + name);
+        ASSERT_TRUE(bytes.has_value());
+        RaceReplayData recording;
+        ASSERT_TRUE(GhostTools::TryLoadAsset(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                             recording));
+        std::shared_ptr<CarData> car;
+        ASSERT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), recording.carKey, car) && car);
+        ASSERT_TRUE(car->Customization);
+        ASSERT_FALSE(recording.customizationItems.empty());
+        const engine::GameObject& carTemplate =
+            CarTemplateBuilder::BuildTemplate(CarTemplate::Load(car->TemplateName).value_or(CarTemplate{}));
+        CarController& ghost = CarTemplateBuilder::Spawn(carTemplate, engine::Vector3::zero);
+        engine::LogCapture log;
+        EXPECT_TRUE(CustomizationExtensions::ApplyCustomization(ghost, recording.customizationItems, *car));
+        for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+    }
+    CustomizationPlates::ResetForTests();
 }
 
 TEST_F(PackagedGhosts, EveryTandemLevelHasItsRecording) {

@@ -1,4 +1,5 @@
 #include "car/customization/CustomizationBehaviour.h"
+#include "car/customization/CustomizationPlates.h"
 #include "car/templates/CarTemplate.h"
 #include "car/templates/CarTemplateBuilder.h"
 #include "data/gamedata/CustomizationRecords.h"
@@ -221,6 +222,66 @@ TEST_F(MenuCustomization, AnItemNotInTheChosenCategoryIsLoggedAndStoresNothing) 
         EXPECT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Has(LogLevel::Error, c.error)) << c.key;
         EXPECT_EQ(slot->CustomizationItems, (std::vector<int32_t>{0, 1, 0, 1, 0, 1, 0}));
+    }
+}
+
+
+/// The customization screen over the packaged catalogue and its Kestrel, the slot stored when the car
+/// had only paint and rims.
+class PackagedMenuCustomization : public testing::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
+        ASSERT_TRUE(GameDataManager::Init("qvx_data_enc"));
+        context.PlayerData = PlayerData::Load();
+        ASSERT_TRUE(context.PlayerData->Initialize());
+        slot = context.PlayerData->CurrentSlot();
+        ASSERT_EQ(slot->Car->Key, "CarKestrel");
+        slot->CustomizationItems = {1, 2};
+        slot->SaveCustomizationItems();
+        CustomizationPlates::SetInstance(CustomizationPlates::Packaged());
+        engine::GameObject& carTemplate =
+            CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
+        context.PlayerCar = engine::Ref<CarController>(&CarTemplateBuilder::Spawn(carTemplate, {0.0f, 0.2f, 0.0f}));
+        StateMenuCustomization::Activate();
+        world().Frame(2);
+        TakeMessages();
+    }
+    void TearDown() override {
+        CustomizationPlates::ResetForTests();
+        MenuFixture::TearDown();
+    }
+
+    std::shared_ptr<SlotCarData> slot;
+};
+
+// Every category is chosen, its last item previewed and bought: the old two-item list grows to one
+// item per category with the car's defaults, each purchase is stored and saved, and nothing is logged.
+TEST_F(PackagedMenuCustomization, EveryCategoryOfTheCarCanBePreviewedAndBoughtOnAnOldSlot) {
+    const auto& categories = slot->Car->Customization->Categories;
+    const std::vector<int32_t> defaults = slot->Car->CustomizationDefault->Indexes;
+    ASSERT_EQ(defaults.size(), categories.size());
+    std::vector<int32_t> expected = defaults;
+    expected[0] = 1;
+    expected[1] = 2;
+    LogCapture log;
+    for (std::size_t c = 0; c < categories.size(); ++c) {
+        const auto& category = categories[c];
+        SCOPED_TRACE(category->Key);
+        const auto& item = category->Items->List.back();
+        DataRouter::Publish(DataType::UI_Menu_Customization_CategorySelected, category);
+        DataRouter::Publish(DataType::UI_Menu_Customization_ItemSelected, item);
+        Send(DataType::CurrencyPurchaseService_CustomizationItemBought, item->Key);
+        expected[c] = static_cast<int32_t>(category->Items->List.size()) - 1;
+        // A bought colour starts over with the first of its lacquers.
+        if (category->Type == static_cast<int32_t>(CategoryType::BodyPaint)) expected[7] = 0;
+        EXPECT_EQ(slot->CustomizationItems, expected);
+        EXPECT_EQ(PlayerData::Load()->CurrentSlot()->CustomizationItems, expected) << "saved at once";
+    }
+    Send(DataType::UI_Menu_Customization_Back);
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error || line.level == LogLevel::Warning) ADD_FAILURE() << line.text;
     }
 }
 
