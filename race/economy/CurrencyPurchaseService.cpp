@@ -28,6 +28,16 @@ constexpr const char* kTireDurabilityKey = "TireCurrentDurability";
 
 PlayerData* player = nullptr;
 
+/// Looks a record up by key. Nothing in `record` and true when the key is in the game data but
+/// holds no record of that kind (the "is null" answers); false when the key is not there at all.
+template <typename T>
+bool FindRecord(const std::string& key, std::shared_ptr<T>& record) {
+    record.reset();
+    if (GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), key, record)) return true;
+    const GameDataDictionary& data = GameDataManager::Data();
+    return data.is_object() && data.contains(key);
+}
+
 struct PartPrices {
     int64_t silver = 0;
     int64_t gold = 0;
@@ -181,7 +191,7 @@ void CurrencyPurchaseService::OnBuyCar() { BuyCar(DataRouter::GetData<std::strin
 
 void CurrencyPurchaseService::BuyCar(const std::string& carKey) {
     std::shared_ptr<CarData> car;
-    if (!GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), carKey, car)) {
+    if (!FindRecord(carKey, car)) {
         Log::Error("CurrencyPurchaseService.BuyCar: carKey not found " + carKey);
         return;
     }
@@ -350,7 +360,7 @@ void CurrencyPurchaseService::OnTireBuy() { TireBuy(DataRouter::GetData<std::str
 
 void CurrencyPurchaseService::TireBuy(const std::string& tireKey) {
     std::shared_ptr<TireData> tire;
-    if (!GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), tireKey, tire)) {
+    if (!FindRecord(tireKey, tire)) {
         Log::Error("CurrencyPurchaseService.TireBuy: tireKey not found " + tireKey);
         return;
     }
