@@ -188,7 +188,7 @@ void DenseTrafficScanner::Scan(const engine::LevelGenerator& road, const engine:
     geometry.maxLaneOffset = maxLaneOffset;
 
     contacts_.clear();
-    if (!road.Project(target, sample_) || sample_.percent <= car.percent) {
+    if (!road.Project(target, sample_, targetHint_) || sample_.percent <= car.percent) {
         return;
     }
     geometry.look = static_cast<float>(road.CalculateLength(car.percent, sample_.percent));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/settings_records/DesignerSettings.h"
+#include "engine/level/ProjectionHint.h"
 #include "engine/level/SplineSample.h"
 #include "engine/scene/Ref.h"
 
@@ -120,6 +121,8 @@ private:
     int32_t exitCount_ = 0;
     float lastEvaluationTime_;
     engine::SplineSample sample_;
+    /// Where the navigator's target point projected last step: the next search starts there.
+    engine::ProjectionHint targetHint_;
     float nextScanTime_ = 0.0f;
     float allowedSpeed_;
     float brake_ = 0.0f;

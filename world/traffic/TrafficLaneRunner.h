@@ -287,6 +287,8 @@ private:
         engine::Quaternion segmentRotation;
         engine::Vector3 segmentScale;
         engine::SplineSample sample;
+        /// Chord the last search ended on: the next one starts there.
+        int32_t chord = -1;
     } projection_;
 
     bool vehicleCollisionsOff_ = false;

@@ -33,7 +33,7 @@ bool TrafficLaneRunner::ProjectOnSegment(engine::SplineSample& result) {
                       projection_.bodyPosition == bodyPosition && projection_.segmentPosition == road.position() &&
                       projection_.segmentRotation == road.rotation() && projection_.segmentScale == road.lossyScale();
     if (!same) {
-        Project(bodyPosition, *segment, projection_.sample);
+        Project(bodyPosition, *segment, projection_.sample, projection_.chord);
         projection_.valid = true;
         projection_.time = now;
         projection_.segment = segment;
