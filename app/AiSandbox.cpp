@@ -5,6 +5,7 @@
 #include "car/CarController.h"
 #include "core/context/GameContext.h"
 #include "core/services/GameLayers.h"
+#include "core/services/GameLayerNames.h"
 #include "data/gamedata/LevelRecords.h"
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace zephrin::app {
@@ -249,21 +251,33 @@ std::string AiSandbox::PlayLine(const SessionRace& race) {
                       static_cast<double>(engine::Vector3::Dot(toTarget, car.transform().right())),
                       static_cast<double>(engine::Vector3::Dot(toTarget, car.transform().forward())));
     }
-    char rays[48] = "rays -";
+    char rays[64] = "rays -";
     if (driver != nullptr) {
         const AICarController::AvoidanceState& avoid = driver->avoidanceState();
-        std::snprintf(rays, sizeof rays, "rays %s %5.1f m mask %x", avoid.anyHit ? "hit" : "clear",
-                      static_cast<double>(avoid.nearestObstacle), static_cast<unsigned>(driver->obstacleLayers()));
+        // What the nearest ray hit stands on: traffic, an AI car, the player's layer or a wall.
+        const engine::Collider* nearest = nullptr;
+        float nearestDistance = 1000.0f;
+        for (std::size_t slot = 0; slot < avoid.slotColliders.size(); ++slot) {
+            if (avoid.slotColliders[slot] != nullptr && avoid.slotDistance[slot] < nearestDistance) {
+                nearest = avoid.slotColliders[slot];
+                nearestDistance = avoid.slotDistance[slot];
+            }
+        }
+        const std::string seen =
+            nearest != nullptr ? std::string(GameLayerNames::LayerToName(nearest->gameObject().layer())) : "-";
+        std::snprintf(rays, sizeof rays, "rays %s %5.1f m (%s)", avoid.anyHit ? "hit" : "clear",
+                      static_cast<double>(avoid.nearestObstacle), seen.c_str());
     }
     char line[400];
     std::snprintf(line, sizeof line,
-                  "sandbox %5.0f s  %7.0f m  %5.1f km/h  %s  threat %4.2f  %s  %s  steer %+5.2f (input %+5.2f)  gas %.2f brake %.2f  contacts %d  "
-                  "resets %d  off road %.1f s",
+                  "sandbox %5.0f s  %7.0f m  %5.1f km/h  %s  threat %4.2f  %s  %s  steer %+5.2f (input %+5.2f)  "
+                  "gas %.2f brake %.2f gear %d%s  contacts %d  resets %d  off road %.1f s",
                   std::floor(race.playSeconds), probe->projection ? probe->projection->distance() : 0.0,
                   static_cast<double>(speedKmh), lane, driver != nullptr ? static_cast<double>(driver->threat()) : 0.0,
                   rays, target, driver != nullptr ? static_cast<double>(driver->steerTarget()) : 0.0,
                   static_cast<double>(car.steerInput), static_cast<double>(car.gasInput),
-                  static_cast<double>(car.brakeInput), probe->trafficContacts,
+                  static_cast<double>(car.brakeInput), car.currentGear, car.reverseGear ? "R" : "",
+                  probe->trafficContacts,
                   probe->jumps + CarResets(),
                   static_cast<double>(probe->stepsOffRoad) * engine::Time::fixedDeltaTime());
     return line;
