@@ -323,6 +323,7 @@ public:
         double leaderUntil = 0.0;
         bool leaderChoice = false;
         engine::SplineSample leaderSample;
+        engine::ProjectionHint leaderHint;
         float pursuitGap = 0.0f;
         int32_t role = 0;
         double nextRoleChange = 0.0;

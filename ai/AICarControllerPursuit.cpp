@@ -180,7 +180,7 @@ void AICarController::ChoosePursuitLeader() {
     const AICarController* leader = PursuitLeader();
     const engine::LevelGenerator* generator = road();
     if (leader != nullptr && leader->rigid != nullptr && generator != nullptr) {
-        generator->Project(leader->rigid->position(), pursuit_.leaderSample);
+        generator->Project(leader->rigid->position(), pursuit_.leaderSample, pursuit_.leaderHint);
         const double a = roadSample_.percent;
         const double b = pursuit_.leaderSample.percent;
         const auto length = static_cast<float>(generator->CalculateLength(std::min(a, b), std::max(a, b)));

@@ -71,7 +71,7 @@ float AICarController::ClampSpeed(float speed) {
     if (checkTurns_ != nullptr && level != nullptr && level->segmentCount() > 0) {
         const engine::Vector3 position = rigid != nullptr ? rigid->position() : transform().position();
         engine::SplineSample sample;
-        if (level->Project(position, sample)) {
+        if (level->Project(position, sample, roadHint_)) {
             roadSample_ = sample;
         }
         float safe = 0.0f;

@@ -24,7 +24,7 @@ void SplineLateralLock::Engage(Vector3 cameraPosition, engine::Transform* lookAt
         return;
     }
     engine::LevelGenerator* road = Road();
-    if (road == nullptr || !road->Project(cameraPosition, sample_)) {
+    if (road == nullptr || !road->Project(cameraPosition, sample_, hint_)) {
         return;
     }
     lateralOffset_ = Vector3::Dot(cameraPosition - sample_.position, sample_.right());
@@ -97,7 +97,7 @@ void SplineLateralLock::PostFinalStage(Vector3& positionCorrection, Quaternion& 
         return;
     }
     const Vector3 finalPosition = rawPosition + positionCorrection;
-    if (road->Project(finalPosition, sample_)) {
+    if (road->Project(finalPosition, sample_, hint_)) {
         const Vector3 right = sample_.right();
         const float lateral = lateralOffset_ - Vector3::Dot(finalPosition - sample_.position, right);
         positionCorrection += right * lateral;

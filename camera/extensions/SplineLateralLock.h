@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/camerarig/CameraExtension.h"
+#include "engine/level/ProjectionHint.h"
 #include "engine/level/SplineSample.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -45,6 +46,8 @@ private:
     engine::LevelGenerator* Road();
 
     engine::SplineSample sample_;
+    /// Where the last projection landed: each frame's search starts there.
+    engine::ProjectionHint hint_;
     bool locked_ = false;
     float lateralOffset_ = 0.0f;
     engine::Ref<engine::Transform> lookAt_;

@@ -57,7 +57,7 @@ FallBelowRoadWatchdog::Verdict FallBelowRoadWatchdog::Check(GameContext& context
         return Verdict::Clear;
     }
     const engine::Vector3 position = context.PlayerCar->Rigid->position();
-    sample_ = segment->Project(position);
+    sample_ = segment->Project(position, false, chord_);
     const engine::Vector3 normal = RoadNormal(sample_);
     return Judge(normal.y, engine::Vector3::Dot(normal, position - sample_.position), nowSec);
 }

@@ -3,6 +3,8 @@
 #include "engine/level/SplineSample.h"
 #include "engine/scene/Ref.h"
 
+#include <cstdint>
+
 namespace engine {
 class LevelSegment;
 }
@@ -55,6 +57,8 @@ private:
 
     engine::Ref<engine::LevelSegment> tracked_;
     engine::SplineSample sample_{};
+    /// Chord the last projection ended on: the next search starts there.
+    int32_t chord_ = -1;
     /// Game time at which the car was first seen far below; -1 = not running.
     float timerStartSec_ = -1.0f;
 };
