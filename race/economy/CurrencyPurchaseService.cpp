@@ -279,7 +279,11 @@ void CurrencyPurchaseService::BuyUnit(Unit unit, const std::string& partKey) {
         return;
     }
     if (!ChargeIfAffordable(prices.gold, prices.silver, "CurrencyPurchaseService.BuyUnit")) return;
-    if (!AddUnit(*player->CurrentSlot(), unit, swapIndex)) {
+    SlotCarData& slot = *player->CurrentSlot();
+    const SlotCarData before = slot;
+    if (!AddUnit(slot, unit, swapIndex)) {
+        // The add appends before it saves: a part not paid for must not stay in the slot.
+        slot = before;
         Log::Error(engine::Format("CurrencyPurchaseService.BuyUnit: {0} not added {1}", name, swapIndex));
         return;
     }

@@ -144,6 +144,8 @@ TEST_F(TillTexts, APartWhoseListsCannotBeSavedIsNotAddedAndNotCharged) {
     EXPECT_EQ(Errors(log).back(), "CurrencyPurchaseService.BuyUnit: Engine not added 1") << "the till's line is the last";
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(player->Silver(), 100000);
+    EXPECT_EQ(player->CurrentSlot()->EnginesBought, (IntList{0})) << "the unpaid engine is not kept in the slot";
+    EXPECT_EQ(player->CurrentSlot()->EngineCuts.size(), 1u);
 }
 
 }  // namespace
