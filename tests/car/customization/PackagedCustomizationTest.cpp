@@ -13,6 +13,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -39,8 +40,11 @@ protected:
         GameDataManager::Reset();
         EXPECT_TRUE(GameDataManager::Init("qvx_data_enc"));
         CustomizationPlates::SetInstance(CustomizationPlates::Packaged());
+        engine::Shader::ClearRegistry();
+        engine::Shader::Register(engine::Shader(CarTemplateBuilder::kRimShaderName, {"ForwardBase"}));
     }
     ~PackagedCustomization() override {
+        engine::Shader::ClearRegistry();
         CustomizationPlates::ResetForTests();
         GameDataManager::Reset();
         engine::Resources::SetRoot({});
@@ -146,6 +150,9 @@ TEST_F(PackagedCustomization, EveryItemOfEveryCategoryShowsOnThePackagedCar) {
                             }
                             if (rim && !item->Material.empty()) {
                                 EXPECT_FLOAT_EQ(material->GetFloat("_UseColorMask"), 1.0f);
+                                EXPECT_TRUE(material->IsKeywordEnabled("USE_COLOR_MASK"));
+                                ASSERT_NE(material->shader, nullptr) << "still drawn in the wheel shader";
+                                EXPECT_EQ(material->shader->name, CarTemplateBuilder::kRimShaderName);
                             }
                             for (const auto& parameter : parameters) {
                                 if (parameter.type == CustomizationParameter::ParamType::Float) {
