@@ -1,5 +1,6 @@
 // Creation, first frame and engine start of a car.
 #include "car/CarController.h"
+#include "car/CarWheelsInstantiator.h"
 #include "car/DriverIkSolver.h"
 
 #include "core/components/KeyboardDriveInput.h"
@@ -89,6 +90,8 @@ void CarController::CacheCompanions() {
         surfaceDamage->SetEnabled(SurfaceDamageEnabled());
     }
     crashDamage = engine::Ref<CarCrashDamage>(gameObject().GetComponentInChildren<CarCrashDamage>(true));
+    WheelsInstantiator =
+        engine::Ref<CarWheelsInstantiator>(gameObject().GetComponentInChildren<CarWheelsInstantiator>(true));
     GO = engine::Ref<engine::GameObject>(&gameObject());
     Rigid = engine::Ref<engine::Rigidbody>(gameObject().GetComponent<engine::Rigidbody>());
 }

@@ -1,6 +1,9 @@
 #include "car/customization/CustomizationBehaviour.h"
 
 #include "car/CarController.h"
+#include "car/CarSurfaceDamage.h"
+#include "car/CarWheelsInstantiator.h"
+#include "car/customization/ChangableWheels.h"
 #include "car/customization/CustomizationPlates.h"
 #include "data/gamedata/CustomizationRecords.h"
 #include "engine/log/Log.h"
@@ -14,6 +17,8 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace zephrin {
 namespace {
@@ -24,10 +29,19 @@ constexpr std::array<const char*, 14> kCategoryNames = {
     "DiskColorRear", "DiskLacquerFront", "DiskLacquerRear", "PlateBase"};
 
 /// The item's material as a new instance: the content's material of that name in the item's colour.
-std::shared_ptr<engine::Material> ItemMaterial(const CustomizationItemData& item) {
+/// Item materials are made for the shader of the slot they go into (paints for the body shader, rim
+/// paints for the wheel shader), so the new one takes the old one's shader and, with it, whether it
+/// can show surface damage.
+std::shared_ptr<engine::Material> ItemMaterial(const CustomizationItemData& item, const engine::Material* old) {
     if (item.Material.empty()) return nullptr;
     auto material = std::make_shared<engine::Material>(item.Material);
     material->color = item.ImageColor;
+    if (old != nullptr) {
+        material->shader = old->shader;
+        if (old->HasProperty(CarSurfaceDamage::SupportedProperty)) {
+            material->SetFloat(CarSurfaceDamage::SupportedProperty, old->GetFloat(CarSurfaceDamage::SupportedProperty));
+        }
+    }
     return material;
 }
 
@@ -54,7 +68,7 @@ void ApplyToSlot(engine::Renderer& renderer, int32_t index, const CustomizationI
     if (index < 0) return;
     if (static_cast<std::size_t>(index) >= materials.size()) materials.resize(static_cast<std::size_t>(index) + 1);
     std::shared_ptr<engine::Material>& slot = materials[static_cast<std::size_t>(index)];
-    if (auto fresh = ItemMaterial(item)) {
+    if (auto fresh = ItemMaterial(item, slot.get())) {
         const std::shared_ptr<engine::Material> old = slot;
         // Content materials are named only: the piece keeps being drawn with the shader it had.
         if (!fresh->shader && old) fresh->shader = old->shader;
@@ -114,7 +128,13 @@ void CustomizationBehaviour::ApplyCustomizationItem(int32_t categoryType, const 
         case CategoryType::FrontLights:
         case CategoryType::BackLights:
         case CategoryType::BodyPaint:
-        case CategoryType::BodyLacquer: ApplyMaterial(category, item, parameters, ignoreTextures); break;
+        case CategoryType::BodyLacquer:
+            ApplyMaterial(category, item, parameters, ignoreTextures);
+            if (category == CategoryType::BodyPaint || category == CategoryType::BodyLacquer) {
+                // The damage marks are drawn through the paint's own material: bind the new one.
+                if (CarSurfaceDamage* surface = SurfaceDamage()) surface->SetupMaterials();
+            }
+            break;
         case CategoryType::FrontLightsColor:
             for (const auto& light : frontLightColor) {
                 if (light) light->color = item.ImageColor;
@@ -125,14 +145,50 @@ void CustomizationBehaviour::ApplyCustomizationItem(int32_t categoryType, const 
                 if (light) light->color = item.ImageColor;
             }
             break;
-        case CategoryType::DiskFront: frontRimIndex = FirstIndex(parameters); break;
-        case CategoryType::DiskRear: rearRimIndex = FirstIndex(parameters); break;
+        case CategoryType::DiskFront: frontRimIndex = SwapRims(true, FirstIndex(parameters)); break;
+        case CategoryType::DiskRear: rearRimIndex = SwapRims(false, FirstIndex(parameters)); break;
         case CategoryType::DiskColorFront:
         case CategoryType::DiskLacquerFront: ApplyMaterialDisk(true, item, parameters, ignoreTextures); break;
         case CategoryType::DiskColorRear:
         case CategoryType::DiskLacquerRear: ApplyMaterialDisk(false, item, parameters, ignoreTextures); break;
         case CategoryType::PlateBase: ApplyPlate(parameters); break;
     }
+}
+
+CarSurfaceDamage* CustomizationBehaviour::SurfaceDamage() {
+    if (!surfaceDamage_) {
+        const CarController* car = gameObject().GetComponent<CarController>();
+        surfaceDamage_ = car != nullptr && car->surfaceDamage
+                             ? car->surfaceDamage
+                             : engine::Ref<CarSurfaceDamage>(gameObject().GetComponentInChildren<CarSurfaceDamage>(true));
+    }
+    return surfaceDamage_.Get();
+}
+
+CarWheelsInstantiator* CustomizationBehaviour::WheelsInstantiator() {
+    if (!wheelsInstantiator_) {
+        const CarController* car = gameObject().GetComponent<CarController>();
+        wheelsInstantiator_ =
+            car != nullptr && car->WheelsInstantiator
+                ? car->WheelsInstantiator
+                : engine::Ref<CarWheelsInstantiator>(gameObject().GetComponentInChildren<CarWheelsInstantiator>(true));
+    }
+    return wheelsInstantiator_.Get();
+}
+
+int32_t CustomizationBehaviour::SwapRims(bool front, int32_t model) {
+    const engine::Ref<engine::GameObject> rim = ChangableWheels::Instance().Wheel(model);
+    if (!rim) {
+        throw std::out_of_range("rim model " + std::to_string(model) + " is not in " + ChangableWheels::kResource + ".");
+    }
+    CarWheelsInstantiator* wheels = WheelsInstantiator();
+    if (wheels == nullptr) throw std::logic_error("the car has no CarWheelsInstantiator.");
+    if (front) {
+        wheels->SetFrontWheels(*rim);
+    } else {
+        wheels->SetRearWheels(*rim);
+    }
+    return model;
 }
 
 void CustomizationBehaviour::ApplyMaterial(CategoryType category, const CustomizationItemData& item,

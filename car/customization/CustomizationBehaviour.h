@@ -22,6 +22,8 @@ class Transform;
 namespace zephrin {
 
 class CarController;
+class CarSurfaceDamage;
+class CarWheelsInstantiator;
 class CustomizationItemData;
 
 /// The customization categories; the numbers are stored in the game data.
@@ -72,7 +74,7 @@ public:
     /// Where plates go.
     std::vector<engine::Ref<engine::Transform>> platesParents;
 
-    /// The rim template index each axle shows (-1: as built); the wheel models follow it.
+    /// The rim model each axle was last given (-1: as built).
     int32_t frontRimIndex = -1;
     int32_t rearRimIndex = -1;
 
@@ -93,10 +95,16 @@ private:
     void ApplyMaterialDisk(bool front, const CustomizationItemData& item,
                            const std::vector<CustomizationParameter>& parameters, const TextList& ignoreTextures);
     void ApplyPlate(const std::vector<CustomizationParameter>& parameters);
+    /// Fits rim model `model` on an axle; throws when there is no such model or nothing to fit it with.
+    int32_t SwapRims(bool front, int32_t model);
+    CarSurfaceDamage* SurfaceDamage();
+    CarWheelsInstantiator* WheelsInstantiator();
 
     bool linksBuilt_ = false;
     std::map<CategoryType, std::vector<MaterialLink>> linksByCategory_;
     std::vector<engine::Ref<engine::GameObject>> spawnedPlates_;
+    engine::Ref<CarWheelsInstantiator> wheelsInstantiator_;
+    engine::Ref<CarSurfaceDamage> surfaceDamage_;
 };
 
 }  // namespace zephrin

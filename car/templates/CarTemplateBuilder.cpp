@@ -4,6 +4,8 @@
 #include "car/CarController.h"
 #include "car/CarCrashDamage.h"
 #include "car/CarSurfaceDamage.h"
+#include "car/CarWheelsInstantiator.h"
+#include "car/customization/ChangableWheels.h"
 #include "car/templates/CarBodyMesh.h"
 #include "car/templates/CarSoundSet.h"
 #include "car/customization/CustomizationBehaviour.h"
@@ -59,40 +61,15 @@ engine::WheelCollider& AddWheel(engine::GameObject& wheels, const char* name, co
     return wheel;
 }
 
-/// The rim's mesh: a disc of the wheel's radius across the car's x axis, as a fan of triangles.
-std::shared_ptr<engine::Mesh> RimMesh(float radius) {
-    constexpr int kSpokes = 8;
-    auto mesh = std::make_shared<engine::Mesh>("Rim");
-    std::vector<engine::Vector3> vertices{engine::Vector3::zero};
-    std::vector<int32_t> triangles;
-    for (int i = 0; i < kSpokes; ++i) {
-        const float angle = 6.2831853f * static_cast<float>(i) / kSpokes;
-        vertices.emplace_back(0.0f, radius * std::sin(angle), radius * std::cos(angle));
-        triangles.insert(triangles.end(), {0, 1 + i, 1 + (i + 1) % kSpokes});
-    }
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetTriangles(std::move(triangles));
-    return mesh;
-}
-
-/// The wheel model turned by the car, with its rim drawn in the wheel shader and a blur source
-/// that spins the rim's image with the physics wheel.
+/// The wheel model turned by the car, with a blur source that spins the image of the rims the car's
+/// CarWheelsInstantiator builds under it.
 engine::Transform& AddWheelModel(engine::GameObject& models, const char* name, const AxleTemplate& axle, float side,
                                  engine::WheelCollider& wheel) {
     engine::GameObject& model =
         Child(models, name, {side * axle.x, axle.y - axle.suspensionDistance * axle.targetPosition, axle.z});
-    engine::GameObject& rim = Child(model, "Rim", engine::Vector3::zero);
-    rim.AddComponent<engine::MeshFilter>().sharedMesh = RimMesh(axle.radius);
-    auto& renderer = rim.AddComponent<engine::MeshRenderer>();
-    std::shared_ptr<engine::Shader> shader = engine::Shader::Find(CarTemplateBuilder::kRimShaderName);
-    renderer.sharedMaterials = {shader ? std::make_shared<engine::Material>(std::move(shader))
-                                       : std::make_shared<engine::Material>(CarTemplateBuilder::kRimShaderName)};
-    // Rim colours and lacquers repaint the rim's own material.
-    rim.AddComponent<CustomizationMaterialModifier>().materialLinks = {{engine::Ref<engine::Renderer>(&renderer), 0}};
     auto& blur = model.AddComponent<WheelGeometryBlurSource>();
     blur.rotationPivot = engine::Ref<engine::Transform>(&model.transform());
     blur.wheelCollider = engine::Ref<engine::WheelCollider>(&wheel);
-    blur.rimRenderers = {engine::Ref<engine::Renderer>(&renderer)};
     blur.Setup();
     return model.transform();
 }
@@ -174,6 +151,31 @@ void AddBodyPanels(engine::GameObject& root, const CarTemplate& data, CarControl
     car.useSurfaceDamage = true;
 }
 
+/// Both axles start with the first rim model, sized to their wheels.
+void AddRims(engine::GameObject& root, const CarTemplate& data, const CarController& car) {
+    auto& rims = root.AddComponent<CarWheelsInstantiator>();
+    rims.frontWheelReference = ChangableWheels::Instance().Wheel(0);
+    rims.rearWheelReference = rims.frontWheelReference;
+    rims.wheelFL = car.FrontLeftWheelTransform;
+    rims.wheelFR = car.FrontRightWheelTransform;
+    rims.wheelRL = car.RearLeftWheelTransform;
+    rims.wheelRR = car.RearRightWheelTransform;
+    rims.frontWheelParams = {2.0f * data.front.radius, CarWheelsInstantiator::kTemplateDepth, 0.0f};
+    rims.rearWheelParams = {2.0f * data.rear.radius, CarWheelsInstantiator::kTemplateDepth, 0.0f};
+}
+
+/// Paint and lacquer go on the body panels too: the damage marks are drawn on them, and keep
+/// showing on the new paint.
+void LinkPaintToPanels(engine::GameObject& root) {
+    auto* customization = root.GetComponent<CustomizationBehaviour>();
+    const auto* surface = root.GetComponent<CarSurfaceDamage>();
+    if (customization == nullptr || surface == nullptr) return;
+    for (const engine::Ref<engine::Renderer>& panel : surface->paintRenderers) {
+        customization->materialsLinks.push_back({CategoryType::BodyPaint, panel, 0});
+        customization->materialsLinks.push_back({CategoryType::BodyLacquer, panel, 0});
+    }
+}
+
 void AddWheels(engine::GameObject& root, const CarTemplate& data, CarController& car) {
     engine::GameObject& wheels = Child(root, "Wheels", engine::Vector3::zero);
     car.FrontLeftWheelCollider = engine::Ref<engine::WheelCollider>(&AddWheel(wheels, "FL", data.front, -1.0f));
@@ -189,6 +191,7 @@ void AddWheels(engine::GameObject& root, const CarTemplate& data, CarController&
         engine::Ref<engine::Transform>(&AddWheelModel(models, "RL", data.rear, -1.0f, *car.RearLeftWheelCollider));
     car.RearRightWheelTransform =
         engine::Ref<engine::Transform>(&AddWheelModel(models, "RR", data.rear, 1.0f, *car.RearRightWheelCollider));
+    AddRims(root, data, car);
 }
 
 }  // namespace
@@ -350,6 +353,7 @@ engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
     AddCustomization(root, data, car);
     AddExhaust(root, data, car);
     ApplySettings(data, car);
+    LinkPaintToPanels(root);
     // Before the car is created, so its audio sources start with their clips.
     if (const std::optional<CarSoundSet> sounds = CarSoundSet::Load(data.key)) {
         sounds->ApplyTo(car);
@@ -360,7 +364,10 @@ engine::GameObject& CarTemplateBuilder::BuildTemplate(const CarTemplate& data) {
 CarController& CarTemplateBuilder::Spawn(const engine::GameObject& carTemplate, engine::Vector3 position,
                                          engine::Quaternion rotation) {
     engine::GameObject& copy = engine::Instantiate(carTemplate, position, rotation);
-    return *copy.GetComponent<CarController>();
+    CarController& car = *copy.GetComponent<CarController>();
+    // The rims are built hidden; a spawned car is on show.
+    if (car.WheelsInstantiator) car.WheelsInstantiator->EnableRenderers();
+    return car;
 }
 
 }  // namespace zephrin

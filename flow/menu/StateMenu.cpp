@@ -3,6 +3,7 @@
 #include "ai/AICarController.h"
 #include "camera/CamManager.h"
 #include "car/CarController.h"
+#include "car/CarWheelsInstantiator.h"
 #include "car/CarOriginShiftFollower.h"
 #include "car/CarUtils.h"
 #include "car/tires/TiresManager.h"
@@ -132,6 +133,7 @@ engine::Ref<CarController> StateMenu::SpawnMenuCar(const engine::Ref<CarControll
         engine::Destroy(copy);
         return {};
     }
+    if (car->WheelsInstantiator) car->WheelsInstantiator->EnableRenderers();
     const std::string tireId = context_->MenuSettings != nullptr ? context_->MenuSettings->PlayerTireID : "";
     car->ApplyTire(tireId, context_->TireData, TireCurvesOf(*context_));
     ai = AICarController::MakeAiOpponent(*car, *context_, true, true, context_->PassingLanesOffsets, false);

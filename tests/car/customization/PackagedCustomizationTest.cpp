@@ -1,4 +1,5 @@
 #include "car/CarController.h"
+#include "car/CarSurfaceDamage.h"
 #include "car/customization/CustomizationBehaviour.h"
 #include "car/customization/CustomizationExtensions.h"
 #include "car/customization/CustomizationPlates.h"
@@ -63,6 +64,8 @@ engine::Material* SlotOf(const engine::Ref<engine::Renderer>& renderer, int32_t 
     if (!renderer || index < 0 || static_cast<size_t>(index) >= renderer->sharedMaterials.size()) return nullptr;
     return renderer->sharedMaterials[static_cast<size_t>(index)].get();
 }
+
+std::size_t PanelCount(const CarController& car) { return car.surfaceDamage->paintRenderers.size(); }
 
 /// The materials an item of the category is drawn with on the car: the linked slots, or the rims' own.
 std::vector<engine::Material*> MaterialsOf(CarController& car, CategoryType type) {
@@ -141,7 +144,9 @@ TEST_F(PackagedCustomization, EveryItemOfEveryCategoryShowsOnThePackagedCar) {
                         // Rim colours and lacquers (the rims and plates are handled above).
                         const bool rim = type >= CategoryType::DiskColorFront;
                         const bool pair = rim || type == CategoryType::FrontLights || type == CategoryType::BackLights;
-                        EXPECT_EQ(materials.size(), pair ? 2u : 1u);
+                        // Paint and lacquer also go on the body panels that carry the damage marks.
+                        const bool body = type == CategoryType::BodyPaint || type == CategoryType::BodyLacquer;
+                        EXPECT_EQ(materials.size(), pair ? 2u : body ? 1u + PanelCount(car) : 1u);
                         for (const engine::Material* material : materials) {
                             ASSERT_NE(material, nullptr);
                             if (!item->Material.empty()) {
@@ -188,8 +193,8 @@ TEST_F(PackagedCustomization, AListStoredWithOnlyPaintAndRimsKeepsItsMeaning) {
         LogCapture log;
         ASSERT_TRUE(CustomizationExtensions::ApplyCustomization(car, std::vector<int32_t>{1, 2}, *data));
         const auto paint = MaterialsOf(car, CategoryType::BodyPaint);
-        ASSERT_EQ(paint.size(), 1u);
-        EXPECT_EQ(paint[0]->name, categories[0]->Items->List[1]->Material);
+        ASSERT_EQ(paint.size(), 1u + PanelCount(car)) << "the shell and the body panels";
+        for (const engine::Material* material : paint) EXPECT_EQ(material->name, categories[0]->Items->List[1]->Material);
         EXPECT_EQ(car.gameObject().GetComponent<CustomizationBehaviour>()->frontRimIndex, 2);
         EXPECT_EQ(car.gameObject().GetComponent<CustomizationBehaviour>()->SpawnedPlates().size(), 2u);
         for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;

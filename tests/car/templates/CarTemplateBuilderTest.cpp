@@ -2,6 +2,7 @@
 
 #include "camera/blur/WheelGeometryBlurSource.h"
 #include "car/CarController.h"
+#include "car/customization/ChangableWheels.h"
 #include "car/templates/CarTemplate.h"
 #include "core/messages/DataRouter.h"
 #include "engine/physics/BoxCollider.h"
@@ -53,8 +54,12 @@ protected:
         DataRouter::ResetForTests();
         engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
         engine::Shader::ClearRegistry();
+        ChangableWheels::ResetForTests();
     }
-    ~CarTemplateBuilderTest() override { engine::Shader::ClearRegistry(); }
+    ~CarTemplateBuilderTest() override {
+        engine::Shader::ClearRegistry();
+        ChangableWheels::ResetForTests();
+    }
 
     static CarController& Template() {
         engine::GameObject& object =
@@ -88,15 +93,19 @@ TEST_F(CarTemplateBuilderTest, EachWheelOfASpawnedCarBlursItsOwnRimWithItsOwnWhe
     engine::Shader::Register(
         engine::Shader(CarTemplateBuilder::kRimShaderName, {"ForwardBase", "ShadowCaster"}));
     CarController& carTemplate = Template();
-    ExpectBlurredWheels(carTemplate);
-    const engine::Renderer& templateRim =
-        *carTemplate.FrontLeftWheelTransform->GetComponent<WheelGeometryBlurSource>()->rimRenderers.front();
-    ASSERT_NE(templateRim.sharedMaterial(), nullptr);
-    EXPECT_EQ(templateRim.sharedMaterial()->GetPassName(0), "ForwardBase") << "drawn in the wheel shader";
+    for (const WheelPair& wheel : kWheels) {
+        EXPECT_EQ((carTemplate.*wheel.model)->gameObject().GetComponentInChildren<engine::Renderer>(true), nullptr)
+            << "the car builds its rims when it is created: " << wheel.name;
+    }
 
     const std::size_t before = LiveBlurSources();
     CarController& car = CarTemplateBuilder::Spawn(carTemplate.gameObject(), {0.0f, 1.0f, 0.0f});
     ExpectBlurredWheels(car);
+    const engine::Renderer& rim =
+        *car.FrontLeftWheelTransform->GetComponent<WheelGeometryBlurSource>()->rimRenderers.front();
+    ASSERT_NE(rim.sharedMaterial(), nullptr);
+    EXPECT_EQ(rim.sharedMaterial()->GetPassName(0), "ForwardBase") << "drawn in the wheel shader";
+    EXPECT_TRUE(rim.enabled()) << "a spawned car is on show";
     EXPECT_EQ(LiveBlurSources(), before + 4) << "the live car's four wheels";
     for (const WheelPair& wheel : kWheels) {
         const auto* source = (car.*wheel.model)->GetComponent<WheelGeometryBlurSource>();
@@ -106,11 +115,11 @@ TEST_F(CarTemplateBuilderTest, EachWheelOfASpawnedCarBlursItsOwnRimWithItsOwnWhe
 }
 
 TEST_F(CarTemplateBuilderTest, WithoutTheWheelShaderTheRimsStillGetAMaterial) {
-    const CarController& carTemplate = Template();
+    const CarController& car = CarTemplateBuilder::Spawn(Template().gameObject(), {0.0f, 1.0f, 0.0f});
     const engine::Renderer& rim =
-        *carTemplate.RearRightWheelTransform->GetComponent<WheelGeometryBlurSource>()->rimRenderers.front();
+        *car.RearRightWheelTransform->GetComponent<WheelGeometryBlurSource>()->rimRenderers.front();
     ASSERT_NE(rim.sharedMaterial(), nullptr);
-    EXPECT_EQ(rim.sharedMaterial()->name, CarTemplateBuilder::kRimShaderName);
+    EXPECT_EQ(rim.sharedMaterial()->name, "RimSteel") << "the first rim model's own material";
     EXPECT_EQ(rim.sharedMaterial()->passCount(), 0);
 }
 
