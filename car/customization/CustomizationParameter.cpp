@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -31,8 +32,11 @@ std::optional<float> ParseFloat(std::string_view text) {
     return value;
 }
 
+/// Exactly two hexadecimal digits: no sign, no space, no "0x".
 std::optional<float> HexPair(std::string_view pair) {
-    int value = 0;
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (pair.size() != 2 || !isHex(pair[0]) || !isHex(pair[1])) return std::nullopt;
+    unsigned value = 0;
     const auto [end, error] = std::from_chars(pair.data(), pair.data() + pair.size(), value, 16);
     if (error != std::errc() || end != pair.data() + pair.size()) return std::nullopt;
     return static_cast<float>(value) / 255.0f;

@@ -87,6 +87,11 @@ TEST(CustomizationParameterTest, EachBadTextIsRefusedInItsOwnWords) {
         {"_Gloss:Float:shiny", false, "CustomizationParameter.CreateMaterialParameter: неполучилось распарсить Float значение."},
         {"Tint:Color:FF0000", false, "CustomizationParameter.CreateMaterialParameter: Color значение должно быть 8 символов."},
         {"Tint:Color:FF00ZZ80", false, "CustomizationParameter.CreateMaterialParameter: неполучилось распарсить Color значение."},
+        // Each pair is exactly two hex digits: a sign, a space or a prefix inside one is refused.
+        {"Tint:Color:-1000080", false, "CustomizationParameter.CreateMaterialParameter: неполучилось распарсить Color значение."},
+        {"Tint:Color:FF+F0080", false, "CustomizationParameter.CreateMaterialParameter: неполучилось распарсить Color значение."},
+        {"Tint:Color:FF00 F80", false, "CustomizationParameter.CreateMaterialParameter: неполучилось распарсить Color значение."},
+        {"Tint:Color:0xFF0080", false, "CustomizationParameter.CreateMaterialParameter: неполучилось распарсить Color значение."},
         {"", true, "CustomizationParameter.CreateDiskParameter: source IsNullOrEmpty."},
         {"1:2", true, "CustomizationParameter.CreateDiskParameter: количество значений 2, должно быть 1."},
         {"two", true, "CustomizationParameter.CreateDiskParameter: неполучилось распарсить Float значение."},
