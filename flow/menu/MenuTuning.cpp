@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -502,7 +503,13 @@ void MenuTuning::PartBought(int32_t kind, bool install, int32_t swapIndex) {
         return;
     }
     if (!Install(*slot, kind, position)) return;
-    ApplyToMenuCar(*slot, kind);
+    try {
+        ApplyToMenuCar(*slot, kind);
+    } catch (const std::exception& error) {
+        // The part is installed and saved whatever the menu car made of it: still announce it and
+        // show the figures of the car as it stands.
+        Log::Error(std::string("MenuTunning.PartBought: the menu car could not take the part: ") + error.what());
+    }
     PublishNextFrame(kParts[static_cast<size_t>(kind)].indexChanged, position);
     if (kind == kEngine || kind == kTurbine) {
         if (CarController* car = MenuCar()) car->RecalculatePowerAndTorque();

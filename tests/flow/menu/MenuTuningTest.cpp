@@ -153,6 +153,22 @@ TEST_F(TuningTabs, ABoughtEngineIsInstalledAtOnceAndAnnouncedAFrameLater) {
     EXPECT_EQ(ints, (std::vector<std::string>{"StateMenu_MenuTuning_CurrentEngineIndexChanged(0)"}));
 }
 
+// A slot whose engine values are short of its bought engines cannot dress the menu car: the engine
+// stays installed and saved, and is still announced with the figures of the car as it stands.
+TEST_F(TuningTabs, AnEngineTheMenuCarCannotTakeIsLoggedAndStillAnnounced) {
+    StateMenuTuningEngine::Activate();
+    ASSERT_TRUE(slot->AddEngine(2));
+    slot->EngineCuts.resize(1);
+    car->maxPower = -1;
+    LogCapture log;
+    DataRouter::Publish(DataType::CurrencyPurchaseService_EngineBought, int32_t{2});
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "MenuTunning.PartBought: the menu car could not take the part: "));
+    EXPECT_EQ(slot->CurrentEngineIndex(), 1);
+    EXPECT_GT(car->MaxPower(), 0) << "the power figures are worked out again";
+    world().Frame(2);
+    EXPECT_EQ(ints, (std::vector<std::string>{"StateMenu_MenuTuning_CurrentEngineIndexChanged(1)"}));
+}
+
 TEST_F(TuningTabs, TheTurbineComesOffForFreeAndAnotherGoesOnAsTheLastBought) {
     ASSERT_TRUE(slot->AddEngine(2));
     ASSERT_TRUE(slot->SetCurrentEngineIndex(1));
