@@ -5,7 +5,6 @@
 #include "core/messages/ObserverCallback.h"
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace zephrin {
@@ -31,8 +30,6 @@ public:
     }
     /// Every menu state announces itself with the integer 0 unless its own rules say otherwise.
     static void Announce(DataType key) { DataRouter::Publish(key, int32_t{0}); }
-    /// Logs "<name>: stand-in, <what>" the first time it is called for a flag.
-    static void LogStandInOnce(bool& logged, std::string_view name, std::string_view what);
 };
 
 }  // namespace zephrin
