@@ -1,3 +1,5 @@
+#include "car/CarWheelsInstantiator.h"
+#include "car/customization/ChangableWheels.h"
 #include "car/customization/CustomizationBehaviour.h"
 #include "car/customization/CustomizationPlates.h"
 #include "car/templates/CarTemplate.h"
@@ -6,7 +8,9 @@
 #include "data/gamedata/GameDataDictExtensions.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Transform.h"
 #include "engine/storage/Resources.h"
 #include "tests/data/gamedata/GameDataTestSupport.h"
 #include "tests/flow/menu/MenuTestSupport.h"
@@ -282,6 +286,118 @@ TEST_F(PackagedMenuCustomization, EveryCategoryOfTheCarCanBePreviewedAndBoughtOn
     Send(DataType::UI_Menu_Customization_Back);
     for (const auto& line : log.Lines()) {
         if (line.level == LogLevel::Error || line.level == LogLevel::Warning) ADD_FAILURE() << line.text;
+    }
+}
+
+// The test catalogue's car with only its two rim categories: items 0..2 of each name the packaged
+// rim models 0..2.
+std::string CatalogueWithRims() {
+    std::string text = testing::kTestCatalogue;
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace(R"("CustDefault": {"_qvxSchema": "CustomizationDefault", "Indexes": [0, 2]},)",
+            R"("CustDefault": {"_qvxSchema": "CustomizationDefault", "Indexes": [0, 0]},
+  "RimFront0": {"_qvxSchema": "CustomizationItem", "Parameters": ["0"]},
+  "RimFront1": {"_qvxSchema": "CustomizationItem", "Parameters": ["1"], "PriceSilver": 100},
+  "RimFront2": {"_qvxSchema": "CustomizationItem", "Parameters": ["2"], "PriceSilver": 100},
+  "RimRear0": {"_qvxSchema": "CustomizationItem", "Parameters": ["0"]},
+  "RimRear1": {"_qvxSchema": "CustomizationItem", "Parameters": ["1"], "PriceSilver": 100},
+  "RimRear2": {"_qvxSchema": "CustomizationItem", "Parameters": ["2"], "PriceSilver": 100},
+  "FrontRimList": {"_qvxSchema": "CustomizationItems", "List": ["RimFront0", "RimFront1", "RimFront2"]},
+  "RearRimList": {"_qvxSchema": "CustomizationItems", "List": ["RimRear0", "RimRear1", "RimRear2"]},
+  "CatFrontRims": {"_qvxSchema": "CustomizationCategory", "Type": 7, "Items": "FrontRimList"},
+  "CatRearRims": {"_qvxSchema": "CustomizationCategory", "Type": 9, "Items": "RearRimList"},
+  "CustSet": {"_qvxSchema": "CustomizationSet", "Categories": ["CatFrontRims", "CatRearRims"]},)");
+    replace(R"("CustomizationDefault": "CustDefault",)",
+            R"("CustomizationDefault": "CustDefault", "Customization": "CustSet",)");
+    return text;
+}
+
+/// The customization screen over the rims catalogue, with the packaged Kestrel put on show the way
+/// the menu shows its car.
+class MenuCustomizationRims : public testing::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
+        ChangableWheels::ResetForTests();
+        ASSERT_TRUE(GameDataManager::LoadFromText(CatalogueWithRims()));
+        context.PlayerData = PlayerData::Load();
+        ASSERT_TRUE(context.PlayerData->Initialize());
+        slot = context.PlayerData->CurrentSlot();
+        engine::GameObject& carTemplate =
+            CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
+        engine::Ref<AICarController> ai;
+        context.PlayerCar = StateMenu::SpawnMenuCar(engine::Ref<CarController>(carTemplate.GetComponent<CarController>()),
+                                                    {0.0f, 0.2f, 0.0f}, engine::Quaternion::identity, ai);
+        ASSERT_TRUE(context.PlayerCar);
+        StateMenuCustomization::Activate();
+        world().Frame(2);
+        TakeMessages();
+    }
+    void TearDown() override {
+        MenuFixture::TearDown();
+        ChangableWheels::ResetForTests();
+    }
+
+    static std::shared_ptr<CustomizationCategoryData> Category(const std::string& key) {
+        std::shared_ptr<CustomizationCategoryData> record;
+        EXPECT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), key, record)) << key;
+        return record;
+    }
+    static void Preview(const std::string& key) {
+        std::shared_ptr<CustomizationItemData> record;
+        EXPECT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), key, record)) << key;
+        DataRouter::Publish(DataType::UI_Menu_Customization_ItemSelected, record);
+    }
+
+    /// The rim model on each wheel, front-left to rear-right, by its mesh ("?" for none).
+    std::string Rims() const {
+        std::string shown;
+        for (const auto& rim : context.PlayerCar->WheelsInstantiator->Rims()) {
+            const std::string mesh = rim ? rim->GetComponent<engine::MeshFilter>()->sharedMesh->name : "?";
+            shown += (shown.empty() ? "" : " ") + mesh;
+        }
+        return shown;
+    }
+    static std::string Models(int32_t front, int32_t rear) {
+        const auto mesh = [](int32_t model) {
+            return ChangableWheels::Instance().Wheel(model)->GetComponent<engine::MeshFilter>()->sharedMesh->name;
+        };
+        return mesh(front) + " " + mesh(front) + " " + mesh(rear) + " " + mesh(rear);
+    }
+
+    std::shared_ptr<SlotCarData> slot;
+};
+
+TEST_F(MenuCustomizationRims, ARimPreviewSwapsTheMenuCarsRimsAndOnlyABoughtOneStays) {
+    for (const auto& rim : context.PlayerCar->WheelsInstantiator->Rims()) {
+        ASSERT_TRUE(rim);
+        EXPECT_TRUE(rim->GetComponent<engine::Renderer>()->enabled()) << "the car on show shows its rims";
+    }
+    EXPECT_EQ(Rims(), Models(0, 0));
+
+    DataRouter::Publish(DataType::UI_Menu_Customization_CategorySelected, Category("CatFrontRims"));
+    Preview("RimFront2");
+    EXPECT_EQ(Rims(), Models(2, 0));
+    Preview("RimFront1");
+    EXPECT_EQ(Rims(), Models(1, 0));
+    EXPECT_EQ(slot->CustomizationItems, (std::vector<int32_t>{0, 0})) << "a preview stores nothing";
+
+    DataRouter::Publish(DataType::UI_Menu_Customization_CategorySelected, Category("CatRearRims"));
+    EXPECT_EQ(Rims(), Models(0, 0)) << "the front rims only previewed are put back";
+    Preview("RimRear2");
+    EXPECT_EQ(Rims(), Models(0, 2));
+    Send(DataType::CurrencyPurchaseService_CustomizationItemBought, "RimRear2");
+    EXPECT_EQ(slot->CustomizationItems, (std::vector<int32_t>{0, 2}));
+    Send(DataType::UI_Menu_Customization_Back);
+    EXPECT_EQ(Rims(), Models(0, 2)) << "the bought rims stay on";
+    world().Frame();
+    for (engine::Transform* wheel : {context.PlayerCar->FrontLeftWheelTransform.Get(), context.PlayerCar->RearRightWheelTransform.Get()}) {
+        EXPECT_EQ(wheel->gameObject().GetComponentsInChildren<engine::Renderer>(true).size(), 1u) << "one rim per wheel";
     }
 }
 
