@@ -70,8 +70,6 @@ void ApplyToSlot(engine::Renderer& renderer, int32_t index, const CustomizationI
     std::shared_ptr<engine::Material>& slot = materials[static_cast<std::size_t>(index)];
     if (auto fresh = ItemMaterial(item, slot.get())) {
         const std::shared_ptr<engine::Material> old = slot;
-        // Content materials are named only: the piece keeps being drawn with the shader it had.
-        if (!fresh->shader && old) fresh->shader = old->shader;
         slot = fresh;
         if (callback) callback(*slot);
         for (const std::string& property : ignoreTextures) {
