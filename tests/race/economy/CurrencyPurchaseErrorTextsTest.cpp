@@ -4,16 +4,11 @@
 #include "data/gamedata/PlayerData.h"
 #include "data/prefs/CryptoPlayerPrefs.h"
 #include "engine/log/Log.h"
-#include "engine/runtime/TestWorld.h"
-#include "engine/scene/GameObject.h"
-#include "engine/storage/PlayerPrefs.h"
-#include "tests/data/gamedata/GameDataTestSupport.h"
+#include "tests/race/economy/TillTestFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace zephrin {
@@ -44,23 +39,11 @@ constexpr const char* kTillCatalogue = R"json({
 })json";
 
 /// The till started over the catalogue's player, with its answers noted by name.
-class TillTexts : public testing::GameDataTest {
+class TillTexts : public testing::TillTestFixture {
 protected:
     void SetUp() override {
-        GameDataTest::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("zephrin-till-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        engine::PlayerPrefs::Open(folder_ / "prefs.json");
-        DataRouter::ResetForTests();
-        CurrencyPurchaseService::ResetForTests();
-        world_ = std::make_unique<engine::TestWorld>(0.02);
-        auto& host = engine::GameObject::Create("Till").AddComponent<engine::CallRecorder>("Host", false);
-        LoadCatalogue(kTillCatalogue);
-        player = PlayerData::Load();
-        ASSERT_TRUE(player->Initialize());
+        SetUpTill(kTillCatalogue, "till");
+        ASSERT_FALSE(HasFatalFailure());
         for (DataType key : {DataType::CurrencyPurchaseService_CarBought, DataType::CurrencyPurchaseService_EngineBought,
                              DataType::CurrencyPurchaseService_Charged}) {
             DataRouter::Subscribe(key, ObserverCallback::FromFunction(
@@ -71,19 +54,9 @@ protected:
                               ObserverCallback::FromFunction(
                                   &answers, [this] { answers.emplace_back("CurrencyPurchaseService_TireBought"); },
                                   "Till.Tire"));
-        host.StartTask(CurrencyPurchaseService::Initialize(*player));
-        world_->Frame(2);
+        StartTill();
         player->SetSilver(100000);
         player->SetGold(100);
-    }
-
-    void TearDown() override {
-        CurrencyPurchaseService::ResetForTests();
-        DataRouter::ResetForTests();
-        world_.reset();
-        engine::PlayerPrefs::Close();
-        std::filesystem::remove_all(folder_);
-        GameDataTest::TearDown();
     }
 
     static std::vector<std::string> Errors(const LogCapture& log) {
@@ -94,12 +67,7 @@ protected:
         return lines;
     }
 
-    std::shared_ptr<PlayerData> player;
     std::vector<std::string> answers;
-
-private:
-    std::unique_ptr<engine::TestWorld> world_;
-    std::filesystem::path folder_;
 };
 
 TEST_F(TillTexts, AKeyHoldingNoRecordOfTheKindIsNullAndAnUnknownKeyIsNotFound) {

@@ -4,17 +4,13 @@
 #include "data/gamedata/PlayerData.h"
 #include "data/prefs/CryptoPlayerPrefs.h"
 #include "engine/log/Log.h"
-#include "engine/runtime/TestWorld.h"
-#include "engine/scene/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "race/economy/CurrencyPurchaseParameters.h"
-#include "tests/data/gamedata/GameDataTestSupport.h"
+#include "tests/race/economy/TillTestFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 namespace zephrin {
@@ -59,41 +55,15 @@ constexpr const char* kShopCatalogue = R"json({
 
 /// A started service over the shop catalogue's player (one slot of CarA), with every answer of the
 /// service recorded in order as "Name(payload)" and the wallet at the moment of each answer.
-class CurrencyPurchaseServiceTest : public testing::GameDataTest {
+class CurrencyPurchaseServiceTest : public testing::TillTestFixture {
 protected:
     void SetUp() override {
-        GameDataTest::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("zephrin-purchase-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        engine::PlayerPrefs::Open(folder_ / "prefs.json");
-        DataRouter::ResetForTests();
-        CurrencyPurchaseService::ResetForTests();
-        world_ = std::make_unique<engine::TestWorld>(0.02);
-        host_ = &engine::GameObject::Create("Till").AddComponent<engine::CallRecorder>("Host", false);
-        LoadCatalogue(kShopCatalogue);
-        player = PlayerData::Load();
-        ASSERT_TRUE(player->Initialize());
+        SetUpTill(kShopCatalogue, "purchase");
+        ASSERT_FALSE(HasFatalFailure());
         slot = player->CurrentSlot();
         ASSERT_NE(slot, nullptr);
         RecordAnswers();
-        StartService();
-    }
-
-    void TearDown() override {
-        CurrencyPurchaseService::ResetForTests();
-        DataRouter::ResetForTests();
-        world_.reset();
-        engine::PlayerPrefs::Close();
-        std::filesystem::remove_all(folder_);
-        GameDataTest::TearDown();
-    }
-
-    void StartService() {
-        host_->StartTask(CurrencyPurchaseService::Initialize(*player));
-        world_->Frame(2);
+        StartTill();
     }
 
     /// The current slot as new: the car's default parts only.
@@ -133,14 +103,10 @@ protected:
         player->SetGold(gold);
     }
 
-    std::shared_ptr<PlayerData> player;
     std::shared_ptr<SlotCarData> slot;
     std::vector<std::pair<int32_t, int32_t>> wallets_;
 
 private:
-    std::unique_ptr<engine::TestWorld> world_;
-    engine::CallRecorder* host_ = nullptr;
-    std::filesystem::path folder_;
     std::string answers_;
 };
 
