@@ -13,6 +13,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/storage/Resources.h"
 #include "tests/data/gamedata/GameDataTestSupport.h"
+#include "tests/flow/menu/MenuCustomizationSupport.h"
 #include "tests/flow/menu/MenuTestSupport.h"
 
 #include <cstdio>
@@ -28,15 +29,7 @@ using engine::LogLevel;
 // their lacquers, and the headlight colour. The slot starts with the second lacquer of each colour,
 // so that a reset to the first one shows.
 std::string CatalogueWithLooks() {
-    std::string text = testing::kTestCatalogue;
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    };
-    replace(R"("CustDefault": {"_qvxSchema": "CustomizationDefault", "Indexes": [0, 2]},)",
-            R"("CustDefault": {"_qvxSchema": "CustomizationDefault", "Indexes": [0, 1, 0, 1, 0, 1, 0]},
-  "PaintWhite": {"_qvxSchema": "CustomizationItem", "Material": "PaintWhite"},
+    return testing::CatalogueWithCustomization("0, 1, 0, 1, 0, 1, 0", R"(  "PaintWhite": {"_qvxSchema": "CustomizationItem", "Material": "PaintWhite"},
   "PaintRed": {"_qvxSchema": "CustomizationItem", "Material": "PaintRed", "PriceSilver": 100},
   "PaintBlue": {"_qvxSchema": "CustomizationItem", "Material": "PaintBlue", "PriceSilver": 100},
   "LacquerGloss": {"_qvxSchema": "CustomizationItem", "Parameters": ["_Glossiness:Float:0.9"]},
@@ -62,9 +55,6 @@ std::string CatalogueWithLooks() {
   "CatHeadlights": {"_qvxSchema": "CustomizationCategory", "Type": 2, "Items": "HeadList"},
   "CustSet": {"_qvxSchema": "CustomizationSet", "Categories": ["CatPaint", "CatLacquer", "CatFrontColour",
               "CatFrontLacquer", "CatRearColour", "CatRearLacquer", "CatHeadlights"]},)");
-    replace(R"("CustomizationDefault": "CustDefault",)",
-            R"("CustomizationDefault": "CustDefault", "Customization": "CustSet",)");
-    return text;
 }
 
 /// The customization screen open over the looks catalogue's player, with the packaged Kestrel as
@@ -73,14 +63,11 @@ class MenuCustomization : public testing::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
-        ASSERT_TRUE(GameDataManager::LoadFromText(CatalogueWithLooks()));
-        context.PlayerData = PlayerData::Load();
-        ASSERT_TRUE(context.PlayerData->Initialize());
+        testing::LoadMenuPlayer(context, CatalogueWithLooks());
+        ASSERT_FALSE(HasFatalFailure());
         slot = context.PlayerData->CurrentSlot();
         ASSERT_EQ(slot->CustomizationItems, (std::vector<int32_t>{0, 1, 0, 1, 0, 1, 0}));
-        engine::GameObject& carTemplate =
-            CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
+        engine::GameObject& carTemplate = testing::KestrelTemplate();
         car = &CarTemplateBuilder::Spawn(carTemplate, {0.0f, 0.2f, 0.0f});
         context.PlayerCar = engine::Ref<CarController>(car);
         DataRouter::Subscribe(DataType::StateMenu_MenuCustomization_CategoryItemReset,
@@ -245,8 +232,7 @@ protected:
         slot->CustomizationItems = {1, 2};
         slot->SaveCustomizationItems();
         CustomizationPlates::SetInstance(CustomizationPlates::Packaged());
-        engine::GameObject& carTemplate =
-            CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
+        engine::GameObject& carTemplate = testing::KestrelTemplate();
         context.PlayerCar = engine::Ref<CarController>(&CarTemplateBuilder::Spawn(carTemplate, {0.0f, 0.2f, 0.0f}));
         StateMenuCustomization::Activate();
         world().Frame(2);
@@ -292,15 +278,7 @@ TEST_F(PackagedMenuCustomization, EveryCategoryOfTheCarCanBePreviewedAndBoughtOn
 // The test catalogue's car with only its two rim categories: items 0..2 of each name the packaged
 // rim models 0..2.
 std::string CatalogueWithRims() {
-    std::string text = testing::kTestCatalogue;
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    };
-    replace(R"("CustDefault": {"_qvxSchema": "CustomizationDefault", "Indexes": [0, 2]},)",
-            R"("CustDefault": {"_qvxSchema": "CustomizationDefault", "Indexes": [0, 0]},
-  "RimFront0": {"_qvxSchema": "CustomizationItem", "Parameters": ["0"]},
+    return testing::CatalogueWithCustomization("0, 0", R"(  "RimFront0": {"_qvxSchema": "CustomizationItem", "Parameters": ["0"]},
   "RimFront1": {"_qvxSchema": "CustomizationItem", "Parameters": ["1"], "PriceSilver": 100},
   "RimFront2": {"_qvxSchema": "CustomizationItem", "Parameters": ["2"], "PriceSilver": 100},
   "RimRear0": {"_qvxSchema": "CustomizationItem", "Parameters": ["0"]},
@@ -311,9 +289,6 @@ std::string CatalogueWithRims() {
   "CatFrontRims": {"_qvxSchema": "CustomizationCategory", "Type": 7, "Items": "FrontRimList"},
   "CatRearRims": {"_qvxSchema": "CustomizationCategory", "Type": 9, "Items": "RearRimList"},
   "CustSet": {"_qvxSchema": "CustomizationSet", "Categories": ["CatFrontRims", "CatRearRims"]},)");
-    replace(R"("CustomizationDefault": "CustDefault",)",
-            R"("CustomizationDefault": "CustDefault", "Customization": "CustSet",)");
-    return text;
 }
 
 /// The customization screen over the rims catalogue, with the packaged Kestrel put on show the way
@@ -322,14 +297,11 @@ class MenuCustomizationRims : public testing::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
         ChangableWheels::ResetForTests();
-        ASSERT_TRUE(GameDataManager::LoadFromText(CatalogueWithRims()));
-        context.PlayerData = PlayerData::Load();
-        ASSERT_TRUE(context.PlayerData->Initialize());
+        testing::LoadMenuPlayer(context, CatalogueWithRims());
+        ASSERT_FALSE(HasFatalFailure());
         slot = context.PlayerData->CurrentSlot();
-        engine::GameObject& carTemplate =
-            CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
+        engine::GameObject& carTemplate = testing::KestrelTemplate();
         engine::Ref<AICarController> ai;
         context.PlayerCar = StateMenu::SpawnMenuCar(engine::Ref<CarController>(carTemplate.GetComponent<CarController>()),
                                                     {0.0f, 0.2f, 0.0f}, engine::Quaternion::identity, ai);

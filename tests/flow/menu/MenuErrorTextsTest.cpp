@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/Resources.h"
 #include "tests/data/gamedata/GameDataTestSupport.h"
+#include "tests/flow/menu/MenuCustomizationSupport.h"
 #include "tests/flow/menu/MenuTestSupport.h"
 
 #include <string>
@@ -29,15 +30,7 @@ std::vector<std::string> MenuErrors(const LogCapture& log, const std::string& pr
 // categories (their records exist, so the screen can still be put on them), with a front rim
 // category and a headlight colour category that stays quiet.
 std::string CatalogueWithBrokenLacquers() {
-    std::string text = testing::kTestCatalogue;
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    };
-    replace(R"("CustDefault": {"_qvxSchema": "CustomizationDefault", "Indexes": [0, 2]},)",
-            R"("CustDefault": {"_qvxSchema": "CustomizationDefault", "Indexes": [0, 0, 0, 0, 0, 0]},
-  "PaintWhite": {"_qvxSchema": "CustomizationItem", "Material": "PaintWhite"},
+    return testing::CatalogueWithCustomization("0, 0, 0, 0, 0, 0", R"(  "PaintWhite": {"_qvxSchema": "CustomizationItem", "Material": "PaintWhite"},
   "PaintRed": {"_qvxSchema": "CustomizationItem", "Material": "PaintRed"},
   "RimSilver": {"_qvxSchema": "CustomizationItem", "Material": "RimSilver"},
   "RimBlack": {"_qvxSchema": "CustomizationItem", "Material": "RimBlack"},
@@ -58,9 +51,6 @@ std::string CatalogueWithBrokenLacquers() {
   "CatRearColour": {"_qvxSchema": "CustomizationCategory", "Type": 10, "Items": "RimColourList"},
   "CustSet": {"_qvxSchema": "CustomizationSet", "Categories": ["CatPaint", "CatLacquer", "CatFrontLacquer",
               "CatRearLacquer", "CatRim", "CatHeadlights"]},)");
-    replace(R"("CustomizationDefault": "CustDefault",)",
-            R"("CustomizationDefault": "CustDefault", "Customization": "CustSet",)");
-    return text;
 }
 
 /// The customization screen open over the broken set, with the packaged Kestrel as the menu car.
@@ -68,12 +58,9 @@ class CustomizationTexts : public testing::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
-        ASSERT_TRUE(GameDataManager::LoadFromText(CatalogueWithBrokenLacquers()));
-        context.PlayerData = PlayerData::Load();
-        ASSERT_TRUE(context.PlayerData->Initialize());
-        engine::GameObject& carTemplate =
-            CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
+        testing::LoadMenuPlayer(context, CatalogueWithBrokenLacquers());
+        ASSERT_FALSE(HasFatalFailure());
+        engine::GameObject& carTemplate = testing::KestrelTemplate();
         context.PlayerCar = engine::Ref<CarController>(&CarTemplateBuilder::Spawn(carTemplate, {0.0f, 0.2f, 0.0f}));
         StateMenuCustomization::Activate();
         world().Frame(2);
