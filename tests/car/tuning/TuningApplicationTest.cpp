@@ -1,7 +1,4 @@
 #include "car/CarController.h"
-#include "car/templates/CarTemplate.h"
-#include "car/templates/CarTemplateBuilder.h"
-#include "car/testing/FlatTestGround.h"
 #include "car/tuning/GhostTuning.h"
 #include "car/tuning/OpponentTuning.h"
 #include "car/tuning/TuningExtensions.h"
@@ -13,10 +10,8 @@
 #include "data/gamedata/PlayerData.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/runtime/TestWorld.h"
 #include "engine/scene/Transform.h"
-#include "engine/storage/Resources.h"
-#include "engine/time/Time.h"
+#include "tests/car/tuning/TunedKestrelFixture.h"
 #include "tests/data/gamedata/GameDataTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +28,11 @@ using engine::LogLevel;
 /// The packaged Kestrel on flat ground, to be tuned as the test catalogue's car: one slot owning
 /// the stock engine and the turbo engine (selected, with its default big turbine), the race
 /// gearbox, and the stock body, suspension and wheels with every value set apart.
-class TuningApplication : public testing::GameDataTest {
+class TuningApplication : public testing::TunedKestrelFixture {
 protected:
     void SetUp() override {
-        GameDataTest::SetUp();
-        DataRouter::ResetForTests();
-        world_ = std::make_unique<engine::TestWorld>();
-        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
-        engine::Time::SetFixedDeltaTime(0.02f);
-        FlatTestGround::Create();
-        LoadCatalogue(testing::kTestCatalogue);
+        TunedKestrelFixture::SetUp();
         ASSERT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), "CarTest", carData));
-        carTemplate_ = &CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
         context.TuningSettings = std::make_shared<TuningSettings>(TuningSettings::Packaged());
 
         slot = std::make_shared<SlotCarData>(carData);
@@ -75,25 +63,12 @@ protected:
         slot->WheelDiameterBacks[0] = 1.0f;
         slot->WheelMultiplierBacks[0] = 1.05f;
         slot->WheelAckermannFronts[0] = 0.8f;
-        car_ = &CarTemplateBuilder::Spawn(*carTemplate_, {0.0f, 0.2f, -1800.0f});
+        SpawnCar();
     }
-    void TearDown() override {
-        world_.reset();
-        DataRouter::ResetForTests();
-        GameDataTest::TearDown();
-    }
-
-    CarController& car() { return *car_; }
-    CarController& SpawnAnother() { return CarTemplateBuilder::Spawn(*carTemplate_, {10.0f, 0.2f, -1800.0f}); }
 
     GameContext context;
     std::shared_ptr<CarData> carData;
     std::shared_ptr<SlotCarData> slot;
-
-private:
-    std::unique_ptr<engine::TestWorld> world_;
-    engine::GameObject* carTemplate_ = nullptr;
-    CarController* car_ = nullptr;
 };
 
 TEST_F(TuningApplication, TheSlotsInstalledPartsAndTunedValuesDriveTheCar) {

@@ -1,7 +1,4 @@
 #include "car/CarController.h"
-#include "car/templates/CarTemplate.h"
-#include "car/templates/CarTemplateBuilder.h"
-#include "car/testing/FlatTestGround.h"
 #include "car/tuning/GhostTuning.h"
 #include "car/tuning/TuningExtensions.h"
 #include "car/tuning/TuningSettings.h"
@@ -10,9 +7,7 @@
 #include "data/gamedata/GameDataDictExtensions.h"
 #include "data/gamedata/SlotCarData.h"
 #include "engine/log/Log.h"
-#include "engine/runtime/TestWorld.h"
-#include "engine/storage/Resources.h"
-#include "engine/time/Time.h"
+#include "tests/car/tuning/TunedKestrelFixture.h"
 #include "tests/data/gamedata/GameDataTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +33,10 @@ std::vector<std::string> Errors(const LogCapture& log) {
 
 /// The packaged Kestrel on flat ground, tuned as the test catalogue's car. `carData` is a copy
 /// whose default engine and gearbox records are the test's own, so they can be broken freely.
-class TuningTexts : public testing::GameDataTest {
+class TuningTexts : public testing::TunedKestrelFixture {
 protected:
     void SetUp() override {
-        GameDataTest::SetUp();
-        DataRouter::ResetForTests();
-        world_ = std::make_unique<engine::TestWorld>();
-        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
-        engine::Time::SetFixedDeltaTime(0.02f);
-        FlatTestGround::Create();
-        LoadCatalogue(testing::kTestCatalogue);
+        TunedKestrelFixture::SetUp();
         std::shared_ptr<CarData> catalogued;
         ASSERT_TRUE(GameDataDictExtensions::TryGetCustom(GameDataManager::Data(), "CarTest", catalogued));
         carData = std::make_shared<CarData>(*catalogued);
@@ -61,16 +50,8 @@ protected:
         settings = std::make_shared<TuningSettings>(TuningSettings::Packaged());
         context.TuningSettings = settings;
         slot = std::make_shared<SlotCarData>(carData);
-        carTemplate_ = &CarTemplateBuilder::BuildTemplate(CarTemplate::Load("Kestrel").value_or(CarTemplate{}));
-        car_ = &CarTemplateBuilder::Spawn(*carTemplate_, {0.0f, 0.2f, -1800.0f});
+        SpawnCar();
     }
-    void TearDown() override {
-        world_.reset();
-        DataRouter::ResetForTests();
-        GameDataTest::TearDown();
-    }
-
-    CarController& car() { return *car_; }
 
     GameContext context;
     std::shared_ptr<TuningSettings> settings;
@@ -78,11 +59,6 @@ protected:
     EngineData* engine = nullptr;
     TransmissionData* gearbox = nullptr;
     std::shared_ptr<SlotCarData> slot;
-
-private:
-    std::unique_ptr<engine::TestWorld> world_;
-    engine::GameObject* carTemplate_ = nullptr;
-    CarController* car_ = nullptr;
 };
 
 TEST_F(TuningTexts, AnEngineNamingNoTorqueCurveKeepsTheCarsCurveAndSaysWhichIndex) {
