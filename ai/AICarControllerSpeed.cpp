@@ -525,7 +525,8 @@ void AICarController::ResetDriveCompensation() {
 // ==== Failed lane change and menu driving =======================================================
 
 void AICarController::OnLaneChangeFailed() {
-    if (!speed_.failedLaneChangeGasCut) {
+    // The navigator lives on its own object and may report while the car is pooled: nothing to cut.
+    if (!speed_.failedLaneChangeGasCut || !isActiveAndEnabled()) {
         return;
     }
     StopTask(speed_.gasCutTask);

@@ -1,10 +1,12 @@
 // The AI driver's speed control: the speed-cap and turn-brake laws as tables, spawn speeds, the
 // surface factor and what stands aside during the start speed match, on a real car.
 #include "ai/AICarController.h"
+#include "ai/navigation/OpponentNavigator.h"
 
 #include "car/wheels/CCWheelCollider.h"
 #include "data/settings_records/DesignerSettings.h"
 #include "engine/curve/AnimationCurve.h"
+#include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
@@ -327,6 +329,45 @@ TEST_F(TightBendTest, ACarEnteringATightBendAtSpeedBrakesForItAndSlows) {
     EXPECT_GT(brakingSteps, 5);
     EXPECT_GT(maxBrake, 0.3f);
     EXPECT_LT(SpeedKmh(*aiCar), peakKmh - 8.0f) << "slower into the bend than on the straight before it";
+}
+
+}  // namespace
+}  // namespace zephrin
+
+namespace zephrin {
+namespace {
+
+// Every lane beside the car is blocked ahead, so the navigator's next lane change fails and it tells
+// the driver; the navigator keeps running while the car itself is pooled.
+class FailedLaneChangeTest : public testing::AiDriverFixture {
+protected:
+    void BlockTheOtherLaneAndEnter() {
+        for (float metres = 50.0f; metres <= 110.0f; metres += 6.0f) SpawnTraffic(metres, 1.8f, 0.0f);
+        Frames(1);
+        auto* navigator = dynamic_cast<OpponentNavigator*>(driver->navigator());
+        ASSERT_NE(navigator, nullptr);
+        navigator->OnTriggerEnter(*navigator->trigger());
+    }
+};
+
+TEST_F(FailedLaneChangeTest, APooledCarIgnoresTheReportAnActiveOneCutsItsGas) {
+    SpawnAiCar(40.0f, 5.4f);
+    aiCar->gameObject().SetActive(false);
+    {
+        engine::LogCapture log;
+        BlockTheOtherLaneAndEnter();
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u)
+            << (log.Lines().empty() ? std::string() : log.Lines().front().text);
+    }
+    aiCar->gameObject().SetActive(true);
+    driver->navigator()->UpdateTarget(aiCar->transform().position());
+    auto* navigator = dynamic_cast<OpponentNavigator*>(driver->navigator());
+    ASSERT_NE(navigator, nullptr);
+    engine::LogCapture log;
+    navigator->OnTriggerEnter(*navigator->trigger());
+    Frames(2);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(aiCar->gasInput, 0.0f) << "the gas stays cut while the cut runs";
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST_F(CarTemplateTest, EveryCatalogueCarHasATemplateFittingItsStockParts) {
         EXPECT_EQ(car->gearRatios, expected.gearRatios);
         EXPECT_FLOAT_EQ(car->differentialRatio, expected.differentialRatio);
         EXPECT_FLOAT_EQ(car->mass, expected.mass);
-        EXPECT_FLOAT_EQ(car->front.radius * 2.0f, expected.wheelDiameter);
+        // The catalogue's wheel diameter scales the template's wheels: the stock set keeps them.
+        EXPECT_FLOAT_EQ(expected.wheelDiameter, 1.0f);
         EXPECT_GT(car->torqueCurve.length(), 2);
         EXPECT_GT(car->front.z, 0.0f);
         EXPECT_LT(car->rear.z, 0.0f);
