@@ -88,6 +88,16 @@ void DentTheSide(CarController& car) {
     car.DeformMeshes({contact}, normal * 25.0f);
 }
 
+/// Ten dents on one side, then a repair slow enough to keep the meshes moving for the whole run.
+void DentAndStartSlowRepair(Scene& scene, CarController& car) {
+    for (int hit = 0; hit < 10; ++hit) {
+        DentTheSide(car);
+    }
+    car.repairSpeed = 1e-3f;
+    car.repairNow = true;
+    scene.world.Frame();
+}
+
 // One frame (a fixed step and the frame update, where the repair runs) with the car's damage at work:
 // armed in a running race, its dented body easing back
 // slowly enough that the repair touches every vertex in every step.
@@ -98,12 +108,7 @@ void BM_CarFixedStepWithDamage(benchmark::State& state) {
     Scene scene(key);
     CarController& car = scene.run.car();
     car.ctrAcceleration = 1.0f;
-    for (int hit = 0; hit < 10; ++hit) {
-        DentTheSide(car);
-    }
-    car.repairSpeed = 1e-3f;
-    car.repairNow = true;
-    scene.world.Frame();
+    DentAndStartSlowRepair(scene, car);
     for (auto _ : state) {
         scene.world.Frame();
     }
@@ -187,12 +192,7 @@ void BM_CarFrameWithAudioEffectsAndDamage(benchmark::State& state) {
     CarController& car = scene.run.car();
     const zephrin::Skidmarks& marks = GiveSoundsAndEffects(car);
     StartSliding(scene);
-    for (int hit = 0; hit < 10; ++hit) {
-        DentTheSide(car);
-    }
-    car.repairSpeed = 1e-3f;
-    car.repairNow = true;
-    scene.world.Frame();
+    DentAndStartSlowRepair(scene, car);
     for (auto _ : state) {
         scene.world.Frame();
     }
