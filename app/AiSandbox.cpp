@@ -114,25 +114,36 @@ void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
     }
     const double now = engine::Time::fixedTimeAsDouble();
     const engine::Rigidbody* other = collision.rigidbody;
-    const auto last = lastContact_.find(other);
-    if (last == lastContact_.end() || now - last->second > contactMergeSec) {
+    // The bodies' speed toward each other before the step that brought them together.
+    const float impact = collision.relativeVelocity.magnitude();
+    const auto found = runIns_.find(other);
+    const bool fresh = found == runIns_.end() || now - found->second.lastTouch > contactMergeSec;
+    RunIn& runIn = runIns_[other];
+    if (fresh) {
+        runIn.hit = false;
         ++trafficContacts;
-        if (printContacts && car && car->Rigid && other != nullptr) {
-            const engine::Transform& own = car->transform();
-            const engine::Vector3 offset = other->position() - own.position();
-            const engine::Vector3 closing = car->Rigid->velocity() - other->velocity();
-            std::printf("sandbox contact %d at %.1f s: vehicle %+5.1f m ahead %+5.1f m right, closing %+5.1f m/s "
-                        "ahead %+5.1f m/s right, own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f\n",
-                        trafficContacts, now, static_cast<double>(engine::Vector3::Dot(offset, own.forward())),
-                        static_cast<double>(engine::Vector3::Dot(offset, own.right())),
-                        static_cast<double>(engine::Vector3::Dot(closing, own.forward())),
-                        static_cast<double>(engine::Vector3::Dot(closing, own.right())),
-                        static_cast<double>(car->Rigid->velocity().magnitude() * 3.6f),
-                        static_cast<double>(car->gasInput), static_cast<double>(car->brakeInput),
-                        static_cast<double>(car->steerInput));
-        }
     }
-    lastContact_[other] = now;
+    runIn.lastTouch = now;
+    const bool newHit = !runIn.hit && impact >= hitSpeedMs;
+    if (newHit) {
+        runIn.hit = true;
+        ++trafficHits;
+    }
+    if (printContacts && (fresh || newHit) && car && car->Rigid && other != nullptr) {
+        const engine::Transform& own = car->transform();
+        const engine::Vector3 offset = other->position() - own.position();
+        const engine::Vector3 closing = car->Rigid->velocity() - other->velocity();
+        std::printf("sandbox contact %d%s at %.1f s: vehicle %+5.1f m ahead %+5.1f m right, impact %4.1f m/s, "
+                    "closing %+5.1f m/s ahead %+5.1f m/s right, own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f\n",
+                    trafficContacts, newHit ? " (hit)" : "", now,
+                    static_cast<double>(engine::Vector3::Dot(offset, own.forward())),
+                    static_cast<double>(engine::Vector3::Dot(offset, own.right())), static_cast<double>(impact),
+                    static_cast<double>(engine::Vector3::Dot(closing, own.forward())),
+                    static_cast<double>(engine::Vector3::Dot(closing, own.right())),
+                    static_cast<double>(car->Rigid->velocity().magnitude() * 3.6f),
+                    static_cast<double>(car->gasInput), static_cast<double>(car->brakeInput),
+                    static_cast<double>(car->steerInput));
+    }
 }
 
 // ---- The run ---------------------------------------------------------------------------------------
@@ -271,13 +282,13 @@ std::string AiSandbox::PlayLine(const SessionRace& race) {
     char line[400];
     std::snprintf(line, sizeof line,
                   "sandbox %5.0f s  %7.0f m  %5.1f km/h  %s  threat %4.2f  %s  %s  steer %+5.2f (input %+5.2f)  "
-                  "gas %.2f brake %.2f gear %d%s  contacts %d  resets %d  off road %.1f s",
+                  "gas %.2f brake %.2f gear %d%s  contacts %d (hits %d)  resets %d  off road %.1f s",
                   std::floor(race.playSeconds), probe->projection ? probe->projection->distance() : 0.0,
                   static_cast<double>(speedKmh), lane, driver != nullptr ? static_cast<double>(driver->threat()) : 0.0,
                   rays, target, driver != nullptr ? static_cast<double>(driver->steerTarget()) : 0.0,
                   static_cast<double>(car.steerInput), static_cast<double>(car.gasInput),
                   static_cast<double>(car.brakeInput), car.currentGear, car.reverseGear ? "R" : "",
-                  probe->trafficContacts,
+                  probe->trafficContacts, probe->trafficHits,
                   probe->jumps + CarResets(),
                   static_cast<double>(probe->stepsOffRoad) * engine::Time::fixedDeltaTime());
     return line;
@@ -292,6 +303,7 @@ void AiSandbox::OnRaceDriven(const SessionRace& race) {
     summary_.distanceM = probe->projection ? probe->projection->distance() : race.distanceM;
     summary_.playSeconds = race.playSeconds;
     summary_.trafficContacts = probe->trafficContacts;
+    summary_.trafficHits = probe->trafficHits;
     summary_.resets = probe->jumps + CarResets();
     summary_.offRoadSeconds = static_cast<double>(probe->stepsOffRoad) * engine::Time::fixedDeltaTime();
 }
@@ -300,10 +312,10 @@ std::string AiSandbox::SummaryLine(const SandboxSummary& summary) {
     const double meanKmh = summary.playSeconds > 0.0 ? summary.distanceM / summary.playSeconds * 3.6 : 0.0;
     char line[320];
     std::snprintf(line, sizeof line,
-                  "sandbox %s: %s, %.0f m in %.1f s (mean %.1f km/h), %d contact(s) with traffic, %d reset(s), "
+                  "sandbox %s: %s, %.0f m in %.1f s (mean %.1f km/h), %d contact(s) with traffic (%d hit(s)), %d reset(s), "
                   "%.1f s off the road, %zu error(s) logged",
                   summary.ok ? "done" : "stopped", summary.level.empty() ? "no level" : summary.level.c_str(),
-                  summary.distanceM, summary.playSeconds, meanKmh, summary.trafficContacts, summary.resets,
+                  summary.distanceM, summary.playSeconds, meanKmh, summary.trafficContacts, summary.trafficHits, summary.resets,
                   summary.offRoadSeconds, summary.errorsLogged);
     return line;
 }

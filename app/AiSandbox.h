@@ -33,10 +33,14 @@ public:
     float jumpM = 8.0f;
     /// s; touching the same vehicle again within this time is the same contact.
     double contactMergeSec = 1.0;
+    /// m/s; a contact whose bodies met at least this fast is a hit, not a touch.
+    float hitSpeedMs = 3.0f;
     /// Print a line for each new contact: where the vehicle was and how the car was driving.
     bool printContacts = false;
 
     int32_t trafficContacts = 0;
+    /// The contacts that were hits (each counted once, however often it hit again).
+    int32_t trafficHits = 0;
     int32_t jumps = 0;
     int64_t steps = 0;
     int64_t stepsOffRoad = 0;
@@ -52,7 +56,11 @@ public:
 
 private:
     double lastDistance_ = -1.0;
-    std::unordered_map<const engine::Rigidbody*, double> lastContact_;
+    struct RunIn {
+        double lastTouch = 0.0;
+        bool hit = false;
+    };
+    std::unordered_map<const engine::Rigidbody*, RunIn> runIns_;
 };
 
 /// What a sandbox run measured.
@@ -63,6 +71,7 @@ struct SandboxSummary {
     double distanceM = 0.0;
     double playSeconds = 0.0;
     int32_t trafficContacts = 0;
+    int32_t trafficHits = 0;
     /// Jumps along the road plus the race's own car resets.
     int32_t resets = 0;
     double offRoadSeconds = 0.0;

@@ -16,11 +16,11 @@ out=$(mktemp -d)
 for seed in $seeds; do
     echo "$seed"
 done | xargs -P "$jobs" -I{} sh -c "mkdir -p '$out/data-{}' && '$bin' --ai-sandbox --km '$km' --seed {} --data-dir '$out/data-{}' > '$out/{}.log' 2>&1 || true"
-printf '%-6s %9s %8s %8s %9s %7s %9s\n' seed metres seconds km/h contacts resets offroad
+printf '%-6s %9s %8s %8s %9s %5s %7s %9s\n' seed metres seconds km/h contacts hits resets offroad
 for seed in $seeds; do
     grep -h '^sandbox \(done\|stopped\)' "$out/$seed.log" | tail -n 1 | sed -E \
-        's/^sandbox ([a-z]+): [^,]*, ([0-9.]+) m in ([0-9.]+) s \(mean ([0-9.]+) km\/h\), ([0-9]+) contact.*, ([0-9]+) reset.*, ([0-9.]+) s off the road.*/\2 \3 \4 \5 \6 \7 \1/' |
-        awk -v seed="$seed" '{printf "%-6s %9.0f %8.1f %8.1f %9d %7d %9.1f %s\n", seed, $1, $2, $3, $4, $5, $6, $7}'
+        's/^sandbox ([a-z]+): [^,]*, ([0-9.]+) m in ([0-9.]+) s \(mean ([0-9.]+) km\/h\), ([0-9]+) contact\(s\) with traffic \(([0-9]+) hit[^,]*, ([0-9]+) reset.*, ([0-9.]+) s off the road.*/\2 \3 \4 \5 \6 \7 \8 \1/' |
+        awk -v seed="$seed" '{printf "%-6s %9.0f %8.1f %8.1f %9d %5d %7d %9.1f %s\n", seed, $1, $2, $3, $4, $5, $6, $7, $8}'
 done | tee "$out/table"
-awk '{m+=$2; s+=$3; c+=$5; r+=$6; o+=$7} END {printf "total  %9.0f %8.1f %8.1f %9d %7d %9.1f\n", m, s, (s>0? m/s*3.6:0), c, r, o}' "$out/table"
+awk '{m+=$2; s+=$3; c+=$5; h+=$6; r+=$7; o+=$8} END {printf "total  %9.0f %8.1f %8.1f %9d %5d %7d %9.1f\n", m, s, (s>0? m/s*3.6:0), c, h, r, o}' "$out/table"
 echo "logs in $out"
