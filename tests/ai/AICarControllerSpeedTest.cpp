@@ -3,6 +3,7 @@
 #include "ai/AICarController.h"
 #include "ai/navigation/OpponentNavigator.h"
 
+#include "car/CarController.h"
 #include "car/wheels/CCWheelCollider.h"
 #include "data/settings_records/DesignerSettings.h"
 #include "engine/curve/AnimationCurve.h"
@@ -290,20 +291,32 @@ TEST_F(StartMatchTest, WhileTheStartMatchRunsNeitherTheLiftNorDenseTrafficAct) {
 namespace zephrin {
 namespace {
 
-/// 200 m straight, a 90 degree bend to the right over 100 m (radius 64 m), then straight again.
-class TightBendTest : public ::testing::Test, public testing::AiDriverWorld {
+/// 200 m straight, a 90 degree bend to the right over 100 m (radius 64 m), then straight again; the
+/// parameter is the shortest bend look, m.
+class TightBendTest : public ::testing::TestWithParam<float>, public testing::AiDriverWorld {
 protected:
     static constexpr float kBendStart = 200.0f;
     TightBendTest() : testing::AiDriverWorld(DefaultGround(), {{2, 0.0f}, {1, 90.0f}, {0, 0.0f}}) {}
 };
 
-TEST_F(TightBendTest, ACarEnteringATightBendAtSpeedBrakesForItAndSlows) {
-    // Turn limits of this test's own (the game's content is tuned apart): 5 to 45 m/s, rising
-    // evenly with how straight the road ahead runs.
+// The gearbox blips the throttle through a downshift in its frame update, after the driver wrote its
+// inputs; that blip is the only gas allowed while the turn brake is on.
+float GearboxBlip(const CarController& car) {
+    return car.changingGear && car.shiftIsDownshift ? car.shiftThrottleBlip : 0.0f;
+}
+
+TEST_P(TightBendTest, ACarEnteringATightBendAtSpeedBrakesForItAndSlows) {
+    // Turn limits of this test's own (the game's content is tuned apart): 5 to 45 m/s, rising evenly
+    // with how straight the road ahead runs; the look grows from the shortest to 200 m with speed.
     auto settings = std::make_shared<RaceSettings>(*context.RaceSettings);
-    settings->opponentCheckTurns.minSpeedRigid = 5.0f;
-    settings->opponentCheckTurns.maxSpeedRigid = 45.0f;
-    settings->opponentCheckTurns.dotSpeed = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    OpponentCheckTurns& turns = settings->opponentCheckTurns;
+    turns = OpponentCheckTurns{};
+    turns.minDistance = GetParam();
+    turns.maxDistance = 200.0f;
+    turns.speedDistance = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    turns.minSpeedRigid = 5.0f;
+    turns.maxSpeedRigid = 45.0f;
+    turns.dotSpeed = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     context.RaceSettings = settings;
     SpawnAiCar(100.0f, 5.4f, 30);
     PlaceCar(*aiCar, 100.0f, 5.4f, 100.0f);
@@ -321,7 +334,7 @@ TEST_F(TightBendTest, ACarEnteringATightBendAtSpeedBrakesForItAndSlows) {
         if (driver->speedState().turnBrake > 0.0f) {
             ++brakingSteps;
             EXPECT_GE(aiCar->brakeInput, driver->speedState().turnBrake) << "the turn brake reaches the car";
-            EXPECT_EQ(aiCar->gasInput, 0.0f) << "no gas while braking for the bend";
+            EXPECT_LE(aiCar->gasInput, GearboxBlip(*aiCar)) << "no gas while braking for the bend";
         }
         maxBrake = std::max(maxBrake, aiCar->brakeInput);
         peakKmh = std::max(peakKmh, SpeedKmh(*aiCar));
@@ -330,6 +343,12 @@ TEST_F(TightBendTest, ACarEnteringATightBendAtSpeedBrakesForItAndSlows) {
     EXPECT_GT(maxBrake, 0.3f);
     EXPECT_LT(SpeedKmh(*aiCar), peakKmh - 8.0f) << "slower into the bend than on the straight before it";
 }
+
+// Where the braking starts moves the downshifts against it.
+INSTANTIATE_TEST_SUITE_P(BendLooks, TightBendTest, ::testing::Values(20.0f, 25.0f, 30.0f, 40.0f),
+                         [](const ::testing::TestParamInfo<float>& look) {
+                             return std::to_string(static_cast<int>(look.param)) + "m";
+                         });
 
 }  // namespace
 }  // namespace zephrin
