@@ -44,6 +44,7 @@ class OpponentNavigation;
 class OpponentRaycasts;
 class DenseTrafficSpeedSettings;
 class RoadProjection;
+class TrafficLaneRunner;
 
 /// The 29 values of AICarController::Configure, in its order. The records are kept by reference
 /// and must outlive the driver (they belong to the race settings).
@@ -381,6 +382,26 @@ public:
     /// The throttle cap and brake (both 0..1) for a needed deceleration: the gas lifts from 2 m/s²,
     /// the brake comes in from 3.5 and is full at 7.
     static void TrafficBrakeInputs(float deceleration, float& gasCap, float& brake);
+    /// A car on the road as the path watch sees it: its lateral extent (m right of the road's centre
+    /// line), its speed across the road (m/s, + to the right) and along it.
+    struct PathCar {
+        float left = 0.0f;
+        float right = 0.0f;
+        float lateralSpeed = 0.0f;
+        float speed = 0.0f;
+    };
+    /// A vehicle ahead: road metres from the car's nose to its rear, its lateral extent and its
+    /// speed along the road.
+    struct PathVehicle {
+        float gap = 0.0f;
+        float left = 0.0f;
+        float right = 0.0f;
+        float speed = 0.0f;
+    };
+    /// m/s² needed to stop behind a vehicle that the car's body will meet: it overlaps the strip the
+    /// car sweeps across the road (its width, drifting at its lateral speed for up to 0.8 s) and the
+    /// car closes on it. 0 otherwise.
+    static float PathVehicleDeceleration(const PathCar& car, const PathVehicle& vehicle);
     /// The throttle cap (0..1) of a car whose nose points `headingOffDeg` away from the road's
     /// direction at `speedMs`: from 60° off it turns round slowly instead of circling at full gas.
     static float TurnAroundGasCap(float headingOffDeg, float speedMs);
@@ -436,8 +457,15 @@ private:
     void ApplyTrafficBrake();
     /// Caps the gas while the car points well away from the road, after a spin.
     void ApplyTurnAroundGas();
-    /// m/s² needed to stop behind the nearest vehicle the near-centre rays hit this step; 0 for none.
+    /// m/s² needed to stop behind the vehicles in the car's path: those the near-centre rays hit this
+    /// step and those on the road across the car's whole width; 0 for none.
     float TrafficAheadDeceleration();
+    /// The road part of it: every traffic vehicle close ahead, measured from its colliders (a
+    /// trailer too), whether or not a ray sees it, and also while a lane change casts no front rays.
+    float PathTrafficDeceleration();
+    /// Reused by the path watch every step.
+    std::vector<engine::Ref<TrafficLaneRunner>> pathRunners_;
+    engine::SplineSample pathSample_;
     void ApplyHoldingBack();
     void ApplyThrottleCurve();
     void UpdateDriveCompensation();

@@ -5,6 +5,7 @@
 #include "car/wheels/CCWheelCollider.h"
 #include "data/settings_records/DesignerSettings.h"
 #include "engine/level/LevelGenerator.h"
+#include "engine/level/LevelSegment.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,6 +14,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "world/traffic/TrafficController.h"
+#include "world/traffic/TrafficLaneRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +45,15 @@ constexpr float kTrafficStopGap = 2.5f;
 constexpr float kTrafficLiftDecel = 2.0f;
 constexpr float kTrafficBrakeDecel = 3.5f;
 constexpr float kTrafficFullBrakeDecel = 7.0f;
+
+/// m from the car's nose at which it means to stand behind a vehicle in its path.
+constexpr float kPathStopGap = 1.0f;
+/// s for which the car's drift across the road widens the strip it sweeps, and m of room kept
+/// either side of its body.
+constexpr float kPathDriftSeconds = 0.8f;
+constexpr float kPathSideRoom = 0.2f;
+/// Road metres ahead of the car's nose (and straight-line metres) within which vehicles are watched.
+constexpr float kPathReach = 45.0f;
 
 /// Degrees between the car's nose and the road's direction from which the car counts as turning
 /// round, the speed it may do so at in m/s, and the gas it keeps while slower than that.
@@ -378,6 +390,82 @@ void AICarController::TrafficBrakeInputs(float deceleration, float& gasCap, floa
                                    (kTrafficFullBrakeDecel - kTrafficBrakeDecel));
 }
 
+float AICarController::PathVehicleDeceleration(const PathCar& car, const PathVehicle& vehicle) {
+    const float closing = car.speed - vehicle.speed;
+    if (closing <= 0.0f) {
+        return 0.0f;
+    }
+    const float gap = std::max(vehicle.gap, 0.0f);
+    const float drift = car.lateralSpeed * std::min(gap / closing, kPathDriftSeconds);
+    // Where the car's body will be when it gets there: a car pulling out from behind a vehicle
+    // passes it instead of braking beside it.
+    const float left = car.left + drift - kPathSideRoom;
+    const float right = car.right + drift + kPathSideRoom;
+    if (vehicle.right <= left || vehicle.left >= right) {
+        return 0.0f;
+    }
+    const float room = std::max(gap - kPathStopGap, 0.25f);
+    return closing * closing / (2.0f * room);
+}
+
+float AICarController::PathTrafficDeceleration() {
+    const engine::LevelGenerator* level = road();
+    if (level == nullptr || rigid == nullptr) {
+        return 0.0f;
+    }
+    DenseTrafficScanner::Extents own;
+    if (!DenseTrafficScanner::MeasureExtents(GetColliders(), rigid, roadSample_, own)) {
+        return 0.0f;
+    }
+    const engine::Vector3 velocity = rigid->velocity();
+    PathCar path;
+    path.left = own.minLateral;
+    path.right = own.maxLateral;
+    path.lateralSpeed = engine::Vector3::Dot(velocity, roadSample_.right());
+    path.speed = engine::Vector3::Dot(velocity, roadSample_.forward);
+    if (path.speed < 1.0f) {
+        return 0.0f;
+    }
+    const engine::Vector3 position = rigid->position();
+    pathRunners_.clear();
+    TrafficController::GetActiveRunners(pathRunners_);
+    float needed = 0.0f;
+    for (const engine::Ref<TrafficLaneRunner>& ref : pathRunners_) {
+        TrafficLaneRunner* runner = ref.Get();
+        if (runner == nullptr ||
+            engine::Vector3::Distance(runner->transform().position(), position) > kPathReach + 10.0f) {
+            continue;
+        }
+        engine::LevelSegment* segment = nullptr;
+        float roadSpeed = 0.0f;
+        std::span<const engine::Ref<engine::Collider>> colliders;
+        // Oncoming vehicles are the predictor's: here only those the car runs up behind.
+        if (!runner->TryGetRoadState(pathSample_, segment, roadSpeed, colliders) || segment == nullptr ||
+            roadSpeed < -1.0f || level->PositionOf(*segment) < 0) {
+            continue;
+        }
+        const double percent = level->LocalToGlobalPercent(level->PositionOf(*segment), pathSample_.percent);
+        if (percent < roadSample_.percent) {
+            continue;
+        }
+        DenseTrafficScanner::Extents extents;
+        if (!DenseTrafficScanner::MeasureExtents(colliders, nullptr, pathSample_, extents)) {
+            continue;
+        }
+        PathVehicle vehicle;
+        vehicle.gap = static_cast<float>(level->CalculateLength(roadSample_.percent, percent)) +
+                      extents.minLongitudinal - own.maxLongitudinal;
+        if (vehicle.gap < -1.0f || vehicle.gap > kPathReach) {
+            continue;  // beside the car already (the side rays' concern) or too far to matter
+        }
+        vehicle.left = extents.minLateral;
+        vehicle.right = extents.maxLateral;
+        vehicle.speed = roadSpeed;
+        needed = std::max(needed, PathVehicleDeceleration(path, vehicle));
+    }
+    return needed;
+}
+
 float AICarController::TrafficAheadDeceleration() {
     if (rigid == nullptr) {
         return 0.0f;
@@ -402,7 +490,7 @@ float AICarController::TrafficAheadDeceleration() {
         const float closing = engine::Vector3::Dot(forward, velocity - body->velocity());
         needed = std::max(needed, TrafficStopDeceleration(avoid_.slotDistance[index], closing));
     }
-    return needed;
+    return std::max(needed, PathTrafficDeceleration());
 }
 
 void AICarController::ApplyTrafficBrake() {

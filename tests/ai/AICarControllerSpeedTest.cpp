@@ -131,6 +131,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TrafficStopCase{"Touching", 0.0f, 2.0f, 8.0f}),
     [](const ::testing::TestParamInfo<TrafficStopCase>& test) { return std::string(test.param.name); });
 
+struct PathVehicleCase {
+    const char* name;
+    float carLateralSpeed;
+    AICarController::PathVehicle vehicle;
+    float deceleration;
+};
+
+std::ostream& operator<<(std::ostream& out, const PathVehicleCase& c) {
+    return out << c.name;
+}
+
+class PathVehicleDecelerationTest : public ::testing::TestWithParam<PathVehicleCase> {};
+
+// A car 1.8 m wide on the lane at 1.8 m, at 20 m/s; the lane to its right is at 5.4 m. The strip
+// it sweeps is its width where it will be on reaching the vehicle, with 0.2 m either side.
+TEST_P(PathVehicleDecelerationTest, BrakesForWhatItsBodyWillMeetAndNothingBeside) {
+    const PathVehicleCase& c = GetParam();
+    const AICarController::PathCar car{0.9f, 2.7f, c.carLateralSpeed, 20.0f};
+    EXPECT_NEAR(AICarController::PathVehicleDeceleration(car, c.vehicle), c.deceleration, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vehicles, PathVehicleDecelerationTest,
+    ::testing::Values(PathVehicleCase{"SameLaneSlower", 0.0f, {21.0f, 0.9f, 2.7f, 10.0f}, 2.5f},
+                      PathVehicleCase{"SameLaneFaster", 0.0f, {21.0f, 0.9f, 2.7f, 25.0f}, 0.0f},
+                      PathVehicleCase{"NextLane", 0.0f, {21.0f, 4.5f, 6.3f, 0.0f}, 0.0f},
+                      // Half a car into the lane: the near-centre rays pass beside it.
+                      PathVehicleCase{"HalfInTheLane", 0.0f, {21.0f, 2.4f, 4.2f, 10.0f}, 2.5f},
+                      PathVehicleCase{"JustClearBeside", 0.0f, {21.0f, 2.95f, 4.75f, 0.0f}, 0.0f},
+                      // Moving over at 3 m/s for 0.8 s puts the car 2.4 m right, into that lane.
+                      PathVehicleCase{"DriftingIntoItsLane", 3.0f, {11.0f, 4.5f, 6.3f, 10.0f}, 5.0f},
+                      // Out by 2.4 m when its nose gets there: it passes the one it pulls out from.
+                      PathVehicleCase{"PullingOutPastIt", -4.0f, {6.0f, 0.9f, 2.7f, 10.0f}, 0.0f},
+                      PathVehicleCase{"PullingOutTooSlowly", -2.0f, {6.0f, 0.9f, 2.7f, 10.0f}, 10.0f},
+                      PathVehicleCase{"Touching", 0.0f, {0.0f, 0.9f, 2.7f, 0.0f}, 800.0f}),
+    [](const ::testing::TestParamInfo<PathVehicleCase>& test) { return std::string(test.param.name); });
+
 struct TrafficBrakeCase {
     const char* name;
     float deceleration;
