@@ -505,6 +505,7 @@ private:
     float GetThreat(const engine::RaycastHit& hit);
     bool IsFastClosing(const engine::RaycastHit& hit) const;
     bool IsCarHit(const engine::RaycastHit& hit) const;
+    bool IsWreckHit(const engine::RaycastHit& hit) const;
     float ScoreFrontHit(const engine::RaycastHit& hit, int32_t slot, float value, float threat);
     float ScoreSideHit(const engine::RaycastHit& hit, float value);
     void NoteSteerRequest(float value, float hitDistance, bool wall);

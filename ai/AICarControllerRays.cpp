@@ -398,7 +398,7 @@ bool AICarController::CastAvoidanceRay(Vector3 origin, Vector3 direction, float 
     if (Physics::Raycast(origin, direction, first, length, mask, Physics::QTI::Ignore)) {
         const bool own = first.collider == nullptr || IsOwnRoot(*first.collider);
         const bool harmlessCar =
-            carFilter && LayerOf(first.collider) == aiVehicleLayer_ && GetThreat(first) <= 0.0f;
+            carFilter && IsCarHit(first) && LayerOf(first.collider) == aiVehicleLayer_ && GetThreat(first) <= 0.0f;
         if (!own && !harmlessCar) {
             hit = first;
             found = true;
@@ -427,7 +427,8 @@ bool AICarController::NearestAcceptedHit(Vector3 origin, Vector3 direction, floa
         if (nearest != nullptr && candidate.distance >= nearest->distance) {
             continue;
         }
-        if (carFilter && LayerOf(candidate.collider) == aiVehicleLayer_ && GetThreat(candidate) <= 0.0f) {
+        if (carFilter && IsCarHit(candidate) && LayerOf(candidate.collider) == aiVehicleLayer_ &&
+            GetThreat(candidate) <= 0.0f) {
             continue;
         }
         nearest = &candidate;
@@ -490,7 +491,20 @@ bool AICarController::IsFastClosing(const RaycastHit& hit) const {
 
 bool AICarController::IsCarHit(const RaycastHit& hit) const {
     const Rigidbody* player = playerRigidbody.Get();
-    return LayerOf(hit.collider) == aiVehicleLayer_ || (player != nullptr && hit.rigidbody == player);
+    if (player != nullptr && hit.rigidbody == player) {
+        return true;
+    }
+    return LayerOf(hit.collider) == aiVehicleLayer_ && !IsWreckHit(hit);
+}
+
+bool AICarController::IsWreckHit(const RaycastHit& hit) const {
+    // A wreck never drives on: waiting behind it, or looking through it, leaves the car pinned there.
+    const Rigidbody* body = hit.rigidbody;
+    if (body == nullptr || body == rigid) {
+        return false;
+    }
+    const AICarController* driver = body->GetComponent<AICarController>();
+    return driver != nullptr && driver != this && driver->IsWrecked();
 }
 
 bool AICarController::IsWallHit(const RaycastHit& hit) const {

@@ -1,6 +1,9 @@
 // The AI driver's rays: the threat, side push and wall laws, and what the rays make of a car, a
 // slow or fast car and obstacles ahead and beside it on the straight test road.
 #include "ai/AICarController.h"
+#include "car/CarCrashDamage.h"
+#include "car/testing/RunningRace.h"
+#include "engine/physics/Collider.h"
 
 #include "tests/ai/AiDriverFixture.h"
 
@@ -412,6 +415,53 @@ TEST_F(AiRaysTest, AVehicleInThePathClosedOnFastLiftsAndBrakes) {
             EXPECT_EQ(aiCar->brakeInput, 0.0f);
         }
         engine::DestroyImmediate(vehicle);
+    }
+}
+
+// A stopped car a few metres ahead is no threat yet, so the rays look through it; a car that can
+// still drive off may do that. A wreck never does: the car must see it and steer round it.
+TEST_F(AiRaysTest, AStandingWreckAheadIsSteeredRoundWhileAStandingCarThatCanStillDriveIsLookedThrough) {
+    struct Case {
+        const char* name;
+        bool wrecked;
+    };
+    const testing::RunningRace race;  // a car only wrecks while a race runs
+    for (const Case c : {Case{"car that can drive", false}, Case{"wreck", true}}) {
+        SCOPED_TRACE(c.name);
+        AICarController* own = driver;
+        CarController* ownCar = aiCar;
+        AICarController& standing = SpawnAiCar(kCarMetres + kCarAhead + 2.1f, kLane + kCarSide, 0,
+                                               LanesStartingOn(kLane));
+        CarController& standingCar = *aiCar;
+        driver = own;
+        aiCar = ownCar;
+        for (const engine::Ref<engine::Collider>& collider : standingCar.allColliders) {
+            if (collider) {
+                collider->gameObject().SetLayer(GameLayers::AiVehicle());  // as the race puts its AI cars
+            }
+        }
+        standingCar.Rigid->gameObject().SetLayer(GameLayers::AiVehicle());
+        if (c.wrecked) {
+            CarCrashDamage* damage = standingCar.CrashDamage();
+            if (damage == nullptr) {
+                damage = &standingCar.gameObject().AddComponent<CarCrashDamage>();
+                standingCar.SetCrashDamage(damage);
+            }
+            damage->Wreck(Vector3::zero, Vector3::up, 1.0f);
+            ASSERT_TRUE(standing.IsWrecked());
+        }
+        PlaceCar(standingCar, kCarMetres + kCarAhead + 2.1f, kLane + kCarSide, 0.0f);
+        Place(10.0f);
+        Frames(1);
+        if (c.wrecked) {
+            EXPECT_EQ(rays().carHitMask, 0u);
+            EXPECT_LT(rays().nearestObstacle, kCarAhead + 4.2f);
+            EXPECT_GT(driver->avoidanceSteer(), 0.05f) << "away from it, to the right";
+        } else {
+            EXPECT_FLOAT_EQ(driver->avoidanceSteer(), 0.0f);
+            EXPECT_FLOAT_EQ(rays().nearestObstacle, 1000.0f);
+        }
+        standingCar.gameObject().SetActive(false);
     }
 }
 
