@@ -8,11 +8,15 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "core/messages/CarResetPlace.h"
+#include "data/settings_records/StatesSettings.h"
+#include "engine/storage/Resources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -421,6 +425,49 @@ TEST_F(TrafficLaneRunnerTest, AReplayPuppetIsKinematicWithOnlyItsLightBlockLeftA
     EXPECT_TRUE(box->enabled());
     EXPECT_EQ(light->excludeLayers().value, 0);
     EXPECT_FLOAT_EQ(body.velocity().magnitude(), 0.0f);
+}
+
+/// A road bending left by 19 degrees every 50 m (a 150 m radius), driven with the game's own
+/// traffic settings: the right-hand lane is the outer one, its inside is the centre line.
+class TrafficLaneRunnerBendTest : public TrafficRunnerTestRoad {
+protected:
+    TrafficLaneRunnerBendTest() : TrafficRunnerTestRoad(-19.0f) {
+        engine::Resources::SetRoot(ZEPHRIN_SOURCE_DIR "/assets");
+        traffic = StatesSettings::Load().RaceSettings->traffic;
+        engine::Resources::SetRoot({});
+    }
+};
+
+// A vehicle that cannot keep its lane's speed (up a grade, a weak engine) falls behind its target
+// point; it steers at that point, so the further the point runs ahead, the more it cuts the bend.
+// On the outer lane of a bend, cutting it means crossing the centre line into oncoming traffic.
+TEST_F(TrafficLaneRunnerBendTest, AVehicleLaggingItsTargetPointStaysOnItsSideOfTheCentreLineInABend) {
+    ASSERT_GT(traffic.secsPerFixed, 0.0f) << "the game's settings loaded";
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.05f, 12);
+    runner.clampMax = 3600.0f;
+    UntilDriving(runner);
+    engine::Rigidbody& body = Body(runner);
+    body.SetDrag(0.2f);  // holds it near half its lane's speed
+
+    float worst = 0.0f;
+    float lead = 0.0f;
+    for (int frame = 0; frame < 1500 && freed.empty(); ++frame) {
+        world.Frame();
+        // Tyres that hold: the floating body goes where it points instead of sliding.
+        const engine::Vector3 heading = runner.transform().forward();
+        body.SetVelocity(heading * engine::Vector3::Dot(body.velocity(), heading));
+        engine::SplineSample sample;
+        if (frame < 300 || !generator->Project(body.position(), sample, true)) {
+            continue;  // the first six seconds let it fall behind
+        }
+        const float lateral = engine::Vector3::Dot(body.position() - sample.position, sample.right());
+        worst = std::max(worst, std::abs(lateral - 1.8f));
+        lead = std::max(lead, (runner.motion.targetPoint - body.position()).magnitude());
+    }
+    ASSERT_LT(engine::Vector3::Dot(body.velocity(), runner.transform().forward()), 10.0f) << "it lags its lane's speed";
+    EXPECT_GT(lead, 5.0f) << "its target point runs ahead";
+    // Half a lane less half the vehicle's width: beyond that its body is over the centre line.
+    EXPECT_LT(worst, 0.9f) << "lead " << lead << " m";
 }
 
 }  // namespace

@@ -27,14 +27,16 @@
 namespace zephrin::testing {
 
 /// A level generator of straight 50 m segments, 14 m wide, with one lane each way 1.8 m off the
-/// middle; StartGeneration builds it.
-inline engine::LevelGenerator& CreateStraightRoad(int32_t generateAhead) {
+/// middle; StartGeneration builds it. A turn bends every segment into an arc of that many degrees.
+inline engine::LevelGenerator& CreateStraightRoad(int32_t generateAhead, float turnDegrees = 0.0f) {
     auto& generator = engine::GameObject::Create("Level").AddComponent<engine::LevelGenerator>();
     generator.generateAhead = generateAhead;
     generator.activeAhead = 8;
     generator.maxSegments = 40;
     generator.emergencyTriggerAhead = 0;
-    generator.SetSharedPathGenerator(std::make_shared<engine::ArcPathGenerator>());
+    auto path = std::make_shared<engine::ArcPathGenerator>();
+    path->turnDegrees = turnDegrees;
+    generator.SetSharedPathGenerator(std::move(path));
     engine::LevelSequence sequence;
     engine::SegmentTemplate segment;
     segment.length = 50.0f;
@@ -54,18 +56,18 @@ protected:
         engine::LevelSegment* left;
     };
 
-    TrafficRunnerTestRoad() {
+    explicit TrafficRunnerTestRoad(float turnDegrees = 0.0f) {
         DataRouter::ResetForTests();
         GameLayers::Init();
         traffic.laneOffsetOffsetMin = 0.0f;
         traffic.laneOffsetOffsetMax = 0.0f;
-        BuildGenerator();
+        BuildGenerator(turnDegrees);
         BuildTemplate();
     }
     ~TrafficRunnerTestRoad() override { DataRouter::ResetForTests(); }
 
-    void BuildGenerator() {
-        generator = &CreateStraightRoad(3);
+    void BuildGenerator(float turnDegrees) {
+        generator = &CreateStraightRoad(3, turnDegrees);
         generator->StartGeneration();
         for (int i = 0; i < 100 && !generator->ready(); ++i) {
             world.Frame();
