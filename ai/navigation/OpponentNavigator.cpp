@@ -13,6 +13,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 
+#include <array>
 #include <span>
 
 namespace zephrin {
@@ -339,6 +340,9 @@ bool OpponentNavigator::TryChangeToLane(int32_t lane) {
         castHit_.transform() != &driver_->carTransform()) {
         return false;
     }
+    if (VehicleBeside(lane)) {
+        return false;
+    }
     const Vector3 navigatorPosition = castEnd_ + s.forward * settings_->changeLineSingleForwardShift;
     cachedTransform_->SetPosition(navigatorPosition);
     Vector3 target = s.position + right * laneOffsets_[static_cast<std::size_t>(currentLane_)] +
@@ -353,6 +357,25 @@ bool OpponentNavigator::TryChangeToLane(int32_t lane) {
     laneChangeTime_ = 0.0f;
     reachDistanceScale_ = settings_->changeLinePointCarMinDistSqr;
     return true;
+}
+
+// The cast starts ahead of the car and runs off to the lead point: a vehicle level with the car or just
+// behind it in the new lane is never in it.
+bool OpponentNavigator::VehicleBeside(int32_t lane) const {
+    const engine::Transform& car = driver_->carTransform();
+    const float shift =
+        laneOffsets_[static_cast<std::size_t>(lane)] - laneOffsets_[static_cast<std::size_t>(currentLane_)];
+    const Vector3 beside = CarBodyPosition() + leadSample_.right() * shift - car.forward() * 1.5f + kLift;
+    std::array<engine::Collider*, 8> found{};
+    const int count = engine::Physics::OverlapBoxNonAlloc(beside, Vector3(0.9f, 0.8f, 3.5f), found,
+                                                           car.rotation(), trafficMask_);
+    for (int i = 0; i < count; ++i) {
+        const engine::Collider* collider = found[static_cast<std::size_t>(i)];
+        if (collider != nullptr && &collider->transform() != &car && !collider->transform().IsChildOf(car)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool OpponentNavigator::TrySideStep(int32_t) {

@@ -78,6 +78,8 @@ private:
     float LaneOrPursuitOffset(bool& pursuit) const;
     void ChooseLane();
     bool TryChangeToLane(int32_t lane);
+    /// A traffic vehicle in `lane` level with the car or just behind it.
+    bool VehicleBeside(int32_t lane) const;
     bool TrySideStep(int32_t lane);
     float ExitOffsetToward(int32_t lane) const;
     void StartLaneChangeSteering(float duration);

@@ -293,6 +293,37 @@ TEST_F(OpponentNavigatorTest, BlockedCastTriesTheOtherNeighbourThenFallsBackAndT
     EXPECT_TRUE(navigator->followsEdgeLane());
 }
 
+struct BesideCase {
+    const char* name;
+    float metres;  // of the other vehicle's centre from the car's, along the road
+    bool changes;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OpponentNavigatorBesideTest : public OpponentNavigatorTest,
+                                    public ::testing::WithParamInterface<BesideCase> {};
+
+// Two lanes, the car in the one at 1.8 m; a vehicle in the lane at -1.8 m.
+TEST_P(OpponentNavigatorBesideTest, AVehicleLevelWithTheCarOrJustBehindItKeepsItInItsLane) {
+    const BesideCase& c = GetParam();
+    Build({-1.8f, 1.8f});
+    Block(0.1 + c.metres / level->CalculateLength(0.0, 1.0), -1.8f);
+    world.Frame();
+    Enter();
+    EXPECT_EQ(navigator->currentLane(), c.changes ? 0 : 1);
+    EXPECT_EQ(failures, c.changes ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Where, OpponentNavigatorBesideTest,
+    ::testing::Values(BesideCase{"Level", 0.0f, false}, BesideCase{"HalfALengthBehind", -2.5f, false},
+                      BesideCase{"OverlappingTheRearBumper", -6.0f, false},
+                      BesideCase{"ALengthClearBehind", -10.0f, true}),
+    [](const ::testing::TestParamInfo<BesideCase>& test) { return std::string(test.param.name); });
+
 struct FallBackCase {
     float minDistance;
     bool moves;
