@@ -477,6 +477,7 @@ void AICarController::Step() {
     ApplyEscapeSteer();
     ApplySidePush();
     ApplyRoadEdgeGuard();
+    ApplyFlankGuard();
     WriteInputs();
     ApplyTurnBraking();
     ApplyHoldingBack();

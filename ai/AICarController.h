@@ -372,6 +372,10 @@ public:
     /// and 2.4 m from the edge, fully from 1.2 m (the car's side about at the edge) or 0.6 m past
     /// the lane's centre, whichever is further out.
     static float RoadEdgeGuardWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
+    /// How much the lane steer overrides a steer toward a traffic vehicle alongside (0..1), for a gap of
+    /// `gapM` between the car's side and the vehicle: none at 1.2 m (two cars in the middles of
+    /// neighbouring lanes keep more), fully from 0.3 m.
+    static float FlankGuardWeight(float gapM);
     /// The largest steering input (0..) whose wheel angle the tires can still hold at a speed, m/s:
     /// the angle of a bend taken at `kSteerGripLateralAccel` plus the front tires' slip allowance,
     /// over the car's lock `steerAngleDeg`. Beyond it the front washes out or the rear lets go.
@@ -434,6 +438,13 @@ private:
     /// Near the road's edge the lane steer wins over every steer that would take the car further out:
     /// the road has no walls the rays could see, and beyond the edge there is only a drop.
     void ApplyRoadEdgeGuard();
+    /// Beside a traffic vehicle the lane steer wins over every steer that would take the car closer
+    /// to it: no front ray sees a vehicle level with the car or just behind it, and the side push
+    /// counts only AI cars and the player.
+    void ApplyFlankGuard();
+    /// m from the car's side to the nearest traffic vehicle overlapping it lengthwise on that side;
+    /// infinity when there is none.
+    float FlankGap(bool right);
     /// Half the drivable width of the road under the car, m; 0 when unknown.
     float RoadHalfWidth() const;
     void WriteSteering();

@@ -8,12 +8,15 @@
 #include "engine/level/LevelSegment.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zephrin {
@@ -30,6 +33,15 @@ constexpr float kDampRateTimeConstant = 0.08f;
 constexpr float kEdgeGuardFromEdge = 2.4f;
 constexpr float kEdgeGuardFullFromEdge = 1.2f;
 constexpr float kEdgeGuardMinBand = 0.6f;
+
+/// m from the car's side to a vehicle alongside: the flank guard starts and holds fully.
+constexpr float kFlankGuardGap = 1.2f;
+constexpr float kFlankGuardFullGap = 0.3f;
+/// m/s: below it the car creeps round things and may come close to them.
+constexpr float kFlankGuardMinSpeed = 3.0f;
+/// m: the searched space beside the car, from its centre outward and either way lengthwise.
+constexpr float kFlankReach = 2.4f;
+constexpr float kFlankHalfLength = 3.0f;
 
 /// m/s²: the sideways pull a road car's tires give with some margin, and the front slip angle in
 /// degrees they hold near their peak; together they bound the lock worth asking for at speed.
@@ -314,6 +326,57 @@ void AICarController::ApplyRoadEdgeGuard() {
         return;  // already turning in at least as hard as the lane asks
     }
     steer_.steerTarget += (laneSteer - steer_.steerTarget) * weight;
+}
+
+float AICarController::FlankGuardWeight(float gapM) {
+    return engine::Mathf::Clamp01((kFlankGuardGap - gapM) / (kFlankGuardGap - kFlankGuardFullGap));
+}
+
+float AICarController::FlankGap(bool right) {
+    const engine::Transform& own = transform();
+    const engine::Vector3 side = right ? own.right() : own.right() * -1.0f;
+    const engine::Vector3 centre = rigid->worldCenterOfMass();
+    const engine::Vector3 boxCentre = centre + side * (kFlankReach * 0.5f) + own.up() * 0.3f;
+    // AI cars and the player have the side push; traffic has nothing else watching it alongside.
+    if (trafficLayer_ < 0) {
+        return engine::Mathf::Infinity;
+    }
+    const int32_t mask = 1 << trafficLayer_;
+    std::array<engine::Collider*, 8> found{};
+    const int count = engine::Physics::OverlapBoxNonAlloc(
+        boxCentre, engine::Vector3(kFlankReach * 0.5f, 0.8f, kFlankHalfLength), found, own.rotation(), mask);
+    float gap = engine::Mathf::Infinity;
+    for (int i = 0; i < count; ++i) {
+        const engine::Collider* other = found[static_cast<std::size_t>(i)];
+        if (other == nullptr || other->isTrigger() || IsOwnRoot(*other) ||
+            other->attachedRigidbody() == nullptr) {
+            continue;
+        }
+        const engine::Vector3 near = other->ClosestPoint(centre);
+        for (const engine::Ref<engine::Collider>& ref : GetColliders()) {
+            const engine::Collider* mine = ref.Get();
+            if (mine != nullptr && IsOwnSolidCollider(*mine)) {
+                gap = std::min(gap, engine::Vector3::Distance(near, mine->ClosestPoint(near)));
+            }
+        }
+    }
+    return gap;
+}
+
+void AICarController::ApplyFlankGuard() {
+    const CarController* owner = car();
+    if (owner == nullptr || owner->reverseGear || navigator_ == nullptr || rigid == nullptr || !IsDriving() ||
+        currentSpeed_ < kFlankGuardMinSpeed) {
+        return;
+    }
+    const float laneSteer = engine::Mathf::Clamp(steer_.pathSteer * navinput, -1.0f, 1.0f);
+    for (const float side : {1.0f, -1.0f}) {
+        if ((steer_.steerTarget - laneSteer) * side <= 0.0f) {
+            continue;  // not steering toward that side more than the lane asks
+        }
+        const float weight = FlankGuardWeight(FlankGap(side > 0.0f));
+        steer_.steerTarget += (laneSteer - steer_.steerTarget) * weight;
+    }
 }
 
 float AICarController::GripSteerLimit(float speedMs, float steerAngleDeg, float wheelbaseM) {

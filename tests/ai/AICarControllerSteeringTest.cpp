@@ -316,6 +316,66 @@ INSTANTIATE_TEST_SUITE_P(Offsets, AiRoadEdgeGuardTest,
                              return std::string(test.param.name);
                          });
 
+struct FlankCase {
+    const char* name;
+    /// m right of the AI car's centre to the vehicle's centre; 0: no vehicle.
+    float beside;
+    /// m ahead of the AI car's centre.
+    float ahead;
+    bool guarded;
+    const char* layer = "Traffic";
+};
+
+std::ostream& operator<<(std::ostream& out, const FlankCase& c) {
+    return out << c.name;
+}
+
+class AiFlankGuardTest : public AiDriverFixture, public ::testing::WithParamInterface<FlankCase> {};
+
+// The car has drifted 1.2 m right of its lane, too little heading error for the path to steer it
+// back, toward a vehicle in the next lane. Close beside it the lane steer wins; with the vehicle
+// a lane away or on the other side nothing changes. An AI car alongside is left to the side push.
+TEST_P(AiFlankGuardTest, BesideAVehicleTheLaneSteerWinsOverADriftTowardIt) {
+    const FlankCase& c = GetParam();
+    constexpr float kMetres = 60.0f;
+    constexpr float kDrifted = 3.0f;
+    SpawnAiCar(kMetres, 1.8f, 50, LanesStartingOn(1.8f));
+    PlaceCar(*aiCar, kMetres, kDrifted, 50.0f);
+    if (c.beside != 0.0f) {
+        const engine::SplineSample at = RoadAt(kMetres + c.ahead, kDrifted + c.beside);
+        engine::GameObject& vehicle = engine::GameObject::Create("TrafficCar");
+        vehicle.SetLayer(engine::LayerMask::NameToLayer(c.layer));
+        vehicle.transform().SetPositionAndRotation(at.position, at.rotation());
+        auto& body = vehicle.AddComponent<engine::Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetIsKinematic(true);
+        auto& collider = vehicle.AddComponent<engine::BoxCollider>();
+        collider.SetSize({1.8f, 1.4f, 4.2f});
+        collider.SetCenter({0.0f, 0.9f, 0.0f});
+    }
+    Frames(2);
+    const AICarController::SteeringState& steer = driver->steerState();
+    const float laneSteer = std::clamp(steer.pathSteer * driver->navinput, -1.0f, 1.0f);
+    ASSERT_LT(laneSteer, -0.1f) << "the lane asks for a steer back to the left";
+    if (c.guarded) {
+        EXPECT_NEAR(steer.steerTarget, laneSteer, 1e-4f);
+    } else {
+        EXPECT_GT(steer.steerTarget, laneSteer + 0.1f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, AiFlankGuardTest,
+                         ::testing::Values(FlankCase{"None", 0.0f, 0.0f, false},
+                                           FlankCase{"CloseOnTheRight", 2.0f, 0.0f, true},
+                                           FlankCase{"CloseOnTheRightJustBehind", 2.0f, -3.5f, true},
+                                           FlankCase{"ALaneAwayOnTheRight", 3.6f, 0.0f, false},
+                                           FlankCase{"CloseOnTheLeft", -2.0f, 0.0f, false},
+                                           FlankCase{"AnAiCarCloseOnTheRight", 2.0f, 0.0f, false,
+                                                     "AiVehicle"}),
+                         [](const ::testing::TestParamInfo<FlankCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
 /// A slow car ahead, a metre to the left of the AI car: the threat it raises is on the right-hand
 /// rays, and with no request from the rays the escape commits to the right.
 class AiEscapeSteerTest : public AiDriverFixture {
