@@ -132,12 +132,18 @@ void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
     if (printContacts && (fresh || newHit) && car && car->Rigid && other != nullptr) {
         const engine::Transform& own = car->transform();
         const engine::Vector3 offset = other->position() - own.position();
-        const engine::Vector3 closing = car->Rigid->velocity() - other->velocity();
-        std::printf("sandbox contact %d%s at %.1f s: vehicle %+5.1f m ahead %+5.1f m right, impact %4.1f m/s, "
-                    "closing %+5.1f m/s ahead %+5.1f m/s right, own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f\n",
+        // Before the step, as the impact: after it the bodies have already pushed each other apart.
+        const engine::Vector3 closing = collision.relativeVelocity;
+        // Where the vehicle points, from the car's nose: 0 the same way, +-180 oncoming.
+        const engine::Vector3 otherForward = other->rotation() * engine::Vector3::forward;
+        const float heading = engine::Vector3::SignedAngle(own.forward(), otherForward, engine::Vector3::up);
+        std::printf("sandbox contact %d%s at %.1f s: vehicle %+5.1f m ahead %+5.1f m right "
+                    "heading %+4.0f deg, impact %4.1f m/s, closing %+5.1f m/s ahead %+5.1f m/s right, "
+                    "own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f\n",
                     trafficContacts, newHit ? " (hit)" : "", now,
                     static_cast<double>(engine::Vector3::Dot(offset, own.forward())),
-                    static_cast<double>(engine::Vector3::Dot(offset, own.right())), static_cast<double>(impact),
+                    static_cast<double>(engine::Vector3::Dot(offset, own.right())),
+                    static_cast<double>(heading), static_cast<double>(impact),
                     static_cast<double>(engine::Vector3::Dot(closing, own.forward())),
                     static_cast<double>(engine::Vector3::Dot(closing, own.right())),
                     static_cast<double>(car->Rigid->velocity().magnitude() * 3.6f),
