@@ -372,6 +372,16 @@ public:
     /// and 2.4 m from the edge, fully from 1.2 m (the car's side about at the edge) or 0.6 m past
     /// the lane's centre, whichever is further out.
     static float RoadEdgeGuardWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
+    /// How much a near road edge takes from the side push (0..1): none inside the outermost lane's
+    /// centre or 2.6 m from the edge, whichever is further out, fully once the car's side is about at
+    /// the edge (1.2 m from it, the band at least 0.6 m wide).
+    static float SidePushEdgeWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
+    /// The side push's steer for `steer` given the smoothed net push and the two push ratios: a steer
+    /// toward a neighbour is held back by that side's ratio and the net push is added. With the car
+    /// near an edge on `edgeSide` (+1 right, -1 left) by `edgeWeight`, neither a push toward that
+    /// edge nor the hold on a steer back in from it applies.
+    static float SidePushSteer(float steer, float netPush, float leftRatio, float rightRatio, float edgeSide,
+                               float edgeWeight);
     /// How much the lane steer overrides a steer toward a traffic vehicle alongside (0..1), for a gap of
     /// `gapM` between the car's side and the vehicle: none at 1.2 m (two cars in the middles of
     /// neighbouring lanes keep more), fully from 0.3 m.

@@ -33,6 +33,8 @@ constexpr float kDampRateTimeConstant = 0.08f;
 constexpr float kEdgeGuardFromEdge = 2.4f;
 constexpr float kEdgeGuardFullFromEdge = 1.2f;
 constexpr float kEdgeGuardMinBand = 0.6f;
+/// m from the edge: the side push starts to give way to it (the outer lanes' centres, on the coast road).
+constexpr float kSidePushEdgeFromEdge = 2.6f;
 
 /// m from the car's side to a vehicle alongside: the flank guard starts and holds fully.
 constexpr float kFlankGuardGap = 1.2f;
@@ -263,8 +265,11 @@ void AICarController::ApplySidePush() {
         return;
     }
     const float steer = steer_.steerTarget;
-    const float ratio = steer < 0.0f ? steer_.leftPushRatio : steer_.rightPushRatio;
-    float pushed = engine::Mathf::Clamp(steer_.smoothedNetPush + steer * (1.0f - ratio), -1.0f, 1.0f);
+    const float lateral =
+        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+    const float edgeWeight = SidePushEdgeWeight(lateral, RoadHalfWidth(), minLaneOffset_, maxLaneOffset_);
+    float pushed = SidePushSteer(steer, steer_.smoothedNetPush, steer_.leftPushRatio, steer_.rightPushRatio,
+                                 lateral >= 0.0f ? 1.0f : -1.0f, edgeWeight);
     if (pushed == steer || navigator_ == nullptr) {
         return;
     }
@@ -282,6 +287,33 @@ void AICarController::ApplySidePush() {
         pushed = steer + (pushed - steer) * engine::Mathf::Clamp01((20.0f - std::abs(angle)) / 10.0f);
     }
     steer_.steerTarget = pushed;
+}
+
+float AICarController::SidePushEdgeWeight(float lateral, float halfWidth, float minLaneOffset,
+                                           float maxLaneOffset) {
+    if (halfWidth <= kEdgeGuardFullFromEdge) {
+        return 0.0f;
+    }
+    const float out = std::abs(lateral);
+    const float lane = lateral >= 0.0f ? std::max(maxLaneOffset, 0.0f) : std::max(-minLaneOffset, 0.0f);
+    const float start = std::max(halfWidth - kSidePushEdgeFromEdge, lane);
+    const float full = std::max(halfWidth - kEdgeGuardFullFromEdge, start + kEdgeGuardMinBand);
+    return engine::Mathf::Clamp01((out - start) / (full - start));
+}
+
+float AICarController::SidePushSteer(float steer, float netPush, float leftRatio, float rightRatio, float edgeSide,
+                                     float edgeWeight) {
+    const float keep = 1.0f - engine::Mathf::Clamp01(edgeWeight);
+    float ratio = steer < 0.0f ? leftRatio : rightRatio;
+    // A car pinned against the edge by a neighbour must still steer back in, or the next shove puts
+    // it over; and no push may send it further out.
+    if (steer * edgeSide < 0.0f) {
+        ratio *= keep;
+    }
+    if (netPush * edgeSide > 0.0f) {
+        netPush *= keep;
+    }
+    return engine::Mathf::Clamp(netPush + steer * (1.0f - ratio), -1.0f, 1.0f);
 }
 
 float AICarController::RoadHalfWidth() const {

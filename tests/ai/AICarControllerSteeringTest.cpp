@@ -270,6 +270,69 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeGuardCase{"NoWidth", 6.8f, 0.0f, 0.0f}),
     [](const ::testing::TestParamInfo<EdgeGuardCase>& test) { return std::string(test.param.name); });
 
+struct SidePushCase {
+    const char* name;
+    float steer;
+    float netPush;
+    float leftRatio;
+    float rightRatio;
+    /// +1 the car is right of the centre line, -1 left.
+    float edgeSide;
+    float edgeWeight;
+    float expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const SidePushCase& c) {
+    return out << c.name;
+}
+
+class SidePushSteerTest : public ::testing::TestWithParam<SidePushCase> {};
+
+// A police car rubbing the left side holds a steer toward it and pushes the car right. In the lanes
+// that keeps the two apart; pinned against the right edge it would leave the car no steer back in.
+TEST_P(SidePushSteerTest, ANearEdgeLetsThePinnedCarSteerBackInAndIsNotPushedToward) {
+    const SidePushCase& c = GetParam();
+    EXPECT_NEAR(AICarController::SidePushSteer(c.steer, c.netPush, c.leftRatio, c.rightRatio, c.edgeSide,
+                                               c.edgeWeight),
+                c.expected, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pushes, SidePushSteerTest,
+    ::testing::Values(
+        // In the lanes: the steer toward the neighbour is held and the push added.
+        SidePushCase{"InTheLanes", -0.8f, 0.06f, 1.0f, 0.0f, 1.0f, 0.0f, 0.06f},
+        SidePushCase{"InTheLanesHalfHeld", -0.8f, 0.06f, 0.5f, 0.0f, 1.0f, 0.0f, -0.34f},
+        // At the right edge: the steer back in stays whole and no push goes outward.
+        SidePushCase{"AtTheRightEdge", -0.8f, 0.06f, 1.0f, 0.0f, 1.0f, 1.0f, -0.8f},
+        SidePushCase{"HalfWayToTheRightEdge", -0.8f, 0.06f, 1.0f, 0.0f, 1.0f, 0.5f, -0.37f},
+        // A steer toward the edge and a neighbour there is still held, and a push inward still added.
+        SidePushCase{"SteerOutTowardANeighbour", 0.5f, -0.06f, 0.0f, 1.0f, 1.0f, 1.0f, -0.06f},
+        // The mirror on the left edge.
+        SidePushCase{"AtTheLeftEdge", 0.8f, -0.06f, 0.0f, 1.0f, -1.0f, 1.0f, 0.8f}),
+    [](const ::testing::TestParamInfo<SidePushCase>& test) { return std::string(test.param.name); });
+
+class SidePushEdgeWeightTest : public ::testing::TestWithParam<EdgeGuardCase> {};
+
+// Passing lanes 1.8 m and 5.4 m right of the centre line.
+TEST_P(SidePushEdgeWeightTest, GrowsFromTheOuterLaneUntilTheCarsSideIsAtTheEdge) {
+    const EdgeGuardCase& c = GetParam();
+    EXPECT_NEAR(AICarController::SidePushEdgeWeight(c.lateral, c.halfWidth, 1.8f, 5.4f), c.weight, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, SidePushEdgeWeightTest,
+    ::testing::Values(
+        // A 16 m road: from the outer lane's centre (2.6 m from the edge) to 1.2 m from the edge.
+        EdgeGuardCase{"InnerLane", 1.8f, 8.0f, 0.0f}, EdgeGuardCase{"OuterLaneCentre", 5.4f, 8.0f, 0.0f},
+        EdgeGuardCase{"BandMiddle", 6.1f, 8.0f, 0.5f}, EdgeGuardCase{"SideAtTheEdge", 6.8f, 8.0f, 1.0f},
+        EdgeGuardCase{"PastTheEdge", 9.0f, 8.0f, 1.0f},
+        // The oncoming side: only the edge counts.
+        EdgeGuardCase{"LeftOfTheCentre", -3.0f, 8.0f, 0.0f}, EdgeGuardCase{"LeftMiddle", -6.1f, 8.0f, 0.5f},
+        // A 14 m road: the band starts at the lane's centre and is never narrower than 0.6 m.
+        EdgeGuardCase{"NarrowMiddle", 5.7f, 7.0f, 0.5f}, EdgeGuardCase{"NoWidth", 6.8f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<EdgeGuardCase>& test) { return std::string(test.param.name); });
+
 struct EdgeShoveCase {
     const char* name;
     float lateral;
