@@ -213,6 +213,7 @@ public:
         float rightPushRatio = 0.0f;
         float smoothedNetPush = 0.0f;
         float collisionSwerve = 0.0f;
+        engine::ProjectionHint aimHint;
         engine::TaskHandle headingRecoveryTask;
     };
     /// Throttle, brake, turn braking and drive compensation.
@@ -375,6 +376,10 @@ public:
     /// How much a near road edge takes from the side push (0..1): none inside the outermost lane's
     /// centre or 2.6 m from the edge, whichever is further out, fully once the car's side is about at
     /// the edge (1.2 m from it, the band at least 0.6 m wide).
+    /// Metres to move the steering aim toward the road's centre when the chord from the car to it
+    /// passes `midLateral` m from the centre line at its middle, on a road `halfWidth` m either side:
+    /// enough to keep that middle 1.6 m inside the edge (a far aim round a bend cuts its inside).
+    static float ChordAimShift(float midLateral, float halfWidth);
     static float SidePushEdgeWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
     /// The side push's steer for `steer` given the smoothed net push and the two push ratios: a steer
     /// toward a neighbour is held back by that side's ratio and the net push is added. With the car
@@ -438,6 +443,8 @@ private:
 
     // ==== Steering (AICarControllerSteering.cpp) ================================================
     void ComputePathSteer();
+    /// The navigator's target moved in by `ChordAimShift`, for the path steer only.
+    engine::Vector3 SteeringAim(engine::Vector3 position, engine::Vector3 target);
     /// The car is between the outermost lanes' centres: beyond them, toward the road's edge, the
     /// waypoint is never ignored, however small the heading error.
     bool InsideLaneBand() const;

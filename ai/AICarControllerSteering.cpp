@@ -36,6 +36,11 @@ constexpr float kEdgeGuardMinBand = 0.6f;
 /// m from the edge: the side push starts to give way to it (the outer lanes' centres, on the coast road).
 constexpr float kSidePushEdgeFromEdge = 2.6f;
 
+/// m: the chord to the steering aim keeps its middle this far inside the road's edge (the car's half
+/// width and a margin), moving the aim in by at most the second.
+constexpr float kChordEdgeMargin = 1.6f;
+constexpr float kChordMaxShift = 3.0f;
+
 /// m from the car's side to a vehicle alongside: the flank guard starts and holds fully.
 constexpr float kFlankGuardGap = 1.2f;
 constexpr float kFlankGuardFullGap = 0.3f;
@@ -96,6 +101,28 @@ float AICarController::DampHeadingError(SteeringState& state, bool& primed, floa
     return error;
 }
 
+float AICarController::ChordAimShift(float midLateral, float halfWidth) {
+    const float limit = halfWidth - kChordEdgeMargin;
+    if (limit <= 0.0f) {
+        return 0.0f;
+    }
+    return std::min(std::max(std::abs(midLateral) - limit, 0.0f) * 2.0f, kChordMaxShift);
+}
+
+engine::Vector3 AICarController::SteeringAim(engine::Vector3 position, engine::Vector3 target) {
+    const engine::LevelGenerator* level = road();
+    const float halfWidth = RoadHalfWidth();
+    engine::SplineSample middle;
+    const engine::Vector3 mid = (position + target) * 0.5f;
+    if (level == nullptr || halfWidth <= 0.0f || !level->Project(mid, middle, steer_.aimHint)) {
+        return target;
+    }
+    const engine::Vector3 right = middle.right();
+    const float lateral = engine::Vector3::Dot(mid - middle.position, right);
+    const float shift = ChordAimShift(lateral, halfWidth);
+    return shift > 0.0f ? target - right * (lateral >= 0.0f ? shift : -shift) : target;
+}
+
 void AICarController::ComputePathSteer() {
     CarController* owner = car();
     if (owner == nullptr || navigator_ == nullptr) {
@@ -103,7 +130,7 @@ void AICarController::ComputePathSteer() {
     }
     const engine::Transform& own = transform();
     const engine::Vector3 position = own.position();
-    const engine::Vector3 target = navigator_->TargetPoint();
+    const engine::Vector3 target = SteeringAim(position, navigator_->TargetPoint());
     engine::Vector3 heading = target + engine::Vector3::up * 0.5f - position;
     const engine::Vector3 right = own.right();
     if (right.magnitude() > engine::Mathf::Epsilon) {

@@ -333,6 +333,38 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeGuardCase{"NarrowMiddle", 5.7f, 7.0f, 0.5f}, EdgeGuardCase{"NoWidth", 6.8f, 0.0f, 0.0f}),
     [](const ::testing::TestParamInfo<EdgeGuardCase>& test) { return std::string(test.param.name); });
 
+struct ChordCase {
+    const char* name;
+    float midLateral;
+    float halfWidth;
+    float shift;
+};
+
+std::ostream& operator<<(std::ostream& out, const ChordCase& c) {
+    return out << c.name;
+}
+
+class ChordAimShiftTest : public ::testing::TestWithParam<ChordCase> {};
+
+// Aiming at the outer lane 25 m round a right-hand bend, the straight line to the aim passes near
+// the inside edge at its middle; the aim moves in twice the excess, the middle once.
+TEST_P(ChordAimShiftTest, KeepsTheChordsMiddleInsideTheEdge) {
+    const ChordCase& c = GetParam();
+    EXPECT_NEAR(AICarController::ChordAimShift(c.midLateral, c.halfWidth), c.shift, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chords, ChordAimShiftTest,
+    ::testing::Values(
+        // A 16 m road keeps the middle within 6.4 m of the centre line.
+        ChordCase{"InTheOuterLane", 5.4f, 8.0f, 0.0f}, ChordCase{"AtTheLimit", 6.4f, 8.0f, 0.0f},
+        ChordCase{"CuttingIn", 7.0f, 8.0f, 1.2f}, ChordCase{"CuttingInOnTheLeft", -7.0f, 8.0f, 1.2f},
+        // Far off the road the aim moves in by at most 3 m.
+        ChordCase{"FarOut", 10.0f, 8.0f, 3.0f},
+        // No road width known.
+        ChordCase{"NoWidth", 7.0f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<ChordCase>& test) { return std::string(test.param.name); });
+
 struct EdgeShoveCase {
     const char* name;
     float lateral;
