@@ -36,6 +36,19 @@ constexpr float kEdgeGuardMinBand = 0.6f;
 /// m from the edge: the side push starts to give way to it (the outer lanes' centres, on the coast road).
 constexpr float kSidePushEdgeFromEdge = 2.6f;
 
+/// 0 up to `fromEdge` metres from the edge (or the outer lane's centre, if that lies further out), 1
+/// once the car's side is about at the edge; measured outward on the car's side of the road.
+float EdgeBandWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset, float fromEdge) {
+    if (halfWidth <= kEdgeGuardFullFromEdge) {
+        return 0.0f;
+    }
+    const float out = std::abs(lateral);
+    const float lane = lateral >= 0.0f ? std::max(maxLaneOffset, 0.0f) : std::max(-minLaneOffset, 0.0f);
+    const float start = std::max(halfWidth - fromEdge, lane);
+    const float full = std::max(halfWidth - kEdgeGuardFullFromEdge, start + kEdgeGuardMinBand);
+    return engine::Mathf::Clamp01((out - start) / (full - start));
+}
+
 /// m: the chord to the steering aim keeps its middle this far inside the road's edge (the car's half
 /// width and a margin), moving the aim in by at most the second.
 constexpr float kChordEdgeMargin = 1.6f;
@@ -318,14 +331,7 @@ void AICarController::ApplySidePush() {
 
 float AICarController::SidePushEdgeWeight(float lateral, float halfWidth, float minLaneOffset,
                                            float maxLaneOffset) {
-    if (halfWidth <= kEdgeGuardFullFromEdge) {
-        return 0.0f;
-    }
-    const float out = std::abs(lateral);
-    const float lane = lateral >= 0.0f ? std::max(maxLaneOffset, 0.0f) : std::max(-minLaneOffset, 0.0f);
-    const float start = std::max(halfWidth - kSidePushEdgeFromEdge, lane);
-    const float full = std::max(halfWidth - kEdgeGuardFullFromEdge, start + kEdgeGuardMinBand);
-    return engine::Mathf::Clamp01((out - start) / (full - start));
+    return EdgeBandWeight(lateral, halfWidth, minLaneOffset, maxLaneOffset, kSidePushEdgeFromEdge);
 }
 
 float AICarController::SidePushSteer(float steer, float netPush, float leftRatio, float rightRatio, float edgeSide,
@@ -357,15 +363,7 @@ float AICarController::RoadHalfWidth() const {
 
 float AICarController::RoadEdgeGuardWeight(float lateral, float halfWidth, float minLaneOffset,
                                             float maxLaneOffset) {
-    if (halfWidth <= kEdgeGuardFullFromEdge) {
-        return 0.0f;
-    }
-    // Measured outward on the car's side of the road.
-    const float out = std::abs(lateral);
-    const float lane = lateral >= 0.0f ? std::max(maxLaneOffset, 0.0f) : std::max(-minLaneOffset, 0.0f);
-    const float start = std::max(halfWidth - kEdgeGuardFromEdge, lane);
-    const float full = std::max(halfWidth - kEdgeGuardFullFromEdge, start + kEdgeGuardMinBand);
-    return engine::Mathf::Clamp01((out - start) / (full - start));
+    return EdgeBandWeight(lateral, halfWidth, minLaneOffset, maxLaneOffset, kEdgeGuardFromEdge);
 }
 
 void AICarController::ApplyRoadEdgeGuard() {
