@@ -158,9 +158,6 @@ public:
     void SetDriveCompensation(float strength, engine::Vector2 range, float rate);
     void ArmStartSpeedMatch();
     void TeleportTo(engine::Vector3 position, engine::Quaternion rotation);
-    /// Brings the driver's road and navigation state along when something else moved its car (the
-    /// race's reset of an AI-driven player car); without it the target stays where the car was.
-    void OnCarMoved(engine::Vector3 displacement);
     /// m/s in and out: a spawn or teleport speed capped by the speed limit and the next bend.
     float ClampSpeed(float speed);
     void RestoreMaximumSpeed();
@@ -575,7 +572,6 @@ private:
     void FastForward();
     /// Puts body and transform on the pose with the work every move does before and after.
     void MoveCar(engine::Vector3 position, engine::Quaternion rotation);
-    void ForgetOldPosition(engine::Vector3 displacement);
     void RepairDamage();
     void PauseInterpolation();
     void OnOriginShift(engine::Vector3 shift);

@@ -534,23 +534,14 @@ void AICarController::MoveCar(engine::Vector3 position, engine::Quaternion rotat
         joint->SetVelocity(engine::Vector3::zero);
         joint->SetAngularVelocity(engine::Vector3::zero);
     }
-    ForgetOldPosition(position - oldPosition);
-    engine::PhysicsWorld::Default().SyncTransforms();
-    PauseInterpolation();
-}
-
-void AICarController::ForgetOldPosition(engine::Vector3 displacement) {
     oncomingPredictor_.Reset();
     denseTrafficScanner_.Reset();
     if (navigator_ != nullptr) {
-        navigator_->OnTeleported(displacement);
+        navigator_->OnTeleported(position - oldPosition);
     }
     navSteering_.steeringFilterPrimed = false;
-}
-
-void AICarController::OnCarMoved(engine::Vector3 displacement) {
-    ForgetOldPosition(displacement);
-    UpdateRoadPosition();
+    engine::PhysicsWorld::Default().SyncTransforms();
+    PauseInterpolation();
 }
 
 void AICarController::RepairDamage() {

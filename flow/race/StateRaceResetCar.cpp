@@ -325,10 +325,6 @@ engine::Task StateRaceResetCar::ResetCarRoutine(engine::Ref<engine::LevelSegment
     if (pose.found) {
         const Vector3 from = car->transform().position();
         PlaceCar(*car, pose, keptSpeed);
-        // An AI-driven player car (the developer hotkey, the AI sandbox) keeps its driver in step.
-        if (AICarController* driver = car->gameObject().GetComponent<AICarController>()) {
-            driver->OnCarMoved(car->transform().position() - from);
-        }
         // The cameras cut with the car instead of gliding after it across the jump.
         if (CamManager* director = context->CamManager.Get()) {
             director->OnCarWarped(car->transform().position() - from);

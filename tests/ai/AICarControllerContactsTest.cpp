@@ -1,7 +1,6 @@
 // AI cars touching other cars, ghost mode, the respawns behind the road start, teleports and
 // floating-origin shifts, on real cars on the straight test road.
 #include "ai/AICarController.h"
-#include "ai/navigation/IOpponentNavigator.h"
 
 #include "engine/level/FloatingOrigin.h"
 #include "engine/physics/Collider.h"
@@ -314,25 +313,6 @@ TEST_F(AiContactsTest, ATeleportPutsTheCarOnThePoseInGhostWithItsRoadPositionAnd
     EXPECT_LE(aiCar->Rigid->velocity().magnitude(), 10.0f + 1e-3f);
     Seconds(4.1f);
     EXPECT_FALSE(ai.InGhost());
-}
-
-TEST_F(AiContactsTest, ACarMovedByTheRaceTakesItsNavigatorAndRoadPositionAlong) {
-    AICarController& ai = SpawnAiCar(40.0f, 1.8f);
-    Seconds(1.0f);
-    ASSERT_NE(ai.navigator(), nullptr);
-    const Vector3 aheadBefore = ai.navigator()->TargetPoint() - aiCar->Rigid->position();
-    // The race's reset places the body itself and then tells the driver, as for an AI-driven player car.
-    const engine::SplineSample at = RoadAt(250.0f, 1.8f);
-    const Vector3 from = aiCar->Rigid->position();
-    const Vector3 to = at.position + Vector3::up * 0.2f;
-    aiCar->Rigid->SetPosition(to);
-    aiCar->transform().SetPositionAndRotation(to, at.rotation());
-    ai.OnCarMoved(to - from);
-    EXPECT_NEAR((ai.navigator()->TargetPoint() - to - aheadBefore).magnitude(), 0.0f, 2.0f)
-        << "the target keeps its place ahead of the car instead of staying 200 m behind";
-    engine::SplineSample expected;
-    ASSERT_TRUE(generator->Project(at.position, expected));
-    EXPECT_NEAR(ai.RoadPercent(), expected.percent, 1e-4);
 }
 
 // ==== Floating origin ===========================================================================
