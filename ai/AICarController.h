@@ -373,13 +373,13 @@ public:
     /// and 2.4 m from the edge, fully from 1.2 m (the car's side about at the edge) or 0.6 m past
     /// the lane's centre, whichever is further out.
     static float RoadEdgeGuardWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
-    /// How much a near road edge takes from the side push (0..1): none inside the outermost lane's
-    /// centre or 2.6 m from the edge, whichever is further out, fully once the car's side is about at
-    /// the edge (1.2 m from it, the band at least 0.6 m wide).
     /// Metres to move the steering aim toward the road's centre when the chord from the car to it
     /// passes `midLateral` m from the centre line at its middle, on a road `halfWidth` m either side:
     /// enough to keep that middle 1.6 m inside the edge (a far aim round a bend cuts its inside).
     static float ChordAimShift(float midLateral, float halfWidth);
+    /// How much a near road edge takes from the side push (0..1): none inside the outermost lane's
+    /// centre or 2.6 m from the edge, whichever is further out, fully once the car's side is about at
+    /// the edge (1.2 m from it, the band at least 0.6 m wide).
     static float SidePushEdgeWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
     /// The side push's steer for `steer` given the smoothed net push and the two push ratios: a steer
     /// toward a neighbour is held back by that side's ratio and the net push is added. With the car
