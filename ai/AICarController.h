@@ -398,6 +398,9 @@ public:
     /// m/s² needed to stop short of a vehicle `gapM` ahead of the ray origin while closing on it
     /// at `closingMs`; 0 when not closing.
     static float TrafficStopDeceleration(float gapM, float closingMs);
+    /// The same for a vehicle standing in the car's path, stopping 5.5 m from it (room to steer
+    /// round it); within that room at least the full lift, so the car never creeps up to it.
+    static float StandingVehicleDeceleration(float gapM, float closingMs);
     /// The throttle cap and brake (both 0..1) for a needed deceleration: the gas lifts from 2 m/s²,
     /// the brake comes in from 3.5 and is full at 7.
     static void TrafficBrakeInputs(float deceleration, float& gasCap, float& brake);

@@ -45,6 +45,11 @@ constexpr float kTrafficStopGap = 2.5f;
 constexpr float kTrafficLiftDecel = 2.0f;
 constexpr float kTrafficBrakeDecel = 3.5f;
 constexpr float kTrafficFullBrakeDecel = 7.0f;
+/// m/s under which a vehicle ahead counts as standing, and m from the ray origin at which the car
+/// stands behind it: some 3 m of nose room, enough to steer round it. Crept up to the bumper, the
+/// car could not turn out and pushed at it until reset.
+constexpr float kStandingSpeed = 1.0f;
+constexpr float kStandingStopGap = 5.5f;
 
 /// m from the car's nose at which it means to stand behind a vehicle in its path.
 constexpr float kPathStopGap = 1.0f;
@@ -383,6 +388,15 @@ float AICarController::TrafficStopDeceleration(float gapM, float closingMs) {
     return closingMs * closingMs / (2.0f * room);
 }
 
+float AICarController::StandingVehicleDeceleration(float gapM, float closingMs) {
+    if (gapM > kStandingStopGap) {
+        return closingMs > 0.0f ? closingMs * closingMs / (2.0f * (gapM - kStandingStopGap)) : 0.0f;
+    }
+    // Within the room: no gas, and the brake for whatever speed is left.
+    const float rolling = std::max(closingMs, 0.0f);
+    return std::max(kTrafficBrakeDecel, rolling * rolling / 0.5f);
+}
+
 void AICarController::TrafficBrakeInputs(float deceleration, float& gasCap, float& brake) {
     gasCap = 1.0f - engine::Mathf::Clamp01((deceleration - kTrafficLiftDecel) /
                                            (kTrafficBrakeDecel - kTrafficLiftDecel));
@@ -488,7 +502,10 @@ float AICarController::TrafficAheadDeceleration() {
             continue;
         }
         const float closing = engine::Vector3::Dot(forward, velocity - body->velocity());
-        needed = std::max(needed, TrafficStopDeceleration(avoid_.slotDistance[index], closing));
+        const float gap = avoid_.slotDistance[index];
+        needed = std::max(needed, body->velocity().magnitude() < kStandingSpeed
+                                      ? StandingVehicleDeceleration(gap, closing)
+                                      : TrafficStopDeceleration(gap, closing));
     }
     return std::max(needed, PathTrafficDeceleration());
 }

@@ -418,6 +418,33 @@ TEST_F(AiRaysTest, AVehicleInThePathClosedOnFastLiftsAndBrakes) {
     }
 }
 
+// A vehicle standing in the car's path: the car stops some 3 m of nose room short of it, where it
+// can still steer round, instead of creeping up to its bumper (from there it could not turn out and
+// pushed at it until reset). One that drives on at the car's speed is followed as before.
+TEST_F(AiRaysTest, ACarCrawlingUpToAVehicleStandingInItsPathBrakesWithRoomToSteerRound) {
+    struct Case {
+        const char* name;
+        float ahead;
+        float vehicleKmh;
+        bool brakes;
+    };
+    for (const Case& c : {Case{"standing 4.5 m ahead", 4.5f, 0.0f, true},
+                          Case{"standing 12 m ahead", 12.0f, 0.0f, false},
+                          Case{"4.5 m ahead at the car's speed", 4.5f, 6.0f, false}}) {
+        SCOPED_TRACE(c.name);
+        Place(6.0f);
+        engine::GameObject& vehicle = Box("Traffic", c.ahead, 0.0f, kCarBox, true, c.vehicleKmh);
+        Frames(1);
+        if (c.brakes) {
+            EXPECT_EQ(aiCar->gasInput, 0.0f);
+            EXPECT_GT(aiCar->brakeInput, 0.3f);
+        } else {
+            EXPECT_EQ(aiCar->brakeInput, 0.0f);
+        }
+        engine::DestroyImmediate(vehicle);
+    }
+}
+
 // A stopped car a few metres ahead is no threat yet, so the rays look through it; a car that can
 // still drive off may do that. A wreck never does: the car must see it and steer round it.
 TEST_F(AiRaysTest, AStandingWreckAheadIsSteeredRoundWhileAStandingCarThatCanStillDriveIsLookedThrough) {

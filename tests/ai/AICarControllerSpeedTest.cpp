@@ -131,6 +131,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TrafficStopCase{"Touching", 0.0f, 2.0f, 8.0f}),
     [](const ::testing::TestParamInfo<TrafficStopCase>& test) { return std::string(test.param.name); });
 
+class StandingVehicleDecelerationTest : public ::testing::TestWithParam<TrafficStopCase> {};
+
+// v² / 2d over the gap less 5.5 m; within the 5.5 m never less than the full lift (3.5 m/s²).
+TEST_P(StandingVehicleDecelerationTest, StopsWithRoomToSteerRoundAndNeverCreepsCloser) {
+    const TrafficStopCase& c = GetParam();
+    EXPECT_NEAR(AICarController::StandingVehicleDeceleration(c.gap, c.closing), c.deceleration, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, StandingVehicleDecelerationTest,
+    ::testing::Values(TrafficStopCase{"Closing10At25m", 25.5f, 10.0f, 2.5f},
+                      TrafficStopCase{"StandingStillFarBack", 12.0f, 0.0f, 0.0f},
+                      // Crawling up at 1 m/s with 1 m of room left: an easy stop.
+                      TrafficStopCase{"CrawlingUp", 6.5f, 1.0f, 0.5f},
+                      TrafficStopCase{"StandingStillWithinTheRoom", 5.0f, 0.0f, 3.5f},
+                      TrafficStopCase{"RollingBackWithinTheRoom", 4.0f, -0.5f, 3.5f},
+                      TrafficStopCase{"CreepingWithinTheRoom", 3.0f, 1.0f, 3.5f},
+                      TrafficStopCase{"FastWithinTheRoom", 3.0f, 2.0f, 8.0f}),
+    [](const ::testing::TestParamInfo<TrafficStopCase>& test) { return std::string(test.param.name); });
+
 struct PathVehicleCase {
     const char* name;
     float carLateralSpeed;
