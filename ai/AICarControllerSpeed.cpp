@@ -50,6 +50,13 @@ constexpr float kTrafficFullBrakeDecel = 7.0f;
 /// car could not turn out and pushed at it until reset.
 constexpr float kStandingSpeed = 1.0f;
 constexpr float kStandingStopGap = 5.5f;
+/// m of room the stop is planned over once the car is at or past where it means to stand.
+constexpr float kMinStopRoom = 0.25f;
+
+/// m/s² that stops a car closing at `closingMs` within `room` m; 0 when not closing.
+float StopDeceleration(float closingMs, float room) {
+    return closingMs > 0.0f ? closingMs * closingMs / (2.0f * room) : 0.0f;
+}
 
 /// m from the car's nose at which it means to stand behind a vehicle in its path.
 constexpr float kPathStopGap = 1.0f;
@@ -381,20 +388,15 @@ void AICarController::ApplyDenseTraffic() {
 }
 
 float AICarController::TrafficStopDeceleration(float gapM, float closingMs) {
-    if (closingMs <= 0.0f) {
-        return 0.0f;
-    }
-    const float room = std::max(gapM - kTrafficStopGap, 0.25f);
-    return closingMs * closingMs / (2.0f * room);
+    return StopDeceleration(closingMs, std::max(gapM - kTrafficStopGap, kMinStopRoom));
 }
 
 float AICarController::StandingVehicleDeceleration(float gapM, float closingMs) {
     if (gapM > kStandingStopGap) {
-        return closingMs > 0.0f ? closingMs * closingMs / (2.0f * (gapM - kStandingStopGap)) : 0.0f;
+        return StopDeceleration(closingMs, gapM - kStandingStopGap);
     }
     // Within the room: no gas, and the brake for whatever speed is left.
-    const float rolling = std::max(closingMs, 0.0f);
-    return std::max(kTrafficBrakeDecel, rolling * rolling / 0.5f);
+    return std::max(kTrafficBrakeDecel, StopDeceleration(closingMs, kMinStopRoom));
 }
 
 void AICarController::TrafficBrakeInputs(float deceleration, float& gasCap, float& brake) {
