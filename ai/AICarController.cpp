@@ -486,6 +486,7 @@ void AICarController::Step() {
     ApplyTurnInLift();
     ApplyDenseTraffic();
     ApplyTrafficBrake();
+    ApplyPoliceCutInBrake();
     ApplyTurnAroundGas();
     if (contact_.yieldGasCap < 1.0f) {
         owner->gasInput = std::min(owner->gasInput, contact_.yieldGasCap);

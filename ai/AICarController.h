@@ -430,6 +430,14 @@ public:
     /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
     /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);
+    /// How hard (0..1) a car brakes to drop in behind a police car cutting in on it from the road's
+    /// inner side and shoving it toward the edge: the police car's centre 0.5..5 m ahead of the car's
+    /// (along the road) and 0.2..2.3 m further in; the car beyond 0.5 m inside its outermost lane's
+    /// centre (`outerLane`, m from the centre line), fully from that centre outward, and moving out
+    /// faster than 0.3 m/s, fully from 1 m/s. Laterals are m right of the road's centre line,
+    /// `lateralSpeed` m/s to the right.
+    static float PoliceCutInBrake(float lateral, float lateralSpeed, float policeLateral, float policeAheadM,
+                                  float outerLane);
 
 private:
     // ==== Set-up and step (AICarController.cpp) =================================================
@@ -619,6 +627,9 @@ private:
     void StartPursuitManoeuvre(float target, float own, float gap);
     /// Hard braking in front of the target while the cop blocks it, for at most 1.25 s.
     void UpdateExtraBraking(bool blocks, float gap);
+    /// The pursued side: brakes while a police car cutting in from the inner side has the car's nose
+    /// against its rear quarter near the edge; pinned there, no steer turns the car back in.
+    void ApplyPoliceCutInBrake();
 
     // ==== Owned parts ===========================================================================
     engine::Ref<CarController> car_;

@@ -8,6 +8,9 @@
 #include "core/messages/DataRouter.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/math/MathUtil.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Transform.h"
@@ -36,6 +39,23 @@ constexpr float kCutOffGap = 5.0f;
 constexpr float kBesideOffset = 3.0f;
 constexpr float kBesideReached = 0.75f;
 constexpr float kExtraBrakingSeconds = 1.25f;
+
+/// m, police car centre ahead of the car's: from there its rear quarter is beside the car's nose, up
+/// to its rear bumper at the car's nose.
+constexpr float kCutInAheadMin = 0.5f;
+constexpr float kCutInAheadMax = 5.0f;
+/// m the police car sits further in than the car: their sides touch or nearly do.
+constexpr float kCutInInnerMin = 0.2f;
+constexpr float kCutInInnerMax = 2.3f;
+/// m inside the outermost lane's centre where the brake starts; full from the centre outward.
+constexpr float kCutInBand = 0.5f;
+/// m/s toward the edge: a car riding along with a police car beside it keeps its line; one shoved out
+/// moves out faster than this, and fully brakes from the second.
+constexpr float kCutInDriftMin = 0.3f;
+constexpr float kCutInDriftFull = 1.0f;
+/// m; the search box reaches this far past the window either way, so a police car's body is found
+/// whole.
+constexpr float kCarHalfLength = 2.5f;
 
 double GameNow() {
     return engine::Time::time();
@@ -361,6 +381,64 @@ void AICarController::ApplyPursuitSpeed() {
         own->gasInput = 0.0f;
     } else {
         own->gasInput = std::min(own->gasInput, engine::Mathf::Clamp01((goal - speed) / 3.0f));
+    }
+}
+
+// ==== Pursued: a police car cutting in ===========================================================
+
+float AICarController::PoliceCutInBrake(float lateral, float lateralSpeed, float policeLateral,
+                                        float policeAheadM, float outerLane) {
+    if (policeAheadM < kCutInAheadMin || policeAheadM > kCutInAheadMax) {
+        return 0.0f;
+    }
+    const float side = lateral >= 0.0f ? 1.0f : -1.0f;
+    const float inner = (lateral - policeLateral) * side;
+    if (inner < kCutInInnerMin || inner > kCutInInnerMax) {
+        return 0.0f;
+    }
+    const float band = engine::Mathf::Clamp01((std::fabs(lateral) - (outerLane - kCutInBand)) / kCutInBand);
+    const float drift =
+        engine::Mathf::Clamp01((lateralSpeed * side - kCutInDriftMin) / (kCutInDriftFull - kCutInDriftMin));
+    return band * drift;
+}
+
+void AICarController::ApplyPoliceCutInBrake() {
+    CarController* owner = car();
+    if (cop || menu || owner == nullptr || owner->reverseGear || rigid == nullptr || !IsDriving() ||
+        aiVehicleLayer_ < 0) {
+        return;
+    }
+    const engine::Vector3 right = roadSample_.right();
+    const engine::Vector3 position = rigid->position();
+    const float lateral = engine::Vector3::Dot(position - roadSample_.position, right);
+    const float lateralSpeed = engine::Vector3::Dot(rigid->velocity(), right);
+    const float outerLane = lateral >= 0.0f ? maxLaneOffset_ : -minLaneOffset_;
+    const engine::Vector3 ahead = roadSample_.forward * ((kCutInAheadMin + kCutInAheadMax) * 0.5f);
+    const engine::Vector3 halfSize(kCutInInnerMax + 1.0f, 1.0f,
+                                   (kCutInAheadMax - kCutInAheadMin) * 0.5f + kCarHalfLength);
+    std::array<engine::Collider*, 8> found{};
+    const int count = engine::Physics::OverlapBoxNonAlloc(
+        position + ahead, halfSize, found, engine::Quaternion::LookRotation(roadSample_.forward),
+        1 << aiVehicleLayer_);
+    float brake = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const engine::Collider* collider = found[static_cast<std::size_t>(i)];
+        engine::Rigidbody* body = collider != nullptr ? collider->attachedRigidbody() : nullptr;
+        if (body == nullptr || body == rigid) {
+            continue;
+        }
+        const AICarController* other = body->GetComponent<AICarController>();
+        if (other == nullptr || other == this || !other->cop) {
+            continue;
+        }
+        const engine::Vector3 offset = body->position() - position;
+        brake = std::max(
+            brake, PoliceCutInBrake(lateral, lateralSpeed, lateral + engine::Vector3::Dot(offset, right),
+                                    engine::Vector3::Dot(offset, roadSample_.forward), outerLane));
+    }
+    if (brake > 0.0f) {
+        owner->gasInput = 0.0f;
+        owner->brakeInput = std::max(owner->brakeInput, brake);
     }
 }
 

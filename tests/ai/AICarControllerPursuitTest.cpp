@@ -3,10 +3,14 @@
 #include "ai/AICarController.h"
 
 #include "ai/IOpponentProximity.h"
+#include "core/services/GameLayers.h"
+#include "engine/physics/Collider.h"
 #include "tests/ai/AiDriverFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace zephrin {
@@ -275,6 +279,91 @@ TEST_F(PursuitTest, WithoutAPlayerCarTheCopHasNoManoeuvre) {
     Frames(3);
     EXPECT_FLOAT_EQ(cop->pursuitState().copBrake, 0.0f);
 }
+
+// The pursued car's side: a police car cutting in from the road's inner side with its rear quarter at
+// the car's nose shoves it toward the edge, where no steer turns it back in; the car brakes to drop in
+// behind it. From the outer lane's centre (5.4 m) outward, moving out at 1 m/s or more, the brake is
+// full; a car riding on beside a police car in its line is left alone.
+TEST(PoliceCutInBrakeTest, BrakesWhileAPoliceCarOnItsInnerFrontCornerShovesItTowardTheEdge) {
+    struct Case {
+        const char* name;
+        float lateral, lateralSpeed, policeLateral, ahead, brake;
+    };
+    constexpr float kOuterLane = 5.4f;
+    for (const Case c : {Case{"OnTheOuterLane", 5.4f, 1.0f, 4.0f, 3.5f, 1.0f},
+                         Case{"NearTheEdge", 6.8f, 2.0f, 5.2f, 4.5f, 1.0f},
+                         Case{"TouchingAtTheCorner", 6.0f, 1.5f, 5.7f, 0.6f, 1.0f},
+                         Case{"HalfwayIntoTheBand", 5.15f, 1.0f, 3.6f, 3.5f, 0.5f},
+                         Case{"DriftingOutSlowly", 5.4f, 0.65f, 4.0f, 3.5f, 0.5f},
+                         Case{"OnTheLeftEdge", -6.0f, -1.5f, -4.5f, 3.5f, 1.0f},
+                         Case{"HoldingItsLine", 5.8f, 0.2f, 4.2f, 3.5f, 0.0f},
+                         Case{"MovingBackIn", 5.8f, -1.0f, 4.2f, 3.5f, 0.0f},
+                         Case{"OnTheLeftMovingRight", -6.0f, 1.5f, -4.5f, 3.5f, 0.0f},
+                         Case{"InTheInnerLane", 1.8f, 1.5f, 0.3f, 3.5f, 0.0f},
+                         Case{"PoliceOnTheOuterSide", 5.4f, 1.5f, 6.9f, 3.5f, 0.0f},
+                         Case{"PoliceLevel", 5.4f, 1.5f, 4.0f, 0.4f, 0.0f},
+                         Case{"PoliceClearAhead", 5.4f, 1.5f, 4.0f, 5.1f, 0.0f},
+                         Case{"PoliceALaneIn", 5.4f, 1.5f, 2.9f, 3.5f, 0.0f},
+                         Case{"PoliceStraightAhead", 5.4f, 1.5f, 5.3f, 3.5f, 0.0f}}) {
+        EXPECT_NEAR(AICarController::PoliceCutInBrake(c.lateral, c.lateralSpeed, c.policeLateral, c.ahead,
+                                                      kOuterLane),
+                    c.brake, 1e-4f)
+            << c.name;
+    }
+}
+
+struct CutInCase {
+    const char* name;
+    bool police;
+    /// m right of the road's centre line; m/s to the right.
+    float ownLateral, otherLateral, ownLateralSpeed;
+    bool brakes;
+};
+
+std::ostream& operator<<(std::ostream& out, const CutInCase& c) {
+    return out << c.name;
+}
+
+class PoliceCutInDriveTest : public AiDriverFixture, public ::testing::WithParamInterface<CutInCase> {};
+
+// Both cars at 60 km/h, the other one 3.5 m ahead (centre to centre), so that no ray brake closes on
+// it; the pursued car is on the outer lane (the test road's edge is 7.2 m out). It brakes only for a
+// police car on its inner side while it moves out toward the edge.
+TEST_P(PoliceCutInDriveTest, OnlyAPoliceCarCuttingInFromTheInnerSideMakesTheCarBrake) {
+    const CutInCase& c = GetParam();
+    constexpr float kMetres = 80.0f;
+    constexpr float kAhead = 3.5f;
+    constexpr float kSpeedKmh = 60.0f;
+    AICarController& other = SpawnAiCar(kMetres + kAhead, c.otherLateral, 0, LanesStartingOn(c.otherLateral));
+    CarController& otherCar = *aiCar;
+    other.cop = c.police;
+    otherCar.canControl = false;  // it only rolls on where it is put
+    for (const engine::Ref<engine::Collider>& collider : otherCar.allColliders) {
+        if (collider) {
+            collider->gameObject().SetLayer(GameLayers::AiVehicle());  // as the race puts its AI cars
+        }
+    }
+    otherCar.Rigid->gameObject().SetLayer(GameLayers::AiVehicle());
+    SpawnAiCar(kMetres, c.ownLateral, 50, LanesStartingOn(c.ownLateral));
+    PlaceCar(*aiCar, kMetres, c.ownLateral, kSpeedKmh);
+    aiCar->Rigid->SetVelocity(aiCar->Rigid->velocity() + RoadAt(kMetres).right() * c.ownLateralSpeed);
+    PlaceCar(otherCar, kMetres + kAhead, c.otherLateral, kSpeedKmh);
+    Frames(2);
+    if (c.brakes) {
+        EXPECT_GE(aiCar->brakeInput, 0.99f);
+        EXPECT_FLOAT_EQ(aiCar->gasInput, 0.0f);
+    } else {
+        EXPECT_LT(aiCar->brakeInput, 0.05f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Neighbours, PoliceCutInDriveTest,
+    ::testing::Values(CutInCase{"PoliceShovingItOut", true, 5.6f, 4.1f, 1.5f, true},
+                      CutInCase{"AnAiCarThatIsNoPoliceCar", false, 5.6f, 4.1f, 1.5f, false},
+                      CutInCase{"PoliceOnTheOuterSide", true, 5.4f, 6.9f, 1.5f, false},
+                      CutInCase{"HoldingItsLine", true, 5.6f, 4.1f, 0.0f, false}),
+    [](const ::testing::TestParamInfo<CutInCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace zephrin
