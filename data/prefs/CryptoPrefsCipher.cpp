@@ -1,5 +1,7 @@
 #include "data/prefs/CryptoPrefsCipher.h"
 
+#include "data/prefs/Pbkdf2Sha1.h"
+
 #include "engine/storage/PlayerPrefsFormat.h"
 
 #include <openssl/crypto.h>
@@ -36,12 +38,7 @@ const KeyMaterial& Derive(std::string_view password, const CryptoPrefsCipher::Sa
         return *found->second;
     }
     auto material = std::make_unique<KeyMaterial>();
-    int ok = PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                               static_cast<int>(salt.size()), kIterations, EVP_sha1(),
-                               static_cast<int>(material->bytes.size()), material->bytes.data());
-    if (ok != 1) {
-        throw std::runtime_error("key derivation failed");
-    }
+    Pbkdf2HmacSha1(password, salt, kIterations, material->bytes);
     return *cache.emplace(std::string(password), std::move(material)).first->second;
 }
 
