@@ -434,7 +434,8 @@ public:
     /// inner side and shoving it toward the edge: the police car's centre 0.5..5 m ahead of the car's
     /// (along the road) and 0.2..2.3 m further in; the car beyond 0.5 m inside its outermost lane's
     /// centre (`outerLane`, m from the centre line), fully from that centre outward, and moving out
-    /// faster than 0.3 m/s, fully from 1 m/s. Laterals are m right of the road's centre line,
+    /// faster than 0.3 m/s, fully from 1 m/s; a car already 0.5 m past that centre is held while the
+    /// police car is up to 6.5 m ahead. Laterals are m right of the road's centre line,
     /// `lateralSpeed` m/s to the right.
     static float PoliceCutInBrake(float lateral, float lateralSpeed, float policeLateral, float policeAheadM,
                                   float outerLane);

@@ -44,6 +44,9 @@ constexpr float kExtraBrakingSeconds = 1.25f;
 /// to its rear bumper at the car's nose.
 constexpr float kCutInAheadMin = 0.5f;
 constexpr float kCutInAheadMax = 5.0f;
+/// m; a car already out in its lane's outer half is caught late: the police car has slid on past its
+/// nose but still holds it yawed out, so the brake reaches this far.
+constexpr float kCutInLateAheadMax = 6.5f;
 /// m the police car sits further in than the car: their sides touch or nearly do.
 constexpr float kCutInInnerMin = 0.2f;
 constexpr float kCutInInnerMax = 2.3f;
@@ -388,7 +391,8 @@ void AICarController::ApplyPursuitSpeed() {
 
 float AICarController::PoliceCutInBrake(float lateral, float lateralSpeed, float policeLateral,
                                         float policeAheadM, float outerLane) {
-    if (policeAheadM < kCutInAheadMin || policeAheadM > kCutInAheadMax) {
+    const bool late = std::fabs(lateral) >= outerLane + kCutInBand;
+    if (policeAheadM < kCutInAheadMin || policeAheadM > (late ? kCutInLateAheadMax : kCutInAheadMax)) {
         return 0.0f;
     }
     const float side = lateral >= 0.0f ? 1.0f : -1.0f;
@@ -413,9 +417,9 @@ void AICarController::ApplyPoliceCutInBrake() {
     const float lateral = engine::Vector3::Dot(position - roadSample_.position, right);
     const float lateralSpeed = engine::Vector3::Dot(rigid->velocity(), right);
     const float outerLane = lateral >= 0.0f ? maxLaneOffset_ : -minLaneOffset_;
-    const engine::Vector3 ahead = roadSample_.forward * ((kCutInAheadMin + kCutInAheadMax) * 0.5f);
+    const engine::Vector3 ahead = roadSample_.forward * ((kCutInAheadMin + kCutInLateAheadMax) * 0.5f);
     const engine::Vector3 halfSize(kCutInInnerMax + 1.0f, 1.0f,
-                                   (kCutInAheadMax - kCutInAheadMin) * 0.5f + kCarHalfLength);
+                                   (kCutInLateAheadMax - kCutInAheadMin) * 0.5f + kCarHalfLength);
     std::array<engine::Collider*, 8> found{};
     const int count = engine::Physics::OverlapBoxNonAlloc(
         position + ahead, halfSize, found, engine::Quaternion::LookRotation(roadSample_.forward),

@@ -283,7 +283,8 @@ TEST_F(PursuitTest, WithoutAPlayerCarTheCopHasNoManoeuvre) {
 // The pursued car's side: a police car cutting in from the road's inner side with its rear quarter at
 // the car's nose shoves it toward the edge, where no steer turns it back in; the car brakes to drop in
 // behind it. From the outer lane's centre (5.4 m) outward, moving out at 1 m/s or more, the brake is
-// full; a car riding on beside a police car in its line is left alone.
+// full; a car riding on beside a police car in its line is left alone. A car already in its lane's
+// outer half is still held while the police car is up to 6.5 m ahead.
 TEST(PoliceCutInBrakeTest, BrakesWhileAPoliceCarOnItsInnerFrontCornerShovesItTowardTheEdge) {
     struct Case {
         const char* name;
@@ -304,7 +305,11 @@ TEST(PoliceCutInBrakeTest, BrakesWhileAPoliceCarOnItsInnerFrontCornerShovesItTow
                          Case{"PoliceLevel", 5.4f, 1.5f, 4.0f, 0.4f, 0.0f},
                          Case{"PoliceClearAhead", 5.4f, 1.5f, 4.0f, 5.1f, 0.0f},
                          Case{"PoliceALaneIn", 5.4f, 1.5f, 2.9f, 3.5f, 0.0f},
-                         Case{"PoliceStraightAhead", 5.4f, 1.5f, 5.3f, 3.5f, 0.0f}}) {
+                         Case{"PoliceStraightAhead", 5.4f, 1.5f, 5.3f, 3.5f, 0.0f},
+                         Case{"CaughtLateNearTheEdge", 6.8f, 1.5f, 5.2f, 6.0f, 1.0f},
+                         Case{"CaughtLateOnTheLeft", -6.2f, -1.5f, -4.6f, 6.4f, 1.0f},
+                         Case{"LateButStillInItsLine", 5.6f, 1.5f, 4.0f, 6.0f, 0.0f},
+                         Case{"LateAndClearAhead", 6.8f, 1.5f, 5.2f, 6.6f, 0.0f}}) {
         EXPECT_NEAR(AICarController::PoliceCutInBrake(c.lateral, c.lateralSpeed, c.policeLateral, c.ahead,
                                                       kOuterLane),
                     c.brake, 1e-4f)
