@@ -389,6 +389,21 @@ void AICarController::ApplyPursuitSpeed() {
 
 // ==== Pursued: a police car cutting in ===========================================================
 
+namespace {
+
+/// How exposed (0..1) the car is to a police car shoving it off: out in its outermost lane and moving
+/// toward the edge. Where police stand does not matter to it, so a car that is not exposed skips the
+/// search for them.
+float CutInExposure(float lateral, float lateralSpeed, float outerLane) {
+    const float side = lateral >= 0.0f ? 1.0f : -1.0f;
+    const float band = engine::Mathf::Clamp01((std::fabs(lateral) - (outerLane - kCutInBand)) / kCutInBand);
+    const float drift =
+        engine::Mathf::Clamp01((lateralSpeed * side - kCutInDriftMin) / (kCutInDriftFull - kCutInDriftMin));
+    return band * drift;
+}
+
+}  // namespace
+
 float AICarController::PoliceCutInBrake(float lateral, float lateralSpeed, float policeLateral,
                                         float policeAheadM, float outerLane) {
     const bool late = std::fabs(lateral) >= outerLane + kCutInBand;
@@ -400,10 +415,7 @@ float AICarController::PoliceCutInBrake(float lateral, float lateralSpeed, float
     if (inner < kCutInInnerMin || inner > kCutInInnerMax) {
         return 0.0f;
     }
-    const float band = engine::Mathf::Clamp01((std::fabs(lateral) - (outerLane - kCutInBand)) / kCutInBand);
-    const float drift =
-        engine::Mathf::Clamp01((lateralSpeed * side - kCutInDriftMin) / (kCutInDriftFull - kCutInDriftMin));
-    return band * drift;
+    return CutInExposure(lateral, lateralSpeed, outerLane);
 }
 
 void AICarController::ApplyPoliceCutInBrake() {
@@ -417,6 +429,9 @@ void AICarController::ApplyPoliceCutInBrake() {
     const float lateral = engine::Vector3::Dot(position - roadSample_.position, right);
     const float lateralSpeed = engine::Vector3::Dot(rigid->velocity(), right);
     const float outerLane = lateral >= 0.0f ? maxLaneOffset_ : -minLaneOffset_;
+    if (CutInExposure(lateral, lateralSpeed, outerLane) <= 0.0f) {
+        return;
+    }
     const engine::Vector3 ahead = roadSample_.forward * ((kCutInAheadMin + kCutInLateAheadMax) * 0.5f);
     const engine::Vector3 halfSize(kCutInInnerMax + 1.0f, 1.0f,
                                    (kCutInLateAheadMax - kCutInAheadMin) * 0.5f + kCarHalfLength);
