@@ -128,7 +128,9 @@ bool RoadLookAhead::Scan(const engine::LevelGenerator* road, const engine::Splin
     if (count_ < 2) {
         return false;
     }
-    limit = ApplyCrestTurnBraking(TurnLimit(FlatHeading(carSample.forward), look, settings), look, settings);
+    const Vector3 heading = FlatHeading(carSample.forward);
+    limit = ApplyCrestTurnBraking(TurnLimit(heading, look, settings), look, settings);
+    limit = std::min(limit, GripLimit(heading, settings));
     return true;
 }
 
@@ -225,6 +227,42 @@ float RoadLookAhead::BendFactor(int32_t i, int32_t o, Vector3 heading, float v) 
         curvature = 2.0f * std::fabs(cross) / (a.magnitude() * b.magnitude() * c.magnitude());
     }
     return std::cos(std::min(100.0f * curvature, engine::Mathf::PI * 0.5f));
+}
+
+// The heading limit reads only how far the road turns within the look, so it climbs back while the
+// car is still in a long tight bend and lets it slide out wide. This one holds the car to the speed
+// at which every bend point ahead takes no more side grip than given, braking at the given rate.
+float RoadLookAhead::GripLimit(Vector3 heading, const OpponentCheckTurns& settings) const {
+    const float grip = settings.bendGripAcceleration;
+    if (grip <= 0.0f || count_ < 2) {
+        return settings.maxSpeedRigid;
+    }
+    const float brake = std::max(settings.bendBrakeDeceleration, 0.0f);
+    float result = settings.maxSpeedRigid;
+    const auto consider = [&](float curvature, float distance) {
+        if (curvature > 1e-5f) {
+            result = std::min(result, std::sqrt(grip / curvature + 2.0f * brake * distance));
+        }
+    };
+    // Where the car is: the circle tangent to the road's heading through the next point.
+    const Vector3 first = Flat(points_[1] - points_[0]);
+    const float firstSqr = first.sqrMagnitude();
+    if (firstSqr >= 25.0f && heading.sqrMagnitude() >= 0.0001f) {
+        consider(2.0f * std::fabs(heading.x * first.z - heading.z * first.x) / firstSqr, 0.0f);
+    }
+    for (int32_t j = 1; j + 1 < count_; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        const Vector3 a = Flat(points_[at] - points_[at - 1]);
+        const Vector3 b = Flat(points_[at + 1] - points_[at]);
+        const Vector3 c = Flat(points_[at + 1] - points_[at - 1]);
+        if (a.sqrMagnitude() < 25.0f || b.sqrMagnitude() < 25.0f) {
+            continue;
+        }
+        // The circle through the point and its neighbours.
+        const float cross = a.x * b.z - a.z * b.x;
+        consider(2.0f * std::fabs(cross) / (a.magnitude() * b.magnitude() * c.magnitude()), distances_[at]);
+    }
+    return std::max(result, std::min(settings.minSpeedRigid, settings.maxSpeedRigid));
 }
 
 float RoadLookAhead::ApplyCrestTurnBraking(float limit, float look,

@@ -47,6 +47,7 @@ private:
     float TurnLimit(engine::Vector3 heading, float look, const OpponentCheckTurns& settings) const;
     float BendFactor(int32_t i, int32_t o, engine::Vector3 heading, float v) const;
     float ApplyCrestTurnBraking(float limit, float look, const OpponentCheckTurns& settings) const;
+    float GripLimit(engine::Vector3 heading, const OpponentCheckTurns& settings) const;
 
     std::array<engine::Vector3, kPoints> points_{};
     std::array<float, kPoints> distances_{};

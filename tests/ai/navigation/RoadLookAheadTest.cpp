@@ -200,6 +200,44 @@ TEST(RoadLookAheadTest, CrestBrakingCanBeSwitchedOff) {
     EXPECT_LT(Limit(fixture, 100.0f, Settings()), Limit(fixture, 100.0f, off) - 1.0f);
 }
 
+TEST(RoadLookAheadTest, GripLimitHoldsTheCarToWhatTheTightestBendAheadAllows) {
+    struct Case {
+        std::string name;
+        Centreline line;
+        double from;
+        float low;   // m/s
+        float high;  // m/s
+    };
+    constexpr float kGrip = 6.0f;
+    constexpr float kBrake = 4.0f;
+    const auto allowed = [](double radius, double metres) {
+        return std::sqrt(kGrip * static_cast<float>(radius) + 2.0f * kBrake * static_cast<float>(metres));
+    };
+    const std::vector<Case> cases = {
+        // Deep in a long tight arc the road turns little more within the look, yet it still bends hard.
+        {"inside a tight arc", Arc(80.0), 20.0, allowed(80.0, 0.0) * 0.9f, allowed(80.0, 0.0) * 1.05f},
+        {"tight arc ahead", Arc(80.0, 60.0), 0.0, allowed(80.0, 45.0), allowed(80.0, 75.0)},
+        {"wide arc", Arc(300.0), 20.0, allowed(300.0, 0.0) * 0.9f, allowed(300.0, 0.0) * 1.05f},
+        {"straight", Straight, 0.0, kStraightLimit - 0.5f, kStraightLimit + 0.5f},
+    };
+    for (const Case& c : cases) {
+        LookAheadRoad fixture(c.line);
+        ASSERT_GE(fixture.road->segmentCount(), 4) << c.name;
+        OpponentCheckTurns grip = Settings();
+        grip.bendGripAcceleration = kGrip;
+        grip.bendBrakeDeceleration = kBrake;
+        const float limit = Limit(fixture, 100.0f, grip, c.from);
+        EXPECT_GE(limit, c.low) << c.name;
+        EXPECT_LE(limit, c.high) << c.name;
+        // Switched off, the heading limit alone stands, and it lets the car far faster into the arcs.
+        const float heading = Limit(fixture, 100.0f, Settings(), c.from);
+        EXPECT_GE(heading, limit) << c.name;
+        if (c.name != "straight") {
+            EXPECT_GT(heading, c.high + 5.0f) << c.name;
+        }
+    }
+}
+
 TEST(RoadLookAheadTest, NoRoadAheadGivesTheRigidMaximum) {
     LookAheadRoad fixture(Straight);
     const OpponentCheckTurns settings = Settings();
