@@ -39,6 +39,17 @@ Vector3 FlatHeading(Vector3 forward) {
     return length <= 0.00001f ? Vector3::zero : flat / length;
 }
 
+// The circle tangent to a flat heading that passes through the far end of the chord (dx, dz).
+float TangentCircleCurvature(Vector3 heading, float dx, float dz) {
+    return 2.0f * std::fabs(heading.x * dz - heading.z * dx) / (dx * dx + dz * dz);
+}
+
+// The circle through three flat points, from the chords first to second (a), second to third (b) and
+// first to third (c).
+float CircleCurvature(Vector3 a, Vector3 b, Vector3 c) {
+    return 2.0f * std::fabs(a.x * b.z - a.z * b.x) / (a.magnitude() * b.magnitude() * c.magnitude());
+}
+
 // Speed between the rigid limits that the curve gives for a direction measure of 0..1.
 float CurveSpeed(const OpponentCheckTurns& settings, float measure) {
     return settings.minSpeedRigid +
@@ -212,8 +223,7 @@ float RoadLookAhead::BendFactor(int32_t i, int32_t o, Vector3 heading, float v) 
     }
     float curvature = 0.0f;
     if (i == 0) {
-        // The circle tangent to the heading that passes through the far point.
-        curvature = 2.0f * std::fabs(heading.x * dz - heading.z * dx) / chordSqr;
+        curvature = TangentCircleCurvature(heading, dx, dz);
     } else {
         const Vector3 p = points_[static_cast<std::size_t>(i - 1)];
         const Vector3 a = Flat(at - p);
@@ -222,9 +232,7 @@ float RoadLookAhead::BendFactor(int32_t i, int32_t o, Vector3 heading, float v) 
         if (a.sqrMagnitude() < 25.0f || c.sqrMagnitude() < 25.0f) {
             return v;
         }
-        // The circle through the three points.
-        const float cross = a.x * b.z - a.z * b.x;
-        curvature = 2.0f * std::fabs(cross) / (a.magnitude() * b.magnitude() * c.magnitude());
+        curvature = CircleCurvature(a, b, c);
     }
     return std::cos(std::min(100.0f * curvature, engine::Mathf::PI * 0.5f));
 }
@@ -246,9 +254,8 @@ float RoadLookAhead::GripLimit(Vector3 heading, const OpponentCheckTurns& settin
     };
     // Where the car is: the circle tangent to the road's heading through the next point.
     const Vector3 first = Flat(points_[1] - points_[0]);
-    const float firstSqr = first.sqrMagnitude();
-    if (firstSqr >= 25.0f && heading.sqrMagnitude() >= 0.0001f) {
-        consider(2.0f * std::fabs(heading.x * first.z - heading.z * first.x) / firstSqr, 0.0f);
+    if (first.sqrMagnitude() >= 25.0f && heading.sqrMagnitude() >= 0.0001f) {
+        consider(TangentCircleCurvature(heading, first.x, first.z), 0.0f);
     }
     for (int32_t j = 1; j + 1 < count_; ++j) {
         const auto at = static_cast<std::size_t>(j);
@@ -258,9 +265,7 @@ float RoadLookAhead::GripLimit(Vector3 heading, const OpponentCheckTurns& settin
         if (a.sqrMagnitude() < 25.0f || b.sqrMagnitude() < 25.0f) {
             continue;
         }
-        // The circle through the point and its neighbours.
-        const float cross = a.x * b.z - a.z * b.x;
-        consider(2.0f * std::fabs(cross) / (a.magnitude() * b.magnitude() * c.magnitude()), distances_[at]);
+        consider(CircleCurvature(a, b, c), distances_[at]);
     }
     return std::max(result, std::min(settings.minSpeedRigid, settings.maxSpeedRigid));
 }
