@@ -502,6 +502,7 @@ void AICarController::Step() {
         owner->gasInput = owner->GetLaunchThrottle();
         owner->brakeInput = 0.0f;
     }
+    UpdateEdgeBackOut();
 }
 
 }  // namespace zephrin

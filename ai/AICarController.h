@@ -319,6 +319,20 @@ public:
         int32_t mask = 0;
         std::vector<engine::LayerMask> savedExcludeLayers;
     };
+    /// A slow car at the road's edge with its nose out, too close to turn back in going forward: it
+    /// stops, backs away from the edge with the nose swinging in, then drives on.
+    struct EdgeBackOutState {
+        /// Braking to a stop before backing.
+        bool stopping = false;
+        bool backing = false;
+        /// Backed out, waiting for the box to leave reverse, held on the handbrake.
+        bool leaving = false;
+        double start = -1.0;
+        engine::Vector3 startPosition;
+        /// The edge's side: +1 right, -1 left.
+        float side = 1.0f;
+        std::vector<engine::RaycastHit> hits = std::vector<engine::RaycastHit>(16);
+    };
     /// Police pursuit.
     struct PursuitState {
         AICarController* leader = nullptr;
@@ -349,6 +363,7 @@ public:
     const AvoidanceState& avoidanceState() const { return avoid_; }
     const ContactState& contactState() const { return contact_; }
     const PursuitState& pursuitState() const { return pursuit_; }
+    const EdgeBackOutState& edgeBackOutState() const { return edgeBackOut_; }
 
     // The driving laws, as pure functions so that they can be read and tested on their own.
     /// Heading-error damping; `primed`, the stored error, time and rate are updated.
@@ -427,6 +442,14 @@ public:
     /// The throttle cap (0..1) of a car whose nose points `headingOffDeg` away from the road's
     /// direction at `speedMs`: from 60° off it turns round slowly instead of circling at full gas.
     static float TurnAroundGasCap(float headingOffDeg, float speedMs);
+    /// A car `edgeRoomM` from the road's edge (its centre's distance), its nose `outwardDeg` toward
+    /// the edge at `speedMs`, cannot turn back in going forward: rolling (1..7 m/s: slower it creeps
+    /// round something and steers as it goes, faster it is still driving), and the room its nose needs
+    /// to swing round at full lock after a stop exceeds what is left.
+    static bool EdgeTrapped(float edgeRoomM, float outwardDeg, float speedMs);
+    /// Backing away from the edge ends once the nose points at most a few degrees out, after 3 m or
+    /// 3 s, or with under 0.8 m of room behind.
+    static bool EdgeBackOutDone(float outwardDeg, float backedM, float seconds, float tailRoomM);
     /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
     /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);
@@ -497,6 +520,13 @@ private:
     void ApplyTrafficBrake();
     /// Caps the gas while the car points well away from the road, after a spin.
     void ApplyTurnAroundGas();
+    /// Starts, drives and ends the stop and back-out at the road's edge (see `EdgeTrapped`); the last
+    /// word on the inputs.
+    void UpdateEdgeBackOut();
+    /// A standing traffic vehicle lies within a few metres of the car: a pile-up, not a clear edge.
+    bool NearStandingTraffic() const;
+    /// m of free room behind the car's tail, up to `reach`, over its width.
+    float TailRoom(float reach);
     /// m/s² needed to stop behind the vehicles in the car's path: those the near-centre rays hit this
     /// step and those on the road across the car's whole width; 0 for none.
     float TrafficAheadDeceleration();
@@ -684,6 +714,7 @@ private:
     ContactState contact_;
     GhostState ghost_;
     PursuitState pursuit_;
+    EdgeBackOutState edgeBackOut_;
 };
 
 }  // namespace zephrin
