@@ -5,10 +5,7 @@
 #include "car/CarController.h"
 #include "engine/level/SplineSample.h"
 #include "engine/math/Quaternion.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/ai/AiDriverFixture.h"
 
@@ -82,19 +79,6 @@ protected:
         body.SetRotation(rotation);
         body.SetVelocity(rotation * engine::Vector3::forward * (speedKmh * kKmh));
         body.SetAngularVelocity(engine::Vector3::zero);
-    }
-    /// A knocked-out traffic vehicle standing `metres` along the road, `lateral` m right of its middle.
-    void StandingVehicle(float metres, float lateral) {
-        const engine::SplineSample at = RoadAt(metres, lateral);
-        engine::GameObject& vehicle = engine::GameObject::Create("TrafficCar");
-        vehicle.SetLayer(engine::LayerMask::NameToLayer("Traffic"));
-        vehicle.transform().SetPositionAndRotation(at.position, at.rotation());
-        auto& body = vehicle.AddComponent<engine::Rigidbody>();
-        body.SetUseGravity(false);
-        body.SetIsKinematic(true);
-        auto& collider = vehicle.AddComponent<engine::BoxCollider>();
-        collider.SetSize({1.8f, 1.4f, 4.2f});
-        collider.SetCenter({0.0f, 0.9f, 0.0f});
     }
     /// Degrees the AI car's nose points right of the road's direction.
     float OutwardDeg() const {

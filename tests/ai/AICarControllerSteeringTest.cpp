@@ -437,16 +437,7 @@ TEST_P(AiFlankGuardTest, BesideAVehicleTheLaneSteerWinsOverADriftTowardIt) {
     SpawnAiCar(kMetres, 1.8f, 50, LanesStartingOn(1.8f));
     PlaceCar(*aiCar, kMetres, kDrifted, 50.0f);
     if (c.beside != 0.0f) {
-        const engine::SplineSample at = RoadAt(kMetres + c.ahead, kDrifted + c.beside);
-        engine::GameObject& vehicle = engine::GameObject::Create("TrafficCar");
-        vehicle.SetLayer(engine::LayerMask::NameToLayer(c.layer));
-        vehicle.transform().SetPositionAndRotation(at.position, at.rotation());
-        auto& body = vehicle.AddComponent<engine::Rigidbody>();
-        body.SetUseGravity(false);
-        body.SetIsKinematic(true);
-        auto& collider = vehicle.AddComponent<engine::BoxCollider>();
-        collider.SetSize({1.8f, 1.4f, 4.2f});
-        collider.SetCenter({0.0f, 0.9f, 0.0f});
+        StandingVehicle(kMetres + c.ahead, kDrifted + c.beside, c.layer);
     }
     Frames(2);
     const AICarController::SteeringState& steer = driver->steerState();

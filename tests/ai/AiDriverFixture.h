@@ -215,6 +215,22 @@ public:
         return runner;
     }
 
+    /// A car-sized box held still on the road `metres` along it, `laneOffset` right of its middle, on
+    /// `layer`: a knocked-out vehicle, without a drive model to move it.
+    engine::GameObject& StandingVehicle(float metres, float laneOffset, const char* layer = "Traffic") {
+        const engine::SplineSample at = RoadAt(metres, laneOffset);
+        engine::GameObject& vehicle = engine::GameObject::Create("TrafficCar");
+        vehicle.SetLayer(engine::LayerMask::NameToLayer(layer));
+        vehicle.transform().SetPositionAndRotation(at.position, at.rotation());
+        auto& body = vehicle.AddComponent<engine::Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetIsKinematic(true);
+        auto& collider = vehicle.AddComponent<engine::BoxCollider>();
+        collider.SetSize({1.8f, 1.4f, 4.2f});
+        collider.SetCenter({0.0f, 0.9f, 0.0f});
+        return vehicle;
+    }
+
     /// Physics steps (one frame each).
     void Frames(int count) { world.Frame(count); }
     void Seconds(float seconds) { world.Frame(static_cast<int>(seconds * 50.0f + 0.5f)); }
