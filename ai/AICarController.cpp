@@ -502,7 +502,7 @@ void AICarController::Step() {
         owner->gasInput = owner->GetLaunchThrottle();
         owner->brakeInput = 0.0f;
     }
-    UpdateEdgeBackOut();
+    UpdateEdgeBackOut(*owner);
 }
 
 }  // namespace zephrin

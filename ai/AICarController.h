@@ -521,12 +521,15 @@ private:
     /// Caps the gas while the car points well away from the road, after a spin.
     void ApplyTurnAroundGas();
     /// Starts, drives and ends the stop and back-out at the road's edge (see `EdgeTrapped`); the last
-    /// word on the inputs.
-    void UpdateEdgeBackOut();
+    /// word on the inputs of a car the step drives.
+    void UpdateEdgeBackOut(CarController& owner);
     /// A standing traffic vehicle lies within a few metres of the car: a pile-up, not a clear edge.
     bool NearStandingTraffic() const;
     /// m of free room behind the car's tail, up to `reach`, over its width.
     float TailRoom(float reach);
+    /// Every hit along the ray into `buffer`, which doubles while a cast fills it.
+    static int32_t CastAll(engine::Vector3 origin, engine::Vector3 direction, float length, int32_t mask,
+                           std::vector<engine::RaycastHit>& buffer);
     /// m/s² needed to stop behind the vehicles in the car's path: those the near-centre rays hit this
     /// step and those on the road across the car's whole width; 0 for none.
     float TrafficAheadDeceleration();

@@ -62,10 +62,9 @@ bool AICarController::EdgeTrapped(float edgeRoomM, float outwardDeg, float speed
         return false;
     }
     const float angle = std::min(outwardDeg, 90.0f) * engine::Mathf::Deg2Rad;
-    const float speed = std::max(speedMs, 0.0f);
     // Swinging the nose back to the road's direction at full lock, after a stop at the car's speed.
     const float needed = kEdgeTurnRadius * (1.0f - std::cos(angle)) + kEdgeNoseReach * std::sin(angle) +
-                         speed * speed / (2.0f * kEdgeStopDecel) * std::sin(angle);
+                         speedMs * speedMs / (2.0f * kEdgeStopDecel) * std::sin(angle);
     return needed > edgeRoomM - kEdgeSideClearance;
 }
 
@@ -112,15 +111,7 @@ float AICarController::TailRoom(float reach) {
     for (const float lateral : laterals) {
         const Vector3 origin =
             pose.position() + height + right * lateral + direction * (-own.minLongitudinal - kTailRayInset);
-        int32_t count = 0;
-        for (;;) {
-            count = Physics::RaycastNonAlloc(origin, direction, edgeBackOut_.hits, kTailRayInset + reach,
-                                             mask, Physics::QTI::Ignore);
-            if (static_cast<std::size_t>(count) < edgeBackOut_.hits.size()) {
-                break;
-            }
-            edgeBackOut_.hits.resize(edgeBackOut_.hits.size() * 2);
-        }
+        const int32_t count = CastAll(origin, direction, kTailRayInset + reach, mask, edgeBackOut_.hits);
         for (int32_t i = 0; i < count; ++i) {
             const engine::RaycastHit& hit = edgeBackOut_.hits[static_cast<std::size_t>(i)];
             if (hit.collider == nullptr || hit.rigidbody == rigid || IsOwnRoot(*hit.collider)) {
@@ -132,37 +123,35 @@ float AICarController::TailRoom(float reach) {
     return room;
 }
 
-void AICarController::UpdateEdgeBackOut() {
-    CarController* owner = car();
+void AICarController::UpdateEdgeBackOut(CarController& owner) {
     EdgeBackOutState& state = edgeBackOut_;
-    if (owner == nullptr || menu || cop || rigid == nullptr || !configured_ || !owner->canControl ||
-        IsWrecked() || StartMatchRunning()) {
+    if (menu || cop || rigid == nullptr || !configured_ || StartMatchRunning()) {
         state.stopping = false;
         state.backing = false;
-        if (owner != nullptr && state.leaving) {
-            owner->handbrakeInput = 0.0f;
+        if (state.leaving) {
+            owner.handbrakeInput = 0.0f;
         }
         // Nothing else takes an AI car out of reverse: that is left for when it drives again.
-        state.leaving = owner != nullptr && owner->reverseGear;
+        state.leaving = owner.reverseGear;
         return;
     }
     const double now = engine::Time::fixedTimeAsDouble();
     if (state.leaving) {
-        if (owner->reverseGear || owner->changingGear) {
+        if (owner.reverseGear || owner.changingGear) {
             // The box takes a request only once a change under way is over; in reverse the pedal is
             // the throttle, so the handbrake holds the car meanwhile.
-            owner->gasInput = 0.0f;
-            owner->brakeInput = 0.0f;
-            owner->handbrakeInput = 1.0f;
+            owner.gasInput = 0.0f;
+            owner.brakeInput = 0.0f;
+            owner.handbrakeInput = 1.0f;
             // Drives off turning away from the edge, not with the backing lock toward it.
-            owner->steerInput = -state.side;
-            if (owner->reverseGear && !owner->changingGear) {
-                owner->RequestGearChange(0);
+            owner.steerInput = -state.side;
+            if (owner.reverseGear && !owner.changingGear) {
+                owner.RequestGearChange(0);
             }
             return;
         }
         state.leaving = false;
-        owner->handbrakeInput = 0.0f;
+        owner.handbrakeInput = 0.0f;
     }
     const float halfWidth = RoadHalfWidth();
     if (halfWidth <= 0.0f) {
@@ -178,7 +167,7 @@ void AICarController::UpdateEdgeBackOut() {
     const float side = lateral >= 0.0f ? 1.0f : -1.0f;
     const float heading = Vector3::SignedAngle(along, nose, up);
     if (!state.stopping && !state.backing) {
-        if (owner->reverseGear || owner->changingGear ||
+        if (owner.reverseGear || owner.changingGear ||
             !EdgeTrapped(halfWidth - std::abs(lateral), heading * side, currentSpeed_) ||
             NearStandingTraffic()) {
             return;
@@ -193,8 +182,8 @@ void AICarController::UpdateEdgeBackOut() {
             state.stopping = false;
             return;
         }
-        owner->gasInput = 0.0f;
-        owner->brakeInput = 1.0f;
+        owner.gasInput = 0.0f;
+        owner.brakeInput = 1.0f;
         if (currentSpeed_ >= kEdgeStillSpeed) {
             return;
         }
@@ -208,22 +197,22 @@ void AICarController::UpdateEdgeBackOut() {
         state.backing = true;
         state.start = now;
         state.startPosition = rigid->position();
-        owner->RequestGearChange(-1);
+        owner.RequestGearChange(-1);
     }
     const float backed = Vector3::Distance(rigid->position(), state.startPosition);
     if (EdgeBackOutDone(outward, backed, static_cast<float>(now - state.start), TailRoom(kEdgeTailRoom))) {
         state.backing = false;
         state.leaving = true;
-        owner->gasInput = 0.0f;
-        owner->brakeInput = 0.0f;
-        owner->handbrakeInput = 1.0f;
-        owner->steerInput = -state.side;
+        owner.gasInput = 0.0f;
+        owner.brakeInput = 0.0f;
+        owner.handbrakeInput = 1.0f;
+        owner.steerInput = -state.side;
         return;
     }
-    owner->gasInput = 0.0f;
-    owner->brakeInput = owner->reverseGear ? kEdgeBackThrottle : 0.0f;
+    owner.gasInput = 0.0f;
+    owner.brakeInput = owner.reverseGear ? kEdgeBackThrottle : 0.0f;
     // Backing with the wheels turned toward the edge swings the nose away from it.
-    owner->steerInput = state.side;
+    owner.steerInput = state.side;
 }
 
 }  // namespace zephrin

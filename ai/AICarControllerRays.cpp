@@ -63,9 +63,12 @@ float RayValue(float hitDistance, float rayLength, float weight, bool left) {
     return left ? -weight + q * weight : weight - q * weight;
 }
 
-/// Every hit along the ray into `buffer`, which doubles while a cast fills it.
-int32_t CastAll(Vector3 origin, Vector3 direction, float length, int32_t mask,
-                std::vector<RaycastHit>& buffer) {
+}  // namespace
+
+// ==== Laws =====================================================================================
+
+int32_t AICarController::CastAll(Vector3 origin, Vector3 direction, float length, int32_t mask,
+                                 std::vector<RaycastHit>& buffer) {
     if (buffer.empty()) {
         buffer.resize(16);
     }
@@ -78,10 +81,6 @@ int32_t CastAll(Vector3 origin, Vector3 direction, float length, int32_t mask,
         buffer.resize(buffer.size() * 2);
     }
 }
-
-}  // namespace
-
-// ==== Laws =====================================================================================
 
 float AICarController::threat() const {
     return std::max(avoid_.leftwardThreat, avoid_.rightwardThreat);
