@@ -83,7 +83,7 @@ bool RoadLookAhead::TryGetMaxSpeed(const engine::LevelGenerator* road, const eng
         return true;
     }
 
-    const bool scanned = Scan(road, carSample, lookDistance, settings, limit, end);
+    const bool scanned = Scan(road, carSample, lookDistance, settings, carSpeed, limit, end);
     cacheValid_ = scanned;
     cachedLimit_ = limit;
     cachedRoad_ = const_cast<engine::LevelGenerator*>(road);
@@ -103,8 +103,8 @@ bool RoadLookAhead::TryGetMaxSpeed(const engine::LevelGenerator* road, const eng
 }
 
 bool RoadLookAhead::Scan(const engine::LevelGenerator* road, const engine::SplineSample& carSample,
-                         float lookDistance, const OpponentCheckTurns& settings, float& limit,
-                         engine::SplineSample& end) {
+                         float lookDistance, const OpponentCheckTurns& settings, float carSpeed,
+                         float& limit, engine::SplineSample& end) {
     limit = settings.maxSpeedRigid;
     count_ = 0;
     if (road == nullptr || road->segmentCount() == 0) {
@@ -141,7 +141,7 @@ bool RoadLookAhead::Scan(const engine::LevelGenerator* road, const engine::Splin
     }
     const Vector3 heading = FlatHeading(carSample.forward);
     limit = ApplyCrestTurnBraking(TurnLimit(heading, look, settings), look, settings);
-    limit = std::min(limit, GripLimit(heading, settings));
+    limit = std::min(limit, GripLimit(heading, settings, carSpeed));
     return true;
 }
 
@@ -240,16 +240,20 @@ float RoadLookAhead::BendFactor(int32_t i, int32_t o, Vector3 heading, float v) 
 // The heading limit reads only how far the road turns within the look, so it climbs back while the
 // car is still in a long tight bend and lets it slide out wide. This one holds the car to the speed
 // at which every bend point ahead takes no more side grip than given, braking at the given rate.
-float RoadLookAhead::GripLimit(Vector3 heading, const OpponentCheckTurns& settings) const {
+float RoadLookAhead::GripLimit(Vector3 heading, const OpponentCheckTurns& settings, float carSpeed) const {
     const float grip = settings.bendGripAcceleration;
     if (grip <= 0.0f || count_ < 2) {
         return settings.maxSpeedRigid;
     }
     const float brake = std::max(settings.bendBrakeDeceleration, 0.0f);
+    // The brake follows the allowed speed only once the car is over it and takes a while to bite, so
+    // the braking is planned to end that long before the bend point rather than at it.
+    const float lead = std::max(settings.bendBrakeLeadSeconds, 0.0f) * std::max(carSpeed, 0.0f);
     float result = settings.maxSpeedRigid;
     const auto consider = [&](float curvature, float distance) {
         if (curvature > 1e-5f) {
-            result = std::min(result, std::sqrt(grip / curvature + 2.0f * brake * distance));
+            const float braking = std::max(distance - lead, 0.0f);
+            result = std::min(result, std::sqrt(grip / curvature + 2.0f * brake * braking));
         }
     };
     // Where the car is: the circle tangent to the road's heading through the next point.

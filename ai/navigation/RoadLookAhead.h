@@ -41,13 +41,13 @@ public:
 
 private:
     bool Scan(const engine::LevelGenerator* road, const engine::SplineSample& carSample, float lookDistance,
-              const OpponentCheckTurns& settings, float& limit, engine::SplineSample& end);
+              const OpponentCheckTurns& settings, float carSpeed, float& limit, engine::SplineSample& end);
     float TravelOverSegments(const engine::LevelGenerator& road, int32_t& segment, double& local, float want,
                              engine::SplineSample& end) const;
     float TurnLimit(engine::Vector3 heading, float look, const OpponentCheckTurns& settings) const;
     float BendFactor(int32_t i, int32_t o, engine::Vector3 heading, float v) const;
     float ApplyCrestTurnBraking(float limit, float look, const OpponentCheckTurns& settings) const;
-    float GripLimit(engine::Vector3 heading, const OpponentCheckTurns& settings) const;
+    float GripLimit(engine::Vector3 heading, const OpponentCheckTurns& settings, float carSpeed) const;
 
     std::array<engine::Vector3, kPoints> points_{};
     std::array<float, kPoints> distances_{};

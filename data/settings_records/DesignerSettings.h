@@ -163,6 +163,7 @@ AnimationCurve DefaultMassTurnSpeedMultiplier();
     F(float, maxSpeedRigid, 150.0f)                                          \
     F(float, bendGripAcceleration, 0.0f)                                     \
     F(float, bendBrakeDeceleration, 4.0f)                                    \
+    F(float, bendBrakeLeadSeconds, 0.0f)                                     \
     F(float, offroadTurnSpeedMultiplier, 0.8f)                               \
     F(float, snowTurnSpeedMultiplier, 0.65f)
 /// AI braking before turns and crests.

@@ -238,6 +238,61 @@ TEST(RoadLookAheadTest, GripLimitHoldsTheCarToWhatTheTightestBendAheadAllows) {
     }
 }
 
+TEST(RoadLookAheadTest, GripLimitEndsTheBrakingALeadTimeBeforeTheBend) {
+    struct Case {
+        std::string name;
+        Centreline line;
+        double from;
+        float speed;  // m/s
+    };
+    constexpr float kGrip = 6.0f;
+    constexpr float kBrake = 4.0f;
+    constexpr float kLead = 0.6f;
+    const std::vector<Case> cases = {
+        {"slow, bend 60 m ahead", Arc(80.0, 60.0), 0.0, 10.0f},
+        {"fast, bend 60 m ahead", Arc(80.0, 60.0), 0.0, 33.0f},
+        {"fast, bend 100 m ahead", Arc(80.0, 100.0), 0.0, 33.0f},
+    };
+    const auto limitAt = [](const LookAheadRoad& fixture, const OpponentCheckTurns& settings,
+                            const Case& c) {
+        RoadLookAhead lookAhead;
+        float limit = -1.0f;
+        SplineSample end;
+        EXPECT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(c.from), 100.0f, settings, 0.02f,
+                                             c.speed, limit, end));
+        return limit;
+    };
+    for (const Case& c : cases) {
+        LookAheadRoad fixture(c.line);
+        ASSERT_GE(fixture.road->segmentCount(), 4) << c.name;
+        OpponentCheckTurns settings = Settings();
+        settings.bendGripAcceleration = kGrip;
+        settings.bendBrakeDeceleration = kBrake;
+        const float atTheBend = limitAt(fixture, settings, c);
+        settings.bendBrakeLeadSeconds = kLead;
+        const float early = limitAt(fixture, settings, c);
+        // The same braking curve, ending the distance covered in the lead time short of the bend.
+        const float expected = std::sqrt(atTheBend * atTheBend - 2.0f * kBrake * kLead * c.speed);
+        EXPECT_NEAR(early, expected, 0.05f) << c.name;
+    }
+}
+
+TEST(RoadLookAheadTest, GripLeadNeverAsksForLessThanTheBendItself) {
+    constexpr float kGrip = 6.0f;
+    LookAheadRoad fixture(Arc(80.0));
+    OpponentCheckTurns settings = Settings();
+    settings.bendGripAcceleration = kGrip;
+    settings.bendBrakeLeadSeconds = 0.6f;
+    RoadLookAhead lookAhead;
+    float limit = -1.0f;
+    SplineSample end;
+    // Inside the arc at 35 m/s the lead covers 21 m: every point nearer than that asks for its own speed.
+    ASSERT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(20.0), 100.0f, settings, 0.02f, 35.0f,
+                                         limit, end));
+    EXPECT_GE(limit, std::sqrt(kGrip * 80.0f) * 0.9f);
+    EXPECT_LE(limit, std::sqrt(kGrip * 80.0f) * 1.05f);
+}
+
 TEST(RoadLookAheadTest, NoRoadAheadGivesTheRigidMaximum) {
     LookAheadRoad fixture(Straight);
     const OpponentCheckTurns settings = Settings();
