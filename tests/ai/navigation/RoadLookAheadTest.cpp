@@ -144,12 +144,13 @@ OpponentCheckTurns Settings() {
 // dotSpeed(1) between the rigid limits: what every straight flat chord allows.
 constexpr float kStraightLimit = 5.0f + 145.0f * 0.8f;
 
-float Limit(const LookAheadRoad& fixture, float look, const OpponentCheckTurns& settings, double from = 0.0) {
+float Limit(const LookAheadRoad& fixture, float look, const OpponentCheckTurns& settings, double from = 0.0,
+            float speed = 20.0f) {
     RoadLookAhead lookAhead;
     float limit = -1.0f;
     SplineSample end;
     EXPECT_TRUE(
-        lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(from), look, settings, 0.02f, 20.0f, limit, end));
+        lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(from), look, settings, 0.02f, speed, limit, end));
     return limit;
 }
 
@@ -253,24 +254,15 @@ TEST(RoadLookAheadTest, GripLimitEndsTheBrakingALeadTimeBeforeTheBend) {
         {"fast, bend 60 m ahead", Arc(80.0, 60.0), 0.0, 33.0f},
         {"fast, bend 100 m ahead", Arc(80.0, 100.0), 0.0, 33.0f},
     };
-    const auto limitAt = [](const LookAheadRoad& fixture, const OpponentCheckTurns& settings,
-                            const Case& c) {
-        RoadLookAhead lookAhead;
-        float limit = -1.0f;
-        SplineSample end;
-        EXPECT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(c.from), 100.0f, settings, 0.02f,
-                                             c.speed, limit, end));
-        return limit;
-    };
     for (const Case& c : cases) {
         LookAheadRoad fixture(c.line);
         ASSERT_GE(fixture.road->segmentCount(), 4) << c.name;
         OpponentCheckTurns settings = Settings();
         settings.bendGripAcceleration = kGrip;
         settings.bendBrakeDeceleration = kBrake;
-        const float atTheBend = limitAt(fixture, settings, c);
+        const float atTheBend = Limit(fixture, 100.0f, settings, c.from, c.speed);
         settings.bendBrakeLeadSeconds = kLead;
-        const float early = limitAt(fixture, settings, c);
+        const float early = Limit(fixture, 100.0f, settings, c.from, c.speed);
         // The same braking curve, ending the distance covered in the lead time short of the bend.
         const float expected = std::sqrt(atTheBend * atTheBend - 2.0f * kBrake * kLead * c.speed);
         EXPECT_NEAR(early, expected, 0.05f) << c.name;
@@ -283,12 +275,8 @@ TEST(RoadLookAheadTest, GripLeadNeverAsksForLessThanTheBendItself) {
     OpponentCheckTurns settings = Settings();
     settings.bendGripAcceleration = kGrip;
     settings.bendBrakeLeadSeconds = 0.6f;
-    RoadLookAhead lookAhead;
-    float limit = -1.0f;
-    SplineSample end;
     // Inside the arc at 35 m/s the lead covers 21 m: every point nearer than that asks for its own speed.
-    ASSERT_TRUE(lookAhead.TryGetMaxSpeed(fixture.road, fixture.At(20.0), 100.0f, settings, 0.02f, 35.0f,
-                                         limit, end));
+    const float limit = Limit(fixture, 100.0f, settings, 20.0, 35.0f);
     EXPECT_GE(limit, std::sqrt(kGrip * 80.0f) * 0.9f);
     EXPECT_LE(limit, std::sqrt(kGrip * 80.0f) * 1.05f);
 }
