@@ -4,8 +4,6 @@
 
 #include "car/CarController.h"
 #include "engine/level/SplineSample.h"
-#include "engine/math/Quaternion.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
 #include "tests/ai/AiDriverFixture.h"
 
@@ -69,16 +67,7 @@ protected:
     /// The AI car `lateral` m right of the road's middle, its nose `outwardDeg` toward the right edge,
     /// rolling at `speedKmh`.
     void PlaceTurnedOut(float metres, float lateral, float outwardDeg, float speedKmh) {
-        const engine::SplineSample at = RoadAt(metres, lateral);
-        const engine::Quaternion rotation =
-            at.rotation() * engine::Quaternion::AngleAxis(outwardDeg, engine::Vector3::up);
-        const engine::Vector3 position = at.position + engine::Vector3::up * 0.2f;
-        aiCar->transform().SetPositionAndRotation(position, rotation);
-        engine::Rigidbody& body = *aiCar->Rigid;
-        body.SetPosition(position);
-        body.SetRotation(rotation);
-        body.SetVelocity(rotation * engine::Vector3::forward * (speedKmh * kKmh));
-        body.SetAngularVelocity(engine::Vector3::zero);
+        PlaceCar(*aiCar, metres, lateral, speedKmh, outwardDeg);
     }
     /// Degrees the AI car's nose points right of the road's direction.
     float OutwardDeg() const {

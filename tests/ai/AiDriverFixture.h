@@ -15,6 +15,7 @@
 #include "engine/level/LevelSegment.h"
 #include "engine/level/SplineSample.h"
 #include "engine/log/Log.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
@@ -185,15 +186,20 @@ public:
         return *player;
     }
 
-    /// Puts a car on the road (body and transform), facing along it at `speedKmh`.
-    void PlaceCar(CarController& car, float metres, float laneOffset, float speedKmh = 0.0f) {
+    /// Puts a car on the road (body and transform), facing along it, or `yawDeg` right of that, at
+    /// `speedKmh`.
+    void PlaceCar(CarController& car, float metres, float laneOffset, float speedKmh = 0.0f,
+                  float yawDeg = 0.0f) {
         const engine::SplineSample at = RoadAt(metres, laneOffset);
         const engine::Vector3 position = at.position + engine::Vector3::up * 0.2f;
-        car.transform().SetPositionAndRotation(position, at.rotation());
+        const engine::Quaternion rotation =
+            at.rotation() * engine::Quaternion::AngleAxis(yawDeg, engine::Vector3::up);
+        const engine::Vector3 heading = yawDeg == 0.0f ? at.forward : rotation * engine::Vector3::forward;
+        car.transform().SetPositionAndRotation(position, rotation);
         if (engine::Rigidbody* body = car.Rigid.Get()) {
             body->SetPosition(position);
-            body->SetRotation(at.rotation());
-            body->SetVelocity(at.forward * (speedKmh * kKmh));
+            body->SetRotation(rotation);
+            body->SetVelocity(heading * (speedKmh * kKmh));
             body->SetAngularVelocity(engine::Vector3::zero);
         }
     }
