@@ -214,6 +214,13 @@ public:
         float smoothedNetPush = 0.0f;
         float collisionSwerve = 0.0f;
         engine::ProjectionHint aimHint;
+        engine::ProjectionHint bendHint;
+        /// The steer that follows the road's bend between the car and its target (input units).
+        float bendSteer = 0.0f;
+        /// Learned on top of it while the dead band holds: what the tyres' slip takes away.
+        float bendTrim = 0.0f;
+        /// 1/m, + to the right: the road's, between the car and its target.
+        float bendCurvature = 0.0f;
         engine::TaskHandle headingRecoveryTask;
     };
     /// Throttle, brake, turn braking and drive compensation.
@@ -392,6 +399,13 @@ public:
     /// passes `midLateral` m from the centre line at its middle, on a road `halfWidth` m either side:
     /// enough to keep that middle 1.6 m inside the edge (a far aim round a bend cuts its inside).
     static float ChordAimShift(float midLateral, float halfWidth);
+    /// Steer input that turns the wheels to follow a bend of `curvature` (1/m, + to the right) at the
+    /// wheelbase, given the steer already added by the car's helper (degrees) and the full-lock angle.
+    static float BendFollowSteer(float curvature, float wheelbaseM, float helperDeg, float steerAngleDeg);
+    /// Steer input on top of the bend's that brings the car's turn rate (rad/s, + right) to the
+    /// road's and takes its drift across the road (`acrossMs`, + right) out.
+    static float CourseHoldSteer(float curvature, float speedMs, float yawRate, float acrossMs, float wheelbaseM,
+                                 float steerAngleDeg);
     /// How much a near road edge takes from the side push (0..1): none inside the outermost lane's
     /// centre or 2.6 m from the edge, whichever is further out, fully once the car's side is about at
     /// the edge (1.2 m from it, the band at least 0.6 m wide).
@@ -480,6 +494,10 @@ private:
     void ComputePathSteer();
     /// The navigator's target moved in by `ChordAimShift`, for the path steer only.
     engine::Vector3 SteeringAim(engine::Vector3 position, engine::Vector3 target);
+    /// Mean curvature (1/m, + to the right) of the road from the car's sample to the target's.
+    float RoadBendCurvature(engine::Vector3 target);
+    /// The steer inside the dead band: the bend's, the course hold and the learned trim.
+    float BendHoldSteer();
     /// The car is between the outermost lanes' centres: beyond them, toward the road's edge, the
     /// waypoint is never ignored, however small the heading error.
     bool InsideLaneBand() const;

@@ -70,6 +70,14 @@ constexpr float kSteerGripSlipDeg = 6.0f;
 /// m: used when the car's wheels cannot be measured.
 constexpr float kDefaultWheelbase = 2.6f;
 
+/// Degrees of the steering helper counted as its share in a steady bend.
+constexpr float kBendHelperShareDeg = 3.0f;
+/// s: the course hold takes a drift across the road out in about this time; the trim's learning time
+/// and its largest value (input units).
+constexpr float kCourseHoldSeconds = 0.5f;
+constexpr float kBendTrimSeconds = 0.5f;
+constexpr float kBendTrimMax = 0.05f;
+
 
 float WrapDegrees(float angle) {
     float wrapped = std::fmod(angle, 360.0f);
@@ -136,6 +144,60 @@ engine::Vector3 AICarController::SteeringAim(engine::Vector3 position, engine::V
     return shift > 0.0f ? target - right * (lateral >= 0.0f ? shift : -shift) : target;
 }
 
+float AICarController::BendFollowSteer(float curvature, float wheelbaseM, float helperDeg, float steerAngleDeg) {
+    if (steerAngleDeg <= 0.0f || wheelbaseM <= 0.0f) {
+        return 0.0f;
+    }
+    // In a steady bend the helper takes a degree or two off the wheels; more than that is it
+    // catching a slide, which is left to it.
+    const float helper = engine::Mathf::Clamp(helperDeg, -kBendHelperShareDeg, kBendHelperShareDeg);
+    const float wheelDeg = std::atan(curvature * wheelbaseM) * engine::Mathf::Rad2Deg;
+    return engine::Mathf::Clamp((wheelDeg - helper) / steerAngleDeg, -1.0f, 1.0f);
+}
+
+float AICarController::CourseHoldSteer(float curvature, float speedMs, float yawRate, float acrossMs,
+                                       float wheelbaseM, float steerAngleDeg) {
+    if (steerAngleDeg <= 0.0f || wheelbaseM <= 0.0f) {
+        return 0.0f;
+    }
+    const float speed = std::max(speedMs, 1.0f);
+    // The turn rate that follows the road and takes the drift across it out in about half a second.
+    const float wanted = speed * curvature - acrossMs / speed / kCourseHoldSeconds;
+    return (wanted - yawRate) * wheelbaseM / speed * engine::Mathf::Rad2Deg / steerAngleDeg;
+}
+
+float AICarController::BendHoldSteer() {
+    const CarController* owner = car();
+    if (owner == nullptr || rigid == nullptr || owner->steerAngle <= 0.0f) {
+        return steer_.bendSteer;
+    }
+    const float yawRate = engine::Vector3::Dot(rigid->angularVelocity(), transform().up());
+    const float across = engine::Vector3::Dot(rigid->velocity(), roadSample_.right());
+    const float hold = CourseHoldSteer(steer_.bendCurvature, currentSpeed_, yawRate, across, Wheelbase(),
+                                       owner->steerAngle);
+    // What the tyres' slip still takes away is learned while the hold runs, and forgotten once the
+    // car leaves the band.
+    steer_.bendTrim = engine::Mathf::Clamp(
+        steer_.bendTrim + hold * engine::Time::fixedDeltaTime() / kBendTrimSeconds, -kBendTrimMax, kBendTrimMax);
+    return steer_.bendSteer + hold + steer_.bendTrim;
+}
+
+float AICarController::RoadBendCurvature(engine::Vector3 target) {
+    const engine::LevelGenerator* level = road();
+    engine::SplineSample ahead;
+    if (level == nullptr || !level->Project(target, ahead, steer_.bendHint)) {
+        return 0.0f;
+    }
+    const engine::Vector3 up = engine::Vector3::Normalize(roadSample_.up);
+    const engine::Vector3 from = engine::Vector3::ProjectOnPlane(roadSample_.forward, up);
+    const engine::Vector3 to = engine::Vector3::ProjectOnPlane(ahead.forward, up);
+    const float arc = engine::Vector3::ProjectOnPlane(ahead.position - roadSample_.position, up).magnitude();
+    if (arc < 1.0f || from.sqrMagnitude() < 1e-6f || to.sqrMagnitude() < 1e-6f) {
+        return 0.0f;
+    }
+    return engine::Vector3::SignedAngle(from, to, up) * engine::Mathf::Deg2Rad / arc;
+}
+
 void AICarController::ComputePathSteer() {
     CarController* owner = car();
     if (owner == nullptr || navigator_ == nullptr) {
@@ -179,6 +241,9 @@ void AICarController::ComputePathSteer() {
                                  engine::Time::fixedDeltaTime(), engine::Time::fixedTimeAsDouble());
     }
     steer_.pathSteer = engine::Mathf::Clamp(error / 180.0f, -1.0f, 1.0f);
+    steer_.bendCurvature = RoadBendCurvature(navigator_->TargetPoint());
+    steer_.bendSteer = BendFollowSteer(steer_.bendCurvature, Wheelbase(),
+                                       owner->steeringHelperBlend * owner->steeringHelperAngle, owner->steerAngle);
 }
 
 bool AICarController::InsideLaneBand() const {
@@ -201,7 +266,12 @@ void AICarController::UpdateSteeringAndBoost() {
         steer_.steerTarget =
             engine::Mathf::Clamp(steer_.avoidanceSteer - steer_.pathSteer, -1.0f, 1.0f) / 3.0f;
     } else {
-        const float wanted = ignoreWaypointNow ? steer_.avoidanceSteer
+        // Inside the dead band the wheels keep following the bend: steering straight there would run
+        // the car wide until the error is large enough to snap it back in.
+        if (!ignoreWaypointNow) {
+            steer_.bendTrim = 0.0f;
+        }
+        const float wanted = ignoreWaypointNow ? steer_.avoidanceSteer + BendHoldSteer()
                                                : steer_.avoidanceSteer * 0.5f + steer_.pathSteer * navinput;
         steer_.steerTarget =
             engine::Mathf::Clamp(wanted, -1.0f, 1.0f) + (band_.rubberBanding ? steer_.collisionSwerve : 0.0f);

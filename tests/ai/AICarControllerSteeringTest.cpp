@@ -526,3 +526,156 @@ TEST_F(AiEscapeSteerTest, InTheRightmostLaneTheEscapeRightDoesNotSteerOffTheRoad
 
 }  // namespace
 }  // namespace zephrin
+
+namespace zephrin {
+namespace {
+
+struct BendFollowCase {
+    const char* name;
+    float curvature;
+    float helperDeg;
+    float steerAngleDeg;
+    float steer;
+};
+
+std::ostream& operator<<(std::ostream& out, const BendFollowCase& c) {
+    return out << c.name;
+}
+
+class BendFollowSteerTest : public ::testing::TestWithParam<BendFollowCase> {};
+
+// A 2.6 m wheelbase; 127 m radius takes atan(2.6 / 127) = 1.173 deg at the wheels.
+TEST_P(BendFollowSteerTest, TurnsTheWheelsToTheBendsAngleAtTheWheelbase) {
+    const BendFollowCase& c = GetParam();
+    EXPECT_NEAR(AICarController::BendFollowSteer(c.curvature, 2.6f, c.helperDeg, c.steerAngleDeg), c.steer, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bends, BendFollowSteerTest,
+    ::testing::Values(BendFollowCase{"Straight", 0.0f, 0.0f, 29.0f, 0.0f},
+                      BendFollowCase{"Right", 1.0f / 127.0f, 0.0f, 29.0f, 1.1728f / 29.0f},
+                      BendFollowCase{"Left", -1.0f / 127.0f, 0.0f, 29.0f, -1.1728f / 29.0f},
+                      // At speed the lock is smaller and the same bend takes more of it.
+                      BendFollowCase{"RightSmallLock", 1.0f / 127.0f, 0.0f, 10.0f, 0.11728f},
+                      // The helper's steady share against the turn is made up...
+                      BendFollowCase{"HelperShare", 1.0f / 127.0f, -1.0f, 10.0f, 0.21728f},
+                      // ... but a helper catching a slide is not fought beyond it.
+                      BendFollowCase{"HelperCatchingASlide", -1.0f / 127.0f, 12.0f, 10.0f, -0.41728f},
+                      BendFollowCase{"TightBendClamped", 1.0f / 5.0f, 0.0f, 10.0f, 1.0f},
+                      BendFollowCase{"NoLock", 1.0f / 127.0f, 0.0f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<BendFollowCase>& test) { return std::string(test.param.name); });
+
+struct CourseHoldCase {
+    const char* name;
+    float yawRate;
+    float acrossMs;
+    /// Sign of the extra steer: 0 none, +1 right, -1 left.
+    int sign;
+};
+
+std::ostream& operator<<(std::ostream& out, const CourseHoldCase& c) {
+    return out << c.name;
+}
+
+class CourseHoldSteerTest : public ::testing::TestWithParam<CourseHoldCase> {};
+
+// 20 m/s round a 100 m bend to the right: the road turns at 0.2 rad/s.
+TEST_P(CourseHoldSteerTest, AddsSteerOnlyWhileTheCarTurnsOffTheRoadsCourse) {
+    const CourseHoldCase& c = GetParam();
+    const float steer = AICarController::CourseHoldSteer(0.01f, 20.0f, c.yawRate, c.acrossMs, 2.6f, 10.0f);
+    if (c.sign == 0) {
+        EXPECT_NEAR(steer, 0.0f, 1e-5f);
+    } else {
+        EXPECT_GT(steer * static_cast<float>(c.sign), 1e-3f) << steer;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Courses, CourseHoldSteerTest,
+    ::testing::Values(CourseHoldCase{"OnCourse", 0.2f, 0.0f, 0}, CourseHoldCase{"TurningTooLittle", 0.1f, 0.0f, 1},
+                      CourseHoldCase{"TurningTooMuch", 0.3f, 0.0f, -1},
+                      CourseHoldCase{"DriftingOutLeft", 0.2f, -0.5f, 1},
+                      CourseHoldCase{"DriftingInRight", 0.2f, 0.5f, -1},
+                      // Drifting in while turning a little less than the road: the two cancel.
+                      CourseHoldCase{"DriftCorrectedByTurn", 0.15f, 0.5f, 0}),
+    [](const ::testing::TestParamInfo<CourseHoldCase>& test) { return std::string(test.param.name); });
+
+TEST(CourseHoldSteer, ACarWithoutLockOrAxlesGetsNone) {
+    EXPECT_EQ(AICarController::CourseHoldSteer(0.01f, 20.0f, 0.0f, 1.0f, 2.6f, 0.0f), 0.0f);
+    EXPECT_EQ(AICarController::CourseHoldSteer(0.01f, 20.0f, 0.0f, 1.0f, 0.0f, 10.0f), 0.0f);
+}
+
+struct BendEntryCase {
+    const char* name;
+    /// Degrees per 100 m, + to the right.
+    float turn;
+    /// The lane the car drives in; the lane on the bend's outside lies within the lanes.
+    float lane;
+};
+
+std::ostream& operator<<(std::ostream& out, const BendEntryCase& c) {
+    return out << c.name;
+}
+
+/// 200 m straight, then a bend of 127 m radius over 200 m, then straight again.
+class BendEntryTest : public ::testing::TestWithParam<BendEntryCase>, public testing::AiDriverWorld {
+protected:
+    static constexpr float kBendStart = 200.0f;
+    BendEntryTest() : testing::AiDriverWorld(DefaultGround(), {{2, 0.0f}, {2, GetParam().turn}, {0, 0.0f}}) {}
+
+    /// Road metres and lateral offset of the car on the bent road.
+    void RoadPosition(float& metres, float& lateral) const {
+        engine::SplineSample sample;
+        ASSERT_TRUE(generator->Project(aiCar->Rigid->position(), sample));
+        int32_t index = 0;
+        double local = 0.0;
+        generator->GlobalToLocalPercent(sample.percent, index, local);
+        metres = kSegmentLength * (static_cast<float>(index) + static_cast<float>(local));
+        lateral = engine::Vector3::Dot(aiCar->Rigid->position() - sample.position, sample.right());
+    }
+};
+
+// Within the dead band a car steering straight ran some 1.3 m wide before its heading error was large
+// enough to act on, and turned in only 10 m into the bend.
+TEST_P(BendEntryTest, ACarTurnsInAtTheBendAndHoldsItsLaneThroughIt) {
+    const BendEntryCase& c = GetParam();
+    const float toward = c.turn > 0.0f ? 1.0f : -1.0f;
+    SpawnAiCar(120.0f, c.lane, 30, LanesStartingOn(c.lane));
+    PlaceCar(*aiCar, 120.0f, c.lane, 80.0f);
+    float firstTurnIn = -1000.0f;
+    float worstOut = 0.0f;
+    float straightSteer = 0.0f;
+    for (int i = 0; i < 500; ++i) {
+        Frames(1);
+        float metres = 0.0f;
+        float lateral = 0.0f;
+        RoadPosition(metres, lateral);
+        if (metres > kBendStart + 150.0f) {
+            break;
+        }
+        if (metres > 140.0f && metres < kBendStart - 20.0f) {
+            straightSteer = std::max(straightSteer, std::abs(aiCar->steerInput));
+        }
+        if (firstTurnIn < -999.0f && aiCar->steerInput * toward > 0.02f && metres > kBendStart - 20.0f) {
+            firstTurnIn = metres - kBendStart;
+        }
+        if (metres > kBendStart) {
+            worstOut = std::max(worstOut, (c.lane - lateral) * toward);
+        }
+    }
+    EXPECT_LT(straightSteer, 0.02f) << "the straight before the bend is held without steering";
+    EXPECT_GT(firstTurnIn, -20.0f) << "the car turns in";
+    EXPECT_LT(firstTurnIn, 3.0f) << "m into the bend before the car turns in";
+    EXPECT_LT(worstOut, 0.5f) << "m the car runs wide of its lane in the bend";
+    EXPECT_GT(SpeedKmh(*aiCar), 45.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bends, BendEntryTest,
+                         ::testing::Values(BendEntryCase{"RightFromTheOuterLane", 45.0f, 5.4f},
+                                           BendEntryCase{"LeftFromTheInnerLane", -45.0f, 1.8f}),
+                         [](const ::testing::TestParamInfo<BendEntryCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+}  // namespace
+}  // namespace zephrin
