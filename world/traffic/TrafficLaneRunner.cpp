@@ -142,6 +142,7 @@ void TrafficLaneRunner::OnEnable() {
         stepAccumulator_ = 0.05f;
     }
     follow = true;
+    wrecked_ = false;
     DataRouter::Subscribe(DataType::Race_CarReset, DataRouter::ObserverCallback::Bind<&TrafficLaneRunner::CarReset>(this));
 }
 
@@ -293,6 +294,11 @@ void TrafficLaneRunner::CarReset() {
     engine::LevelSegment* current = currentSegment();
     engine::LevelSegment* resetOn = place.segment.Get();
     if (current == nullptr || resetOn == nullptr) {
+        return;
+    }
+    // A wreck at the reset place, in any lane, would hold the car and the traffic behind it again.
+    if (wrecked_ && (current == resetOn || current == resetOn->next())) {
+        Free();
         return;
     }
     if (current == resetOn && place.lane == startLane) {
@@ -456,6 +462,7 @@ void TrafficLaneRunner::PlaceOnLane() {
 void TrafficLaneRunner::FollowStep(engine::SplineSample& followed, float dtSec) {
     if (IsTippedOver()) {
         follow = false;
+        wrecked_ = true;
         return;
     }
     const Traffic& traffic = settings();

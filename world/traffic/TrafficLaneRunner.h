@@ -156,6 +156,9 @@ public:
     float brakeDecel() const { return brakeDecel_; }
     int drivePhase() const { return drivePhase_; }
     bool isSpinning() const { return stunRoutine_.IsRunning(); }
+    /// Stopped following because it tipped over; it stays so until it is freed, or until a spin-out
+    /// puts it back on the road.
+    bool wrecked() const { return wrecked_; }
     bool collisionsHeld() const { return collisionsHeld_; }
     bool vehicleCollisionsOff() const { return vehicleCollisionsOff_; }
     engine::LevelSegment* startSegment() const { return startSegment_.Get(); }
@@ -291,6 +294,7 @@ private:
         int32_t chord = -1;
     } projection_;
 
+    bool wrecked_ = false;
     bool vehicleCollisionsOff_ = false;
     bool collisionsHeld_ = false;
     bool savedBodyDetection_ = true;

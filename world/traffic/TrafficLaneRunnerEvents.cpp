@@ -58,7 +58,8 @@ engine::Task TrafficLaneRunner::StunRoutine() {
     bool tipped = false;
     while (elapsed < afterCollisionDuration) {
         if (IsTippedOver()) {
-            tipped = true;  // stays a wreck, no longer following, until it is freed
+            tipped = true;
+            wrecked_ = true;  // stays a wreck, no longer following, until it is freed
             break;
         }
         DrawSkidMarks();
@@ -71,6 +72,7 @@ engine::Task TrafficLaneRunner::StunRoutine() {
     if (!tipped) {
         ReprojectOnRoad();
         follow = true;
+        wrecked_ = false;  // a wreck knocked back onto its wheels drives on
     }
     ClearSkidIndices();
 }

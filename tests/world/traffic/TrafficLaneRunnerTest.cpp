@@ -230,6 +230,81 @@ TEST_F(TrafficLaneRunnerTest, AVehicleTippedOverStopsFollowingAtItsNextStep) {
     EXPECT_TRUE(runner.IsTippedOver());
 }
 
+/// Leans the vehicle `rollDeg` about its length and stops its turning.
+void Lean(TrafficLaneRunner& runner, engine::Rigidbody& body, float rollDeg) {
+    const engine::SplineSample at = runner.sample;
+    const engine::Quaternion level = engine::Quaternion::LookRotation(at.forward * static_cast<float>(runner.direction()));
+    const engine::Quaternion leaned = level * engine::Quaternion::Euler(0.0f, 0.0f, rollDeg);
+    runner.transform().SetRotation(leaned);
+    body.SetRotation(leaned);
+    body.SetAngularVelocity(engine::Vector3::zero);
+}
+
+struct WreckResetCase {
+    const char* name;
+    /// The reset's segment, counted from the wreck's (-1: the one before it).
+    int32_t resetSegment;
+    bool freed;
+};
+
+std::ostream& operator<<(std::ostream& out, const WreckResetCase& c) {
+    return out << c.name;
+}
+
+class TrafficLaneRunnerWreckResetTest : public TrafficLaneRunnerTest,
+                                        public ::testing::WithParamInterface<WreckResetCase> {};
+
+// The car is reset onto another lane than the wreck's: a wreck where the car goes back on would hold it
+// (and the queue it stands at the head of) again.
+TEST_P(TrafficLaneRunnerWreckResetTest, ACarResetFreesAWreckInAnyLaneOnTheResetSegmentOrTheNext) {
+    const WreckResetCase& c = GetParam();
+    engine::LevelSegment& segment = Segment(2);
+    TrafficLaneRunner& runner = Spawn(segment, 0.2f, 15, 2);
+    TrafficLaneRunner& healthy = Spawn(segment, 0.6f, 15, 2);
+    UntilDriving(runner);
+    engine::Rigidbody& body = Body(runner);
+    Lean(runner, body, 90.0f);
+    body.SetVelocity(engine::Vector3::zero);
+    world.Frame(3);
+    ASSERT_TRUE(runner.wrecked());
+    DataRouter::Publish(DataType::Race_CarReset,
+                        CarResetPlace{engine::Ref<engine::LevelSegment>(Segment(2 + c.resetSegment)), 1});
+    ASSERT_EQ(freed.size(), c.freed ? 1u : 0u);
+    if (c.freed) {
+        EXPECT_EQ(freed[0], &runner);
+    }
+    EXPECT_TRUE(healthy.gameObject().activeSelf()) << "a vehicle still driving on another lane stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, TrafficLaneRunnerWreckResetTest,
+                         ::testing::Values(WreckResetCase{"OnTheResetSegment", 0, true},
+                                           WreckResetCase{"OnTheSegmentAfterTheReset", -1, true},
+                                           WreckResetCase{"TwoSegmentsAhead", -2, false},
+                                           WreckResetCase{"BehindTheReset", 1, false}),
+                         [](const ::testing::TestParamInfo<WreckResetCase>& test) { return std::string(test.param.name); });
+
+// A wreck that a later spin-out puts back on the road drives on, and a reset on another lane leaves it.
+TEST_F(TrafficLaneRunnerTest, AWreckBackOnTheRoadAfterASpinOutIsNoLongerAWreck) {
+    engine::Collider& other = Obstacle({0.0f, -50.0f, 0.0f});
+    engine::LevelSegment& segment = Segment(2);
+    TrafficLaneRunner& runner = Spawn(segment, 0.2f, 15, 2);
+    UntilDriving(runner);
+    engine::Rigidbody& body = Body(runner);
+    Lean(runner, body, 90.0f);
+    world.Frame(3);
+    ASSERT_TRUE(runner.wrecked());
+
+    Lean(runner, body, 0.0f);
+    body.SetVelocity(engine::Vector3::zero);
+    runner.OnCollisionEnter(Hit(other, runner.collisionStun));
+    ASSERT_TRUE(runner.isSpinning());
+    world.Frame(static_cast<int>(runner.afterCollisionDuration / 0.02f) + 5);
+    ASSERT_TRUE(runner.follow);
+    EXPECT_FALSE(runner.wrecked());
+    DataRouter::Publish(DataType::Race_CarReset, CarResetPlace{engine::Ref<engine::LevelSegment>(segment), 1});
+    EXPECT_TRUE(freed.empty());
+}
+
 TEST_F(TrafficLaneRunnerTest, ACarResetFreesOnlyTheVehicleOnThatSegmentAndLane) {
     engine::LevelSegment& segment = Segment(1);
     TrafficLaneRunner& runner = Spawn(segment, 0.2f, 15, 2);
