@@ -524,12 +524,6 @@ TEST_F(AiEscapeSteerTest, InTheRightmostLaneTheEscapeRightDoesNotSteerOffTheRoad
     EXPECT_LT(mostEscapeRight, 0.02f);
 }
 
-}  // namespace
-}  // namespace zephrin
-
-namespace zephrin {
-namespace {
-
 struct BendFollowCase {
     const char* name;
     float curvature;
