@@ -1,6 +1,7 @@
 #include "ai/navigation/RoadLookAhead.h"
 
 #include "data/settings_records/DesignerSettings.h"
+#include "data/settings_records/StatesSettings.h"
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
 #include "engine/level/PathGenerator.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -279,6 +281,39 @@ TEST(RoadLookAheadTest, GripLeadNeverAsksForLessThanTheBendItself) {
     const float limit = Limit(fixture, 100.0f, settings, 20.0, 35.0f);
     EXPECT_GE(limit, std::sqrt(kGrip * 80.0f) * 0.9f);
     EXPECT_LE(limit, std::sqrt(kGrip * 80.0f) * 1.05f);
+}
+
+// The game's own bend settings: a hairpin is taken at a pace that leaves grip for a lane change and
+// for traffic met in it, while a wide bend stays fast.
+TEST(RoadLookAheadTest, PackagedSettingsTakeAHairpinSlowAndAWideBendFast) {
+    struct Case {
+        std::string name;
+        double radius;  // m
+        float lowKmh;
+        float highKmh;
+    };
+    const std::vector<Case> cases = {
+        {"tight hairpin", 55.0, 40.0f, 50.0f},
+        {"hairpin", 70.0, 45.0f, 55.0f},
+        {"wide hairpin", 75.0, 45.0f, 56.0f},
+        {"wide bend", 300.0, 100.0f, 1000.0f},
+        {"sweeping bend", 600.0, 140.0f, 1000.0f},
+    };
+    const auto packaged = StatesSettings::Load().RaceSettings;
+    ASSERT_NE(packaged, nullptr);
+    const OpponentCheckTurns& turns = packaged->opponentCheckTurns;
+    constexpr float kSpeed = 13.0f;  // m/s, about the pace through a hairpin
+    const float look = turns.minDistance +
+                       std::clamp(turns.speedDistance.Evaluate(kSpeed * 0.01f), 0.0f, 1.0f) *
+                           (turns.maxDistance - turns.minDistance);
+    for (const Case& c : cases) {
+        LookAheadRoad fixture(Arc(c.radius));
+        ASSERT_GE(fixture.road->segmentCount(), 4) << c.name;
+        // Deep in the arc, where the road ahead turns no further within the look than it already has.
+        const float kmh = Limit(fixture, look, turns, 40.0, kSpeed) * 3.6f;
+        EXPECT_GE(kmh, c.lowKmh) << c.name;
+        EXPECT_LE(kmh, c.highKmh) << c.name;
+    }
 }
 
 TEST(RoadLookAheadTest, NoRoadAheadGivesTheRigidMaximum) {
