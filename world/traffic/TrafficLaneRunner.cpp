@@ -296,8 +296,10 @@ void TrafficLaneRunner::CarReset() {
     if (current == nullptr || resetOn == nullptr) {
         return;
     }
-    // A wreck at the reset place, in any lane, would hold the car and the traffic behind it again.
-    if (wrecked_ && (current == resetOn || current == resetOn->next())) {
+    // A wreck at the reset place, in any lane, would hold the car and the traffic behind it again. A
+    // wreck keeps the segment it stopped following on, so one pushed or slid on (or a long truck)
+    // can stand on the reset segment while counted on the one before.
+    if (wrecked_ && (current == resetOn || current == resetOn->next() || current->next() == resetOn)) {
         Free();
         return;
     }

@@ -242,7 +242,7 @@ void Lean(TrafficLaneRunner& runner, engine::Rigidbody& body, float rollDeg) {
 
 struct WreckResetCase {
     const char* name;
-    /// The reset's segment, counted from the wreck's (-1: the one before it).
+    int32_t wreckSegment;
     int32_t resetSegment;
     bool freed;
 };
@@ -256,9 +256,9 @@ class TrafficLaneRunnerWreckResetTest : public TrafficLaneRunnerTest,
 
 // The car is reset onto another lane than the wreck's: a wreck where the car goes back on would hold it
 // (and the queue it stands at the head of) again.
-TEST_P(TrafficLaneRunnerWreckResetTest, ACarResetFreesAWreckInAnyLaneOnTheResetSegmentOrTheNext) {
+TEST_P(TrafficLaneRunnerWreckResetTest, ACarResetFreesAWreckInAnyLaneFromTheSegmentBeforeTheResetToTheOneAfter) {
     const WreckResetCase& c = GetParam();
-    engine::LevelSegment& segment = Segment(2);
+    engine::LevelSegment& segment = Segment(c.wreckSegment);
     TrafficLaneRunner& runner = Spawn(segment, 0.2f, 15, 2);
     TrafficLaneRunner& healthy = Spawn(segment, 0.6f, 15, 2);
     UntilDriving(runner);
@@ -268,7 +268,7 @@ TEST_P(TrafficLaneRunnerWreckResetTest, ACarResetFreesAWreckInAnyLaneOnTheResetS
     world.Frame(3);
     ASSERT_TRUE(runner.wrecked());
     DataRouter::Publish(DataType::Race_CarReset,
-                        CarResetPlace{engine::Ref<engine::LevelSegment>(Segment(2 + c.resetSegment)), 1});
+                        CarResetPlace{engine::Ref<engine::LevelSegment>(Segment(c.resetSegment)), 1});
     ASSERT_EQ(freed.size(), c.freed ? 1u : 0u);
     if (c.freed) {
         EXPECT_EQ(freed[0], &runner);
@@ -277,10 +277,11 @@ TEST_P(TrafficLaneRunnerWreckResetTest, ACarResetFreesAWreckInAnyLaneOnTheResetS
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, TrafficLaneRunnerWreckResetTest,
-                         ::testing::Values(WreckResetCase{"OnTheResetSegment", 0, true},
-                                           WreckResetCase{"OnTheSegmentAfterTheReset", -1, true},
-                                           WreckResetCase{"TwoSegmentsAhead", -2, false},
-                                           WreckResetCase{"BehindTheReset", 1, false}),
+                         ::testing::Values(WreckResetCase{"OnTheResetSegment", 2, 2, true},
+                                           WreckResetCase{"OnTheSegmentAfterTheReset", 2, 1, true},
+                                           WreckResetCase{"OnTheSegmentBeforeTheReset", 1, 2, true},
+                                           WreckResetCase{"TwoSegmentsAhead", 2, 0, false},
+                                           WreckResetCase{"TwoSegmentsBehind", 0, 2, false}),
                          [](const ::testing::TestParamInfo<WreckResetCase>& test) { return std::string(test.param.name); });
 
 // A wreck that a later spin-out puts back on the road drives on, and a reset on another lane leaves it.
