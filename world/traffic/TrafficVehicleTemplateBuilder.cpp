@@ -32,6 +32,24 @@ int32_t Layer(const char* name) {
     return layer < 0 ? 0 : layer;
 }
 
+/// What a traffic wheel stands on: anything but a vehicle. Its ground probe sweeps a sphere of the
+/// wheel's radius down from well above the wheel and reaches past the car's flank: a vehicle close
+/// alongside was taken for ground above the suspension, so the wheel lifted the car onto it (and
+/// pushed the other one down) until one of them tipped.
+engine::LayerMask WheelGroundLayers() {
+    constexpr std::array<const char*, 8> kVehicles = {"Traffic",     "AiVehicle",     "PlayerVehicle",
+                                                      "Vehicles",    "playercar",     "Characters",
+                                                      "WheelCollider", "PlayerAddCollider"};
+    uint32_t vehicles = 0;
+    for (const char* name : kVehicles) {
+        const int32_t layer = GameLayerNames::NameToLayer(name);
+        if (layer >= 0) {
+            vehicles |= uint32_t{1} << static_cast<uint32_t>(layer);
+        }
+    }
+    return engine::LayerMask(static_cast<int32_t>(~vehicles));
+}
+
 engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector3 localPosition,
                           int32_t layer) {
     engine::GameObject& child = engine::GameObject::Create(name, parent.transform());
@@ -55,6 +73,7 @@ engine::WheelCollider& AddWheel(engine::GameObject& parent, const char* name, co
     light._suspensionDistance = axle.suspensionDistance;
     light._suspensionSpring = {axle.spring, axle.damper, axle.targetPosition};
     light._maxSuspensionForce = axle.maxSuspensionForce;
+    light._groundLayers = WheelGroundLayers();
     light._steeringWheel = steering;
     return native;
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -262,6 +264,71 @@ INSTANTIATE_TEST_SUITE_P(PackagedCars, TrafficVehicleDrivesItsLane,
                                            DriveCase{"TrafficTruck", 13.0f, true}),
                          [](const ::testing::TestParamInfo<DriveCase>& param) {
                              return std::string(param.param.name) + (param.param.nearCamera ? "OnEngineWheels" : "");
+                         });
+
+struct AlongsideCase {
+    const char* car;
+    float speed;
+    /// The layer of the vehicle riding beside it.
+    const char* neighbour;
+};
+
+class TrafficVehicleWithANeighbour : public TrafficVehicleTemplateDriveTest,
+                                     public ::testing::WithParamInterface<AlongsideCase> {};
+
+// Another vehicle keeps pace 0.1 m off the car's flank, closer than the wheels' ground probe reaches:
+// the car rides on the road, level and still following, and no wheel takes the other for ground.
+TEST_P(TrafficVehicleWithANeighbour, RidesOnTheRoadLevelBesideIt) {
+    const AlongsideCase c = GetParam();
+    carTemplate = &Build(c.car);
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.15f, static_cast<int32_t>(c.speed), 1, 1.8f);
+    world.Frame(60);
+    engine::GameObject& other = engine::GameObject::Create("Neighbour");
+    other.SetLayer(engine::LayerMask::NameToLayer(c.neighbour));
+    auto& otherBody = other.AddComponent<engine::Rigidbody>();
+    otherBody.SetIsKinematic(true);
+    auto& otherBox = other.AddComponent<engine::BoxCollider>();
+    otherBox.SetSize({1.8f, 1.4f, 4.5f});
+    otherBox.SetCenter({0.0f, 0.9f, 0.0f});
+    ASSERT_TRUE(runner.boxCollider);
+    const float beside = 0.5f * runner.boxCollider->size().x + 0.1f + 0.9f;
+    const std::array<const engine::Ref<engine::WheelCollider>*, 4> natives = {
+        &runner.FrontLeftWheelCollider, &runner.FrontRightWheelCollider, &runner.RearLeftWheelCollider,
+        &runner.RearRightWheelCollider};
+    float worstTiltDeg = 0.0f;
+    int wheelsOnNeighbour = 0;
+    for (int frame = 0; frame < 150; ++frame) {  // 3 s
+        const engine::Transform& car = runner.transform();
+        const engine::Vector3 at = car.position() + car.right() * beside;
+        other.transform().SetPositionAndRotation(at, car.rotation());
+        otherBody.SetPosition(at);
+        otherBody.SetRotation(car.rotation());
+        world.Frame();
+        ASSERT_NE(runner.currentSegment(), nullptr);
+        const engine::SplineSample road = runner.currentSegment()->Project(car.position());
+        worstTiltDeg = std::max(worstTiltDeg, engine::Vector3::Angle(car.up(), road.up));
+        for (const auto* native : natives) {
+            engine::WheelHit hit;
+            const auto* wheel = (*native)->GetComponent<LightweightWheelCollider>();
+            wheelsOnNeighbour += wheel->GetGroundHit(hit) && hit.collider == &otherBox ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wheelsOnNeighbour, 0);
+    EXPECT_LT(worstTiltDeg, 3.0f);
+    ASSERT_TRUE(runner.follow) << "a tilted car stops following for good";
+    const engine::Vector3 position = runner.transform().position();
+    const engine::SplineSample road = runner.currentSegment()->Project(position);
+    EXPECT_LT(std::abs(engine::Vector3::Dot(position - road.position, road.up)), 0.6f) << "on the road";
+    EXPECT_NEAR(engine::Vector3::Dot(Body(runner).velocity(), road.forward), c.speed, c.speed * 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(PackagedCars, TrafficVehicleWithANeighbour,
+                         ::testing::Values(AlongsideCase{"TrafficSedan", 15.0f, "PlayerVehicle"},
+                                           AlongsideCase{"TrafficCompact", 14.0f, "AiVehicle"},
+                                           AlongsideCase{"TrafficVan", 15.0f, "Traffic"},
+                                           AlongsideCase{"TrafficTruck", 13.0f, "PlayerVehicle"}),
+                         [](const ::testing::TestParamInfo<AlongsideCase>& param) {
+                             return std::string(param.param.car) + "Beside" + param.param.neighbour;
                          });
 
 }  // namespace
