@@ -402,6 +402,10 @@ public:
     /// Steer input that turns the wheels to follow a bend of `curvature` (1/m, + to the right) at the
     /// wheelbase, given the steer already added by the car's helper (degrees) and the full-lock angle.
     static float BendFollowSteer(float curvature, float wheelbaseM, float helperDeg, float steerAngleDeg);
+    /// Degrees (+ right) a target on the car's own lane lies off the wheels in a steady bend that turns
+    /// the road `turnDeg` from the car to the target: half that turn, less what the bend's wheel angle
+    /// and its steer (at the path steer's gain `navInput`) already take up. Never against the bend.
+    static float BendAimBearing(float turnDeg, float wheelDeg, float bendSteer, float navInput);
     /// Steer input on top of the bend's that brings the car's turn rate (rad/s, + right) to the
     /// road's and takes its drift across the road (`acrossMs`, + right) out.
     static float CourseHoldSteer(float curvature, float speedMs, float yawRate, float acrossMs, float wheelbaseM,
@@ -494,8 +498,9 @@ private:
     void ComputePathSteer();
     /// The navigator's target moved in by `ChordAimShift`, for the path steer only.
     engine::Vector3 SteeringAim(engine::Vector3 position, engine::Vector3 target);
-    /// Mean curvature (1/m, + to the right) of the road from the car's sample to the target's.
-    float RoadBendCurvature(engine::Vector3 target);
+    /// Mean curvature (1/m, + to the right) of the road from the car's sample to the target's, and the
+    /// road's turn between them in degrees.
+    float RoadBendCurvature(engine::Vector3 target, float& turnDeg);
     /// The steer inside the dead band: the bend's, the course hold and the learned trim.
     float BendHoldSteer();
     /// The car is between the outermost lanes' centres: beyond them, toward the road's edge, the

@@ -182,7 +182,17 @@ float AICarController::BendHoldSteer() {
     return steer_.bendSteer + hold + steer_.bendTrim;
 }
 
-float AICarController::RoadBendCurvature(engine::Vector3 target) {
+float AICarController::BendAimBearing(float turnDeg, float wheelDeg, float bendSteer, float navInput) {
+    if (navInput <= 0.0f) {
+        return 0.0f;
+    }
+    const float held = std::abs(wheelDeg) + std::abs(bendSteer) * 180.0f / navInput;
+    const float bearing = std::max(std::abs(turnDeg) * 0.5f - held, 0.0f);
+    return turnDeg >= 0.0f ? bearing : -bearing;
+}
+
+float AICarController::RoadBendCurvature(engine::Vector3 target, float& turnDeg) {
+    turnDeg = 0.0f;
     const engine::LevelGenerator* level = road();
     engine::SplineSample ahead;
     if (level == nullptr || !level->Project(target, ahead, steer_.bendHint)) {
@@ -195,7 +205,8 @@ float AICarController::RoadBendCurvature(engine::Vector3 target) {
     if (arc < 1.0f || from.sqrMagnitude() < 1e-6f || to.sqrMagnitude() < 1e-6f) {
         return 0.0f;
     }
-    return engine::Vector3::SignedAngle(from, to, up) * engine::Mathf::Deg2Rad / arc;
+    turnDeg = engine::Vector3::SignedAngle(from, to, up);
+    return turnDeg * engine::Mathf::Deg2Rad / arc;
 }
 
 void AICarController::ComputePathSteer() {
@@ -234,16 +245,23 @@ void AICarController::ComputePathSteer() {
             roadUp, engine::Vector3::Cross(own.forward(), roadSample_.position - position));
         error = side < 0.0f ? -180.0f : 180.0f;
     }
+    float turnDeg = 0.0f;
+    steer_.bendCurvature = RoadBendCurvature(navigator_->TargetPoint(), turnDeg);
+    steer_.bendSteer = BendFollowSteer(steer_.bendCurvature, Wheelbase(),
+                                       owner->steeringHelperBlend * owner->steeringHelperAngle, owner->steerAngle);
     if (owner->reverseGear) {
         navSteering_.steeringFilterPrimed = false;
     } else {
+        // Round a tight bend a target 30 m ahead on the car's own lane lies well off the wheels; read
+        // as error, that turns the car in until it sits at the inside edge, where the bearing is small.
+        const float wheelDeg = std::atan(steer_.bendCurvature * Wheelbase()) * engine::Mathf::Rad2Deg;
+        if (std::abs(error) < 179.9f) {
+            error -= BendAimBearing(turnDeg, wheelDeg, steer_.bendSteer, navinput);
+        }
         error = DampHeadingError(steer_, navSteering_.steeringFilterPrimed, error,
                                  engine::Time::fixedDeltaTime(), engine::Time::fixedTimeAsDouble());
     }
     steer_.pathSteer = engine::Mathf::Clamp(error / 180.0f, -1.0f, 1.0f);
-    steer_.bendCurvature = RoadBendCurvature(navigator_->TargetPoint());
-    steer_.bendSteer = BendFollowSteer(steer_.bendCurvature, Wheelbase(),
-                                       owner->steeringHelperBlend * owner->steeringHelperAngle, owner->steerAngle);
 }
 
 bool AICarController::InsideLaneBand() const {

@@ -559,6 +559,82 @@ INSTANTIATE_TEST_SUITE_P(
                       BendFollowCase{"NoLock", 1.0f / 127.0f, 0.0f, 0.0f, 0.0f}),
     [](const ::testing::TestParamInfo<BendFollowCase>& test) { return std::string(test.param.name); });
 
+struct BendAimCase {
+    const char* name;
+    float radiusM;
+    /// + right, - left.
+    float side;
+    float lookM;
+};
+
+std::ostream& operator<<(std::ostream& out, const BendAimCase& c) {
+    return out << c.name;
+}
+
+class BendAimBearingTest : public ::testing::TestWithParam<BendAimCase> {};
+
+// A car on its lane round a circular bend sees a target on the same lane, `lookM` ahead, half the
+// road's turn off its nose. With the wheels at the bend's angle the path steer must then ask for the
+// bend's own steer, not for the lock that pointing the wheels at the target would take.
+TEST_P(BendAimBearingTest, OnItsLaneTheCarIsAskedForTheBendsSteer) {
+    const BendAimCase& c = GetParam();
+    constexpr float kWheelbase = 2.6f;
+    constexpr float kLock = 7.7f;
+    constexpr float kNavInput = 22.0f;
+    const float curvature = c.side / c.radiusM;
+    const float turnDeg = c.lookM * curvature * engine::Mathf::Rad2Deg;
+    const float bearing = turnDeg * 0.5f;
+    const float bendSteer = AICarController::BendFollowSteer(curvature, kWheelbase, 0.0f, kLock);
+    const float wheelDeg = bendSteer * kLock;
+    const float uncorrected = (bearing - wheelDeg) / 180.0f * kNavInput;
+    const float corrected =
+        (bearing - wheelDeg - AICarController::BendAimBearing(turnDeg, wheelDeg, bendSteer, kNavInput)) / 180.0f *
+        kNavInput;
+    EXPECT_NEAR(corrected, bendSteer, 1e-4f);
+    // What the plain bearing asks for is far more than the bend takes: the car turns in until the
+    // target lies nearly ahead, at the inside edge.
+    EXPECT_GT(std::abs(uncorrected), 1.5f * std::abs(bendSteer));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bends, BendAimBearingTest,
+    ::testing::Values(BendAimCase{"HairpinRight", 64.6f, 1.0f, 32.0f}, BendAimCase{"HairpinLeft", 53.0f, -1.0f, 30.0f},
+                      BendAimCase{"HairpinSlow", 70.0f, 1.0f, 15.0f}, BendAimCase{"Sweeper", 300.0f, -1.0f, 35.0f}),
+    [](const ::testing::TestParamInfo<BendAimCase>& test) { return std::string(test.param.name); });
+
+struct BendAimLimitCase {
+    const char* name;
+    float turnDeg;
+    float wheelDeg;
+    float bendSteer;
+    float navInput;
+    float bearing;
+};
+
+std::ostream& operator<<(std::ostream& out, const BendAimLimitCase& c) {
+    return out << c.name;
+}
+
+class BendAimLimitTest : public ::testing::TestWithParam<BendAimLimitCase> {};
+
+TEST_P(BendAimLimitTest, NeverTurnsTheAimAgainstTheBend) {
+    const BendAimLimitCase& c = GetParam();
+    EXPECT_NEAR(AICarController::BendAimBearing(c.turnDeg, c.wheelDeg, c.bendSteer, c.navInput), c.bearing, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BendAimLimitTest,
+    ::testing::Values(BendAimLimitCase{"Straight", 0.0f, 0.0f, 0.0f, 22.0f, 0.0f},
+                      // 20 deg of turn: 10 off the nose, 2 at the wheels and 0.25 x 180 / 18 = 2.5 of gain.
+                      BendAimLimitCase{"Right", 20.0f, 2.0f, 0.25f, 18.0f, 5.5f},
+                      BendAimLimitCase{"Left", -20.0f, -2.0f, -0.25f, 18.0f, -5.5f},
+                      // A bend the wheels and the gain already take up leaves the aim alone.
+                      BendAimLimitCase{"TakenUp", 4.0f, 1.0f, 0.2f, 18.0f, 0.0f},
+                      // A helper catching a slide may leave the bend's steer against it: magnitudes count.
+                      BendAimLimitCase{"SteerAgainstTheBend", 20.0f, 2.0f, -0.25f, 18.0f, 5.5f},
+                      BendAimLimitCase{"NoGain", 20.0f, 2.0f, 0.25f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<BendAimLimitCase>& test) { return std::string(test.param.name); });
+
 struct CourseHoldCase {
     const char* name;
     float yawRate;
