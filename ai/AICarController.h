@@ -201,6 +201,9 @@ public:
     /// Path steering and its heading-error damping.
     struct SteeringState {
         float pathSteer = 0.0f;
+        /// The path steer with the bend's bearing left in: the dead band is judged on it, so that a car
+        /// off its lane in a bend is still brought back by the path steer.
+        float plainPathSteer = 0.0f;
         float avoidanceSteer = 0.0f;
         float steerTarget = 0.0f;
         float lastHeadingError = 0.0f;

@@ -246,6 +246,7 @@ void AICarController::ComputePathSteer() {
         error = side < 0.0f ? -180.0f : 180.0f;
     }
     float turnDeg = 0.0f;
+    float bearing = 0.0f;
     steer_.bendCurvature = RoadBendCurvature(navigator_->TargetPoint(), turnDeg);
     steer_.bendSteer = BendFollowSteer(steer_.bendCurvature, Wheelbase(),
                                        owner->steeringHelperBlend * owner->steeringHelperAngle, owner->steerAngle);
@@ -256,12 +257,14 @@ void AICarController::ComputePathSteer() {
         // as error, that turns the car in until it sits at the inside edge, where the bearing is small.
         const float wheelDeg = std::atan(steer_.bendCurvature * Wheelbase()) * engine::Mathf::Rad2Deg;
         if (std::abs(error) < 179.9f) {
-            error -= BendAimBearing(turnDeg, wheelDeg, steer_.bendSteer, navinput);
+            bearing = BendAimBearing(turnDeg, wheelDeg, steer_.bendSteer, navinput);
+            error -= bearing;
         }
         error = DampHeadingError(steer_, navSteering_.steeringFilterPrimed, error,
                                  engine::Time::fixedDeltaTime(), engine::Time::fixedTimeAsDouble());
     }
     steer_.pathSteer = engine::Mathf::Clamp(error / 180.0f, -1.0f, 1.0f);
+    steer_.plainPathSteer = engine::Mathf::Clamp((error + bearing) / 180.0f, -1.0f, 1.0f);
 }
 
 bool AICarController::InsideLaneBand() const {
@@ -278,7 +281,7 @@ void AICarController::UpdateSteeringAndBoost() {
         return;
     }
     ComputePathSteer();
-    ignoreWaypointNow = std::abs(steer_.pathSteer) <= 0.05f && std::abs(steer_.avoidanceSteer) <= 0.35f &&
+    ignoreWaypointNow = std::abs(steer_.plainPathSteer) <= 0.05f && std::abs(steer_.avoidanceSteer) <= 0.35f &&
                         owner->speed >= 30.0f && InsideLaneBand();
     if (owner->reverseGear) {
         steer_.steerTarget =
