@@ -23,6 +23,7 @@ namespace zephrin {
 namespace {
 
 using testing::AiDriverFixture;
+using testing::AiDriverWorld;
 
 struct DampCase {
     const char* name;
@@ -155,6 +156,25 @@ TEST_F(AiPathSteerTest, TheWaypointIsIgnoredOnlyBetweenTheOutermostLanes) {
             EXPECT_LT(driver->steerTarget(), -0.1f) << "back toward the lane on its left";
         }
     }
+}
+
+/// The test road with a right-hand hairpin: 200 m straight, then two segments that turn 110 degrees
+/// each (a 52 m radius), then straight again.
+class AiHairpinSteerTest : public ::testing::Test, public AiDriverWorld {
+protected:
+    AiHairpinSteerTest()
+        : AiDriverWorld(DefaultGround(), {RoadPiece{2, 0.0f}, RoadPiece{2, 110.0f}, RoadPiece{}}) {}
+};
+
+// A car that has drifted 3 m out of its lane toward the centre line round the hairpin comes back to
+// it. With the bend's bearing taken out its path error is small there, and held in the dead band on
+// that error it would run on short of its lane, in the way of oncoming traffic cutting the bend.
+TEST_F(AiHairpinSteerTest, OffItsLaneInTheBendTheCarComesBackToIt) {
+    SpawnAiCar(220.0f, 5.4f, 1);
+    PlaceCar(*aiCar, 220.0f, 2.4f, 45.0f);
+    Seconds(2.4f);
+    ASSERT_GT(driver->steerState().bendSteer, 0.05f) << "still in the right-hand bend";
+    EXPECT_NEAR(LateralAt(aiCar->transform().position()), 5.4f, 0.7f);
 }
 
 TEST_F(AiPathSteerTest, SteeringMovesTowardItsTargetNoFasterThanTheClampAllows) {
