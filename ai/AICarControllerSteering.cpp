@@ -247,15 +247,16 @@ void AICarController::ComputePathSteer() {
     }
     float turnDeg = 0.0f;
     float bearing = 0.0f;
+    const float wheelbase = Wheelbase();
     steer_.bendCurvature = RoadBendCurvature(navigator_->TargetPoint(), turnDeg);
-    steer_.bendSteer = BendFollowSteer(steer_.bendCurvature, Wheelbase(),
+    steer_.bendSteer = BendFollowSteer(steer_.bendCurvature, wheelbase,
                                        owner->steeringHelperBlend * owner->steeringHelperAngle, owner->steerAngle);
     if (owner->reverseGear) {
         navSteering_.steeringFilterPrimed = false;
     } else {
         // Round a tight bend a target 30 m ahead on the car's own lane lies well off the wheels; read
         // as error, that turns the car in until it sits at the inside edge, where the bearing is small.
-        const float wheelDeg = std::atan(steer_.bendCurvature * Wheelbase()) * engine::Mathf::Rad2Deg;
+        const float wheelDeg = std::atan(steer_.bendCurvature * wheelbase) * engine::Mathf::Rad2Deg;
         if (std::abs(error) < 179.9f) {
             bearing = BendAimBearing(turnDeg, wheelDeg, steer_.bendSteer, navinput);
             error -= bearing;
