@@ -1,3 +1,4 @@
+#include "engine/physics/PhysicsMeshSweep.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
@@ -107,13 +108,39 @@ private:
 };
 
 struct SweepCollector final : HitCollector<btCollisionWorld::ConvexResultCallback> {
-    using HitCollector::HitCollector;
+    SweepCollector(float length, const QueryFilter& filter, HitSink& sink, const btConvexShape& shape,
+                   const btTransform& from, const btTransform& to)
+        : HitCollector(length, filter, sink),
+          sphere_(shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE ? static_cast<const btSphereShape*>(&shape)
+                                                                  : nullptr),
+          from_(from),
+          to_(to) {}
+
+    /// Bullet asks this once per object, just before its own sweep of the object: a sphere's sweep
+    /// through a triangle mesh is run here instead, in the same place of the order, by the sweep
+    /// that skips the triangles out of reach, and Bullet is told to leave the object.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!HitCollector::needsCollision(proxy)) {
+            return false;
+        }
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!sphere_ || object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            return true;
+        }
+        // Bullet's query takes this callback as const; the hits it keeps are this collector's own.
+        SweepSphereThroughMesh(*sphere_, from_, to_, *object, const_cast<SweepCollector&>(*this));
+        return false;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         Keep(result.m_hitCollisionObject, result.m_localShapeInfo, result.m_hitFraction,
              FromBt(result.m_hitPointLocal), result.m_hitNormalLocal, normalInWorldSpace);
         return m_closestHitFraction;
     }
+
+private:
+    const btSphereShape* sphere_;
+    btTransform from_, to_;
 };
 
 /// Collects the colliders a query shape overlaps.
@@ -213,9 +240,10 @@ void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, 
         world.Sync();
     }
     const float length = Reach(maxDistance);
-    SweepCollector collector(length, filter, sink);
-    world.dynamics().convexSweepTest(&shape, ToBt(origin, orientation), ToBt(origin + dir * length, orientation),
-                                     collector);
+    const btTransform from = ToBt(origin, orientation);
+    const btTransform to = ToBt(origin + dir * length, orientation);
+    SweepCollector collector(length, filter, sink, shape, from, to);
+    world.dynamics().convexSweepTest(&shape, from, to, collector);
     if (sink.all) {
         SortHits(*sink.all);
     }

@@ -1,0 +1,119 @@
+#include "engine/physics/PhysicsMeshSweep.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+
+namespace engine::detail {
+namespace {
+
+// Beyond the sphere and the mesh margins, how far from a triangle the path must stay before the
+// triangle is dropped, m: far above the float error of the bound and of Bullet's distance tests.
+constexpr double kClearance = 0.05;
+
+/// Bullet's bridge from a mesh's triangles to the sweep's result, with the far triangles left out.
+struct NearPathTriangles final : btTriangleConvexcastCallback {
+    NearPathTriangles(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+                      btCollisionWorld::ConvexResultCallback& result, const btCollisionObject& object,
+                      const btBvhTriangleMeshShape& mesh, const btVector3& fromLocal, const btVector3& toLocal)
+        : btTriangleConvexcastCallback(&sphere, from, to, object.getWorldTransform(), mesh.getMargin()),
+          result_(result),
+          object_(object),
+          from_(fromLocal),
+          to_(toLocal) {
+        const double reach = static_cast<double>(sphere.getMargin()) + static_cast<double>(mesh.getMargin()) +
+                             kClearance;
+        reachSq_ = reach * reach;
+    }
+
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        if (!ClearOf(triangle)) {
+            btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+        }
+    }
+
+    btScalar reportHit(const btVector3& hitNormalLocal, const btVector3& hitPointLocal, btScalar hitFraction,
+                       int partId, int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = partId;
+        shapeInfo.m_triangleIndex = triangleIndex;
+        if (hitFraction <= result_.m_closestHitFraction) {
+            btCollisionWorld::LocalConvexResult convexResult(&object_, &shapeInfo, hitNormalLocal, hitPointLocal,
+                                                             hitFraction);
+            return result_.addSingleResult(convexResult, true);
+        }
+        return hitFraction;
+    }
+
+private:
+    struct Point {
+        double x, y, z;
+    };
+
+    static Point Of(const btVector3& v) {
+        return {static_cast<double>(v.x()), static_cast<double>(v.y()), static_cast<double>(v.z())};
+    }
+    static Point Minus(Point a, Point b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    static Point Cross(Point a, Point b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    static double Dot(Point a, Point b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+    /// Whether the sphere's path and the triangle lie farther apart along `axis` than the reach: a
+    /// lower bound on their distance, so a true answer proves the triangle cannot be touched.
+    bool SeparatedAlong(Point axis, const Point (&corners)[3], Point from, Point to) const {
+        const double lengthSq = Dot(axis, axis);
+        if (!(lengthSq > 1e-18)) {
+            return false;
+        }
+        const double a = Dot(axis, from), b = Dot(axis, to);
+        const double c0 = Dot(axis, corners[0]), c1 = Dot(axis, corners[1]), c2 = Dot(axis, corners[2]);
+        const double gap = std::max(std::min({c0, c1, c2}) - std::max(a, b), std::min(a, b) - std::max({c0, c1, c2}));
+        return gap > 0.0 && gap * gap > reachSq_ * lengthSq;
+    }
+
+    /// The triangle's plane and the three normals of its edges in that plane, as separating axes.
+    bool ClearOf(const btVector3* triangle) const {
+        const Point corners[3] = {Of(triangle[0]), Of(triangle[1]), Of(triangle[2])};
+        const Point from = Of(from_), to = Of(to_);
+        const Point edges[3] = {Minus(corners[1], corners[0]), Minus(corners[2], corners[1]),
+                                Minus(corners[0], corners[2])};
+        const Point normal = Cross(edges[0], edges[1]);
+        if (SeparatedAlong(normal, corners, from, to)) {
+            return true;
+        }
+        for (const Point& edge : edges) {
+            if (SeparatedAlong(Cross(edge, normal), corners, from, to)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    btCollisionWorld::ConvexResultCallback& result_;
+    const btCollisionObject& object_;
+    btVector3 from_, to_;
+    double reachSq_ = 0.0;
+};
+
+}  // namespace
+
+void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+                            const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
+                            btScalar allowedPenetration) {
+    // Bullet's own steps for a mesh, in its order: the path in the mesh's frame, the sphere's box
+    // there, then the walk of the mesh's tree.
+    auto& mesh = *static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(object.getCollisionShape()));
+    const btTransform worldToMesh = object.getWorldTransform().inverse();
+    const btVector3 fromLocal = worldToMesh * from.getOrigin();
+    const btVector3 toLocal = worldToMesh * to.getOrigin();
+    const btTransform rotation(worldToMesh.getBasis() * to.getBasis());
+    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal);
+    triangles.m_hitFraction = result.m_closestHitFraction;
+    triangles.m_allowedPenetration = allowedPenetration;
+    btVector3 boxMin, boxMax;
+    sphere.getAabb(rotation, boxMin, boxMax);
+    mesh.performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,147 @@
+#include "engine/physics/PhysicsMeshSweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace engine::detail {
+namespace {
+
+/// Every hit a sweep reports, in order; `nearest` narrows the sweep as a closest-hit query does.
+struct Recorder final : btCollisionWorld::ConvexResultCallback {
+    struct Hit {
+        int part, triangle;
+        btScalar fraction;
+        btVector3 normal, point;
+    };
+    explicit Recorder(bool nearest) : nearest_(nearest) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+        const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -9;
+        const int triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -9;
+        hits.push_back({part, triangle, result.m_hitFraction, result.m_hitNormalLocal, result.m_hitPointLocal});
+        if (nearest_) {
+            m_closestHitFraction = result.m_hitFraction;
+        }
+        return m_closestHitFraction;
+    }
+
+    std::vector<Hit> hits;
+
+private:
+    bool nearest_;
+};
+
+/// A rolling 8 x 8 grid of 2 m cells with a steep wall along one side and a lone sloped triangle
+/// floating over it, placed in the world turned and moved so that local and world frames differ.
+class MeshSweepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mesh_ = std::make_unique<btTriangleMesh>();
+        const auto height = [](int i, int j) { return 0.3f * std::sin(0.9f * i) * std::cos(0.7f * j); };
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j) {
+                const btVector3 a(2.0f * i, height(i, j), 2.0f * j), b(2.0f * (i + 1), height(i + 1, j), 2.0f * j);
+                const btVector3 c(2.0f * i, height(i, j + 1), 2.0f * (j + 1));
+                const btVector3 d(2.0f * (i + 1), height(i + 1, j + 1), 2.0f * (j + 1));
+                mesh_->addTriangle(a, c, b);
+                mesh_->addTriangle(b, c, d);
+            }
+        }
+        for (int j = 0; j < 8; ++j) {
+            const btVector3 a(0, -1, 2.0f * j), b(0, -1, 2.0f * (j + 1)), c(0, 3, 2.0f * j), d(0, 3, 2.0f * (j + 1));
+            mesh_->addTriangle(a, b, c);
+            mesh_->addTriangle(b, d, c);
+        }
+        mesh_->addTriangle(btVector3(5, 2, 5), btVector3(9, 2.5f, 5), btVector3(5, 3, 9));
+        shape_ = std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
+        object_.setCollisionShape(shape_.get());
+        object_.setWorldTransform(kMeshPose);
+    }
+
+    /// The hits of Bullet's own sweep of the object and of the trimmed one, for the same cast.
+    void ExpectSameHits(btScalar radius, btVector3 fromLocal, btVector3 toLocal, bool nearest) {
+        const btSphereShape sphere(radius);
+        const btTransform from(btQuaternion::getIdentity(), kMeshPose * fromLocal);
+        const btTransform to(btQuaternion::getIdentity(), kMeshPose * toLocal);
+        Recorder bullet(nearest), trimmed(nearest);
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, &object_, shape_.get(), object_.getWorldTransform(),
+                                            bullet, 0.0f);
+        SweepSphereThroughMesh(sphere, from, to, object_, trimmed);
+        ASSERT_EQ(trimmed.hits.size(), bullet.hits.size());
+        for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(trimmed.hits[i].part, bullet.hits[i].part);
+            EXPECT_EQ(trimmed.hits[i].triangle, bullet.hits[i].triangle);
+            EXPECT_EQ(trimmed.hits[i].fraction, bullet.hits[i].fraction);
+            EXPECT_EQ(trimmed.hits[i].normal, bullet.hits[i].normal);
+            EXPECT_EQ(trimmed.hits[i].point, bullet.hits[i].point);
+        }
+        EXPECT_EQ(trimmed.m_closestHitFraction, bullet.m_closestHitFraction);
+        hitsSeen_ += bullet.hits.size();
+    }
+
+    inline static const btTransform kMeshPose{btQuaternion(btVector3(0.2f, 1.0f, -0.1f).normalized(), 0.7f),
+                                              btVector3(130.0f, -4.0f, -260.0f)};
+    std::unique_ptr<btTriangleMesh> mesh_;
+    std::unique_ptr<btBvhTriangleMeshShape> shape_;
+    btCollisionObject object_;
+    std::size_t hitsSeen_ = 0;
+};
+
+struct Cast {
+    const char* what;
+    btScalar radius;
+    btVector3 from, to;
+};
+
+// In the mesh's own frame: x and z across the grid, y up.
+const Cast kCasts[] = {
+    {"down onto a cell's middle", 0.35f, {3.3f, 2.0f, 4.6f}, {3.3f, -1.5f, 4.6f}},
+    {"down onto a cell's diagonal", 0.35f, {5.0f, 2.0f, 5.0f}, {5.0f, -1.5f, 5.0f}},
+    {"down onto a grid corner", 0.35f, {6.0f, 2.0f, 8.0f}, {6.0f, -1.5f, 8.0f}},
+    {"down onto a shared edge", 0.4f, {8.0f, 2.0f, 9.1f}, {8.0f, -1.5f, 9.1f}},
+    {"a wheel's short probe", 0.33f, {10.7f, 1.4f, 3.9f}, {10.7f, -0.4f, 3.9f}},
+    {"a wide sphere", 1.5f, {7.0f, 4.0f, 7.0f}, {7.0f, -2.0f, 7.0f}},
+    {"a tiny sphere", 0.02f, {1.1f, 1.0f, 13.7f}, {1.1f, -1.0f, 13.7f}},
+    {"slanted across cells", 0.35f, {2.0f, 3.0f, 2.0f}, {12.0f, -0.5f, 9.0f}},
+    {"under the floating triangle", 0.35f, {6.0f, 1.0f, 6.0f}, {6.0f, 4.0f, 6.0f}},
+    {"into the floating triangle from above", 0.35f, {6.0f, 5.0f, 6.0f}, {6.0f, -1.0f, 6.0f}},
+    {"into the wall", 0.35f, {3.0f, 1.0f, 5.0f}, {-1.0f, 1.0f, 5.0f}},
+    {"along the wall, just clear", 0.35f, {0.36f, 1.0f, 0.5f}, {0.36f, 1.0f, 15.5f}},
+    {"along the wall, just touching", 0.35f, {0.34f, 1.0f, 0.5f}, {0.34f, 1.0f, 15.5f}},
+    {"down beside the wall", 0.35f, {0.3f, 2.5f, 6.0f}, {0.3f, -1.0f, 6.0f}},
+    {"starting inside the ground", 0.35f, {4.4f, 0.0f, 11.0f}, {4.4f, -2.0f, 11.0f}},
+    {"starting in the ground, moving out", 0.35f, {4.4f, 0.0f, 11.0f}, {4.4f, 2.0f, 11.0f}},
+    {"past the mesh's edge", 0.35f, {16.6f, 2.0f, 3.0f}, {16.6f, -2.0f, 3.0f}},
+    {"far off the mesh", 0.35f, {40.0f, 2.0f, 40.0f}, {40.0f, -2.0f, 40.0f}},
+    {"stopping above the ground", 0.35f, {9.0f, 3.0f, 9.0f}, {9.0f, 1.0f, 9.0f}},
+    {"level over the ground", 0.35f, {1.0f, 0.5f, 1.0f}, {15.0f, 0.5f, 15.0f}},
+};
+
+TEST_F(MeshSweepTest, ReportsBulletsOwnHitsWhetherAllOrOnlyTheNearestAreKept) {
+    for (const bool nearest : {false, true}) {
+        for (const Cast& cast : kCasts) {
+            SCOPED_TRACE(std::string(cast.what) + (nearest ? ", nearest" : ", all"));
+            ExpectSameHits(cast.radius, cast.from, cast.to, nearest);
+        }
+    }
+    EXPECT_GT(hitsSeen_, 20u);  // the table reaches the triangles, not only empty space
+}
+
+TEST_F(MeshSweepTest, ReportsBulletsOwnHitsOverAFieldOfWheelProbes) {
+    // Probes on a fine lattice, so that some pass every triangle at every distance from its edges.
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            const btScalar x = -0.6f + 0.43f * i, z = -0.6f + 0.43f * j;
+            SCOPED_TRACE(testing::Message() << "probe at " << x << ", " << z);
+            ExpectSameHits(0.35f, {x, 1.2f, z}, {x, -0.9f, z}, false);
+        }
+    }
+    EXPECT_GT(hitsSeen_, 1000u);
+}
+
+}  // namespace
+}  // namespace engine::detail
