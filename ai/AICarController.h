@@ -615,7 +615,13 @@ private:
     engine::Vector3 RayBaseDirection() const;
     float LongRayLength() const;
     void BeginFrontRays();
-    void CastFrontRay(int32_t slot, engine::Vector3 origin, engine::Vector3 direction, float length);
+    /// What one ray of the front fan saw.
+    struct FrontRayResult {
+        bool found = false;
+        engine::RaycastHit hit;
+    };
+    /// Scores a front-fan ray of `length` into its slot.
+    void ScoreFrontRay(int32_t slot, const FrontRayResult& result, float length);
     engine::Vector3 GetSideRayOrigin() const;
     engine::Vector3 GetSideRayDirection(bool right) const;
     void CastNeighbourRay(engine::Vector3 point, bool right);

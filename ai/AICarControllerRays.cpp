@@ -47,6 +47,23 @@ constexpr std::array<FrontRaySlot, AICarController::AvoidanceState::kSlots> kFro
     {-1.3f, -1.3f, 2, 0.5f},
 }};
 
+/// An earlier slot of the fan casting the very same ray as `slot` (same angle, same reach), or -1:
+/// that ray's answer stands for both, as nothing moves between the two casts.
+constexpr int32_t EarlierTwin(int32_t slot, bool classic) {
+    const FrontRaySlot& ray = kFrontRays[static_cast<std::size_t>(slot)];
+    for (int32_t earlier = 0; earlier < slot; ++earlier) {
+        const FrontRaySlot& other = kFrontRays[static_cast<std::size_t>(earlier)];
+        const float a = classic ? ray.classicAngle : ray.newerAngle;
+        const float b = classic ? other.classicAngle : other.newerAngle;
+        if (a == b && ray.reach == other.reach) {
+            return earlier;
+        }
+    }
+    return -1;
+}
+
+static_assert(EarlierTwin(6, false) == 4 && EarlierTwin(7, false) == 5 && EarlierTwin(6, true) == -1);
+
 constexpr float kSideWallReach = 12.0f;
 constexpr float kNeighbourReach = 3.0f;
 // The layer the road's far-away upkeep drops, by its index in the layer table.
@@ -262,11 +279,21 @@ void AICarController::CastRayFan(bool classic) {
         const Vector3 up = transform().up();
         const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2),
                                               static_cast<float>(wideRayLength), LongRayLength()};
+        std::array<FrontRayResult, AvoidanceState::kSlots> results{};
         for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
-            const FrontRaySlot& ray = kFrontRays[static_cast<std::size_t>(slot)];
-            const float angle = classic ? ray.classicAngle : ray.newerAngle;
-            CastFrontRay(slot, origin, Quaternion::AngleAxis(angle, up) * base,
-                         lengths[static_cast<std::size_t>(ray.reach)]);
+            const std::size_t index = static_cast<std::size_t>(slot);
+            const FrontRaySlot& ray = kFrontRays[index];
+            const float length = lengths[static_cast<std::size_t>(ray.reach)];
+            const int32_t twin = EarlierTwin(slot, classic);
+            if (twin >= 0) {
+                results[index] = results[static_cast<std::size_t>(twin)];
+            } else {
+                const float angle = classic ? ray.classicAngle : ray.newerAngle;
+                FrontRayResult& result = results[index];
+                result.found = CastAvoidanceRay(origin, Quaternion::AngleAxis(angle, up) * base, length,
+                                                obstacleLayersMask, true, result.hit);
+            }
+            ScoreFrontRay(slot, results[index], length);
         }
     }
     CastSideRay(true);
@@ -316,11 +343,11 @@ void AICarController::CastFrontRaysClassic() {
     UpdateObstacleLayers();
 }
 
-void AICarController::CastFrontRay(int32_t slot, Vector3 origin, Vector3 direction, float length) {
-    RaycastHit hit;
-    if (!CastAvoidanceRay(origin, direction, length, obstacleLayersMask, true, hit)) {
+void AICarController::ScoreFrontRay(int32_t slot, const FrontRayResult& result, float length) {
+    if (!result.found) {
         return;
     }
+    const RaycastHit& hit = result.hit;
     const bool carHit = IsCarHit(hit);
     float t = 1.0f;
     if (carHit) {
