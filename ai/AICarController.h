@@ -94,7 +94,7 @@ struct AiDriverSetup {
 /// AICarController.cpp; steering (Steering.cpp), throttle and brake (Speed.cpp), rubber-banding and
 /// the start speed match (RubberBand.cpp), rays and side push (Rays.cpp), contacts, ghost mode,
 /// respawns and teleport (Contacts.cpp), police pursuit (Pursuit.cpp).
-class AICarController : public engine::Component, public INavigatorDriver {
+class AICarController final : public engine::Component, public INavigatorDriver {
 public:
     AICarController();
     ~AICarController() override;

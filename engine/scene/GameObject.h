@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -135,10 +137,26 @@ T& GameObject::AddComponent(Args&&... args) {
     return added;
 }
 
+namespace detail {
+
+/// The component as a T, or null. A final class can only be the component's own class, so the exact
+/// type is compared: the dynamic cast's answer, at the cost of a name comparison instead of a walk
+/// of the class hierarchy (lookups run many times a step).
+template <class T>
+T* ComponentAs(Component* component) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+        return component != nullptr && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
+
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& component : components_) {
-        if (auto* found = dynamic_cast<T*>(component.get()); found && !component->destroying_) {
+        if (auto* found = detail::ComponentAs<T>(component.get()); found && !component->destroying_) {
             return found;
         }
     }
@@ -149,7 +167,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroying_) {
+        if (auto* typed = detail::ComponentAs<T>(component.get()); typed && !component->destroying_) {
             found.push_back(typed);
         }
     }

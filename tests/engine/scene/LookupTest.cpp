@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -81,6 +83,70 @@ TEST_F(Hierarchy, ObjectsOfATypeAreFoundInCreationOrderWithoutTemplates) {
 
     Destroy(root);
     EXPECT_EQ(nullptr, FindObjectOfType<Marker>()) << "objects waiting to be destroyed are not found";
+}
+
+// A final class is looked up by its exact type; the others by their place in the hierarchy.
+class Part : public Component {
+public:
+    explicit Part(int id = 0) : id(id) {}
+    int id;
+};
+class Wheel final : public Part {
+public:
+    using Part::Part;
+};
+class Spare : public Part {
+public:
+    using Part::Part;
+};
+class FlatSpare final : public Spare {
+public:
+    using Spare::Spare;
+};
+class Sensor {
+public:
+    virtual ~Sensor() = default;
+};
+class Probe final : public Component, public Sensor {};
+
+template <class T>
+std::vector<int> PartIds(const std::vector<T*>& parts) {
+    std::vector<int> ids;
+    for (const T* p : parts) {
+        ids.push_back(p->id);
+    }
+    return ids;
+}
+
+TEST(ComponentLookup, FinalAndOpenClassesAreFoundAsTheirHierarchySays) {
+    TestWorld world;
+    GameObject& car = GameObject::Create("car");
+    car.AddComponent<Spare>(1);
+    car.AddComponent<Wheel>(2);
+    car.AddComponent<FlatSpare>(3);
+    car.AddComponent<Wheel>(4);
+    Probe& probe = car.AddComponent<Probe>();
+    EXPECT_EQ(2, car.GetComponent<Wheel>()->id);
+    EXPECT_EQ(2, car.GetComponent<const Wheel>()->id);
+    EXPECT_EQ(3, car.GetComponent<FlatSpare>()->id);
+    EXPECT_EQ(1, car.GetComponent<Spare>()->id);
+    EXPECT_EQ(1, car.GetComponent<Part>()->id);
+    EXPECT_EQ(&probe, car.GetComponent<Probe>());
+    EXPECT_EQ(static_cast<Sensor*>(&probe), car.GetComponent<Sensor>());
+    EXPECT_EQ((std::vector<int>{2, 4}), PartIds(car.GetComponents<Wheel>()));
+    EXPECT_EQ((std::vector<int>{3}), PartIds(car.GetComponents<FlatSpare>()));
+    EXPECT_EQ((std::vector<int>{1, 3}), PartIds(car.GetComponents<Spare>()));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), PartIds(car.GetComponents<Part>()));
+
+    GameObject& bare = GameObject::Create("bare");
+    bare.AddComponent<Spare>(5);
+    EXPECT_EQ(nullptr, bare.GetComponent<Wheel>());
+    EXPECT_EQ(nullptr, bare.GetComponent<FlatSpare>());
+    EXPECT_TRUE(bare.GetComponents<Wheel>().empty());
+
+    Destroy(*car.GetComponent<Wheel>());
+    world.Frame();
+    EXPECT_EQ(4, car.GetComponent<Wheel>()->id) << "a destroyed component is not found";
 }
 
 TEST(InstanceIds, AreUniqueAndRestartWithTheWorld) {
