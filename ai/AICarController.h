@@ -339,8 +339,14 @@ public:
         bool leaving = false;
         double start = -1.0;
         engine::Vector3 startPosition;
-        /// The edge's side: +1 right, -1 left.
+        /// The edge's side: +1 right, -1 left; backing out of a standoff, the side the car moves to.
         float side = 1.0f;
+        /// Backing out of a head-on standoff rather than away from the edge.
+        bool standoff = false;
+        /// Physics time since which the car has stood nose to nose with an oncoming vehicle; -1: not.
+        double standoffSince = -1.0;
+        /// The wheels' lock while the box leaves reverse.
+        float leaveSteer = 0.0f;
         std::vector<engine::RaycastHit> hits = std::vector<engine::RaycastHit>(16);
     };
     /// Police pursuit.
@@ -471,6 +477,11 @@ public:
     /// Backing away from the edge ends once the nose points at most a few degrees out, after 3 m or
     /// 3 s, or with under 0.8 m of room behind.
     static bool EdgeBackOutDone(float outwardDeg, float backedM, float seconds, float tailRoomM);
+    /// A vehicle at `relative` (the car's frame: x right, z ahead, centre to centre), its forward
+    /// `headingDot` against the car's, moving at `speedMs`: nose to nose with the car, standing and
+    /// close enough that its brake zone holds it for the car while the car cannot pass it. Returns the
+    /// side (+1 right, -1 left) the car backs out toward, away from the vehicle, or 0.
+    static float StandoffBackOutSide(engine::Vector3 relative, float headingDot, float speedMs);
     /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
     /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);
@@ -551,6 +562,13 @@ private:
     void UpdateEdgeBackOut(CarController& owner);
     /// A standing traffic vehicle lies within a few metres of the car: a pile-up, not a clear edge.
     bool NearStandingTraffic() const;
+    /// The side to back out toward from the oncoming vehicle the car stands nose to nose with
+    /// (`StandoffBackOutSide`), 0 without one.
+    float HeadOnStandoffSide() const;
+    /// Counts the car's stand in a head-on standoff and, once it has lasted, starts backing out of it.
+    bool StartStandoffBackOut(CarController& owner, double now);
+    /// Backs out of the standoff (see `kStandoffBackDistance`), then leaves reverse.
+    void StandoffBackOut(CarController& owner, double now);
     /// m of free room behind the car's tail, up to `reach`, over its width.
     float TailRoom(float reach);
     /// Every hit along the ray into `buffer`, which doubles while a cast fills it.

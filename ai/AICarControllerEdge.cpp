@@ -53,6 +53,22 @@ constexpr float kEdgePileUpReach = 4.0f;
 constexpr float kEdgePileUpSpeed = 1.0f;
 /// m the tail rays start inside the car, so that they begin behind its bumper.
 constexpr float kTailRayInset = 0.5f;
+/// A head-on standoff: the oncoming vehicle's brake zone holds it while the car stands in it, and the
+/// car cannot drive round it. Centre to centre within this reach ahead (nose to nose is about 5 m) and
+/// this far to the side (the bodies, its zone and a few degrees of heading between them overlap).
+constexpr float kStandoffReach = 7.0f;
+constexpr float kStandoffLateral = 2.4f;
+/// Forward axes at least this much opposed (within about 45 degrees of head-on).
+constexpr float kStandoffHeadingDot = -0.7f;
+constexpr float kStandoffStillSpeed = 1.0f;
+/// s the car stands so before it backs out: a vehicle about to move off is let go first.
+constexpr float kStandoffSeconds = 1.5f;
+/// m and s of backing: two arcs at full lock, the first toward the side, the second back straight,
+/// which move the car about a metre sideways out of the vehicle's path.
+constexpr float kStandoffBackDistance = 4.0f;
+constexpr float kStandoffBackSeconds = 4.0f;
+/// s: the time the still spell sums is rounded to whole steps.
+constexpr float kFrameSlack = 0.005f;
 
 }  // namespace
 
@@ -84,6 +100,38 @@ bool AICarController::NearStandingTraffic() const {
         }
     }
     return false;
+}
+
+float AICarController::StandoffBackOutSide(Vector3 relative, float headingDot, float speedMs) {
+    if (headingDot > kStandoffHeadingDot || speedMs >= kStandoffStillSpeed || relative.z <= 0.0f ||
+        relative.z > kStandoffReach || std::abs(relative.x) > kStandoffLateral) {
+        return 0.0f;
+    }
+    return relative.x > 0.0f ? -1.0f : 1.0f;
+}
+
+float AICarController::HeadOnStandoffSide() const {
+    if (trafficLayer_ < 0 || rigid == nullptr) {
+        return 0.0f;
+    }
+    std::array<engine::Collider*, 16> found{};
+    const int count = Physics::OverlapSphereNonAlloc(rigid->position(), kStandoffReach, found, 1 << trafficLayer_,
+                                                     Physics::QTI::Ignore);
+    const engine::Transform& pose = transform();
+    for (int i = 0; i < count; ++i) {
+        const engine::Collider* other = found[static_cast<std::size_t>(i)];
+        const engine::Rigidbody* body = other != nullptr ? other->attachedRigidbody() : nullptr;
+        if (body == nullptr || body == rigid || IsOwnRoot(*other)) {
+            continue;
+        }
+        const float side = StandoffBackOutSide(pose.InverseTransformPoint(body->position()),
+                                               Vector3::Dot(pose.forward(), body->transform().forward()),
+                                               body->velocity().magnitude());
+        if (side != 0.0f) {
+            return side;
+        }
+    }
+    return 0.0f;
 }
 
 bool AICarController::EdgeBackOutDone(float outwardDeg, float backedM, float seconds, float tailRoomM) {
@@ -128,6 +176,8 @@ void AICarController::UpdateEdgeBackOut(CarController& owner) {
     if (menu || cop || rigid == nullptr || !configured_ || StartMatchRunning()) {
         state.stopping = false;
         state.backing = false;
+        state.standoff = false;
+        state.standoffSince = -1.0;
         if (state.leaving) {
             owner.handbrakeInput = 0.0f;
         }
@@ -144,7 +194,7 @@ void AICarController::UpdateEdgeBackOut(CarController& owner) {
             owner.brakeInput = 0.0f;
             owner.handbrakeInput = 1.0f;
             // Drives off turning away from the edge, not with the backing lock toward it.
-            owner.steerInput = -state.side;
+            owner.steerInput = state.leaveSteer;
             if (owner.reverseGear && !owner.changingGear) {
                 owner.RequestGearChange(0);
             }
@@ -167,14 +217,23 @@ void AICarController::UpdateEdgeBackOut(CarController& owner) {
     const float side = lateral >= 0.0f ? 1.0f : -1.0f;
     const float heading = Vector3::SignedAngle(along, nose, up);
     if (!state.stopping && !state.backing) {
-        if (owner.reverseGear || owner.changingGear ||
-            !EdgeTrapped(halfWidth - std::abs(lateral), heading * side, currentSpeed_) ||
-            NearStandingTraffic()) {
+        if (owner.reverseGear || owner.changingGear) {
+            state.standoffSince = -1.0;
             return;
         }
-        state.stopping = true;
-        state.side = side;
-        state.start = now;
+        if (EdgeTrapped(halfWidth - std::abs(lateral), heading * side, currentSpeed_) && !NearStandingTraffic()) {
+            state.stopping = true;
+            state.standoff = false;
+            state.side = side;
+            state.start = now;
+            state.standoffSince = -1.0;
+        } else if (!StartStandoffBackOut(owner, now)) {
+            return;
+        }
+    }
+    if (state.standoff) {
+        StandoffBackOut(owner, now);
+        return;
     }
     const float outward = heading * state.side;
     if (state.stopping) {
@@ -203,16 +262,62 @@ void AICarController::UpdateEdgeBackOut(CarController& owner) {
     if (EdgeBackOutDone(outward, backed, static_cast<float>(now - state.start), TailRoom(kEdgeTailRoom))) {
         state.backing = false;
         state.leaving = true;
+        state.leaveSteer = -state.side;
         owner.gasInput = 0.0f;
         owner.brakeInput = 0.0f;
         owner.handbrakeInput = 1.0f;
-        owner.steerInput = -state.side;
+        owner.steerInput = state.leaveSteer;
         return;
     }
     owner.gasInput = 0.0f;
     owner.brakeInput = owner.reverseGear ? kEdgeBackThrottle : 0.0f;
     // Backing with the wheels turned toward the edge swings the nose away from it.
     owner.steerInput = state.side;
+}
+
+bool AICarController::StartStandoffBackOut(CarController& owner, double now) {
+    EdgeBackOutState& state = edgeBackOut_;
+    const float side = currentSpeed_ < kEdgeStillSpeed ? HeadOnStandoffSide() : 0.0f;
+    if (side == 0.0f) {
+        state.standoffSince = -1.0;
+        return false;
+    }
+    if (state.standoffSince < 0.0) {
+        state.standoffSince = now;
+    }
+    if (now - state.standoffSince < kStandoffSeconds - kFrameSlack || TailRoom(kEdgeTailRoom) < kEdgeTailRoom) {
+        return false;
+    }
+    state.standoffSince = -1.0;
+    state.standoff = true;
+    state.backing = true;
+    state.side = side;
+    state.start = now;
+    state.startPosition = rigid->position();
+    owner.RequestGearChange(-1);
+    return true;
+}
+
+void AICarController::StandoffBackOut(CarController& owner, double now) {
+    EdgeBackOutState& state = edgeBackOut_;
+    const float backed = Vector3::Distance(rigid->position(), state.startPosition);
+    if (backed >= kStandoffBackDistance || now - state.start >= kStandoffBackSeconds ||
+        TailRoom(kEdgeTailRoom) < kEdgeTailStop) {
+        state.backing = false;
+        state.standoff = false;
+        state.leaving = true;
+        state.leaveSteer = 0.0f;
+        owner.gasInput = 0.0f;
+        owner.brakeInput = 0.0f;
+        owner.handbrakeInput = 1.0f;
+        owner.steerInput = 0.0f;
+        return;
+    }
+    owner.gasInput = 0.0f;
+    owner.brakeInput = owner.reverseGear ? kEdgeBackThrottle : 0.0f;
+    // Backing with the wheels toward the side moves the car that way with its nose swinging the other;
+    // the second arc brings the nose back, so the car ends beside the vehicle's path, not across it.
+    owner.steerInput = backed < 0.5f * kStandoffBackDistance ? state.side : -state.side;
 }
 
 }  // namespace zephrin

@@ -1,5 +1,6 @@
 // A slow car at the road's edge with its nose out: when it is trapped there, when backing away
-// ends, and a real car put there.
+// ends, and a real car put there. A car standing nose to nose with an oncoming vehicle that waits
+// for it: when that is a standoff, and a real car backing out of one.
 #include "ai/AICarController.h"
 
 #include "car/CarController.h"
@@ -62,6 +63,35 @@ TEST(EdgeBackOutDone, EndsTurnedInAfterACarLengthOnTimeOrWithTheTailCloseToSomet
     }
 }
 
+TEST(StandoffBackOutSide, OnlyAStandingVehicleFacingTheCarNoseToNoseInItsWayIsBackedAwayFrom) {
+    struct Case {
+        const char* name;
+        float right, ahead, headingDot, speedMs;
+        float side;
+    };
+    const Case cases[] = {
+        // Traced: the car across the centre line, the vehicle waiting in its inner lane.
+        {"vehicle ahead-right, bodies touching", 1.3f, 5.2f, -1.0f, 0.0f, -1.0f},
+        {"vehicle ahead-left, a few degrees between them", -1.9f, 5.1f, -0.99f, 0.1f, 1.0f},
+        {"vehicle dead ahead a car length off", 0.0f, 6.5f, -1.0f, 0.0f, 1.0f},
+        {"turned half across, still facing the car", 2.0f, 4.5f, -0.75f, 0.0f, -1.0f},
+        // It drives on, or it is beside the car or behind it: no standoff to back out of.
+        {"vehicle still rolling in", 1.3f, 5.2f, -1.0f, 1.2f, 0.0f},
+        {"vehicle in the next lane, clear of the car", 2.6f, 5.2f, -1.0f, 0.0f, 0.0f},
+        {"vehicle further off than nose to nose", 1.3f, 7.5f, -1.0f, 0.0f, 0.0f},
+        {"vehicle behind", 1.3f, -5.2f, -1.0f, 0.0f, 0.0f},
+        // Standing with the flow or across it, the car waits or steers round: not a standoff.
+        {"standing queue ahead", 0.5f, 5.2f, 1.0f, 0.0f, 0.0f},
+        {"standing across the lane", 1.0f, 4.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AICarController::StandoffBackOutSide(engine::Vector3(c.right, 0.0f, c.ahead), c.headingDot,
+                                                       c.speedMs),
+                  c.side)
+            << c.name;
+    }
+}
+
 class EdgeBackOutTest : public AiDriverFixture {
 protected:
     /// The AI car `lateral` m right of the road's middle, its nose `outwardDeg` toward the right edge,
@@ -121,6 +151,61 @@ TEST_F(EdgeBackOutTest, ACarAtTheEdgeBesideAStandingVehicleIsLeftToSteer) {
         Frames(1);
         ASSERT_FALSE(driver->edgeBackOutState().stopping || driver->edgeBackOutState().backing)
             << "stopped for the edge at " << frame * 0.02f << " s beside a standing vehicle";
+    }
+}
+
+class StandoffBackOutTest : public AiDriverFixture {
+protected:
+    /// A standing vehicle `metres` along the road, `lateral` right of its middle, facing back along it.
+    engine::GameObject& OncomingStandingVehicle(float metres, float lateral) {
+        engine::GameObject& vehicle = StandingVehicle(metres, lateral);
+        const engine::SplineSample at = RoadAt(metres, lateral);
+        vehicle.transform().SetPositionAndRotation(
+            at.position, at.rotation() * engine::Quaternion::AngleAxis(180.0f, engine::Vector3::up));
+        return vehicle;
+    }
+};
+
+// Traced on the coast road: the car stood across the centre line nose to nose with an oncoming
+// vehicle whose brake zone held it for the car; the car's way back to its lane led through the
+// vehicle, so both waited until the stuck reset. The car backs away sideways, out of its path.
+TEST_F(StandoffBackOutTest, ACarNoseToNoseWithAWaitingOncomingVehicleBacksOutOfItsPath) {
+    SpawnAiCar(100.0f, 5.4f);
+    Seconds(4.5f);  // out of the ghost mode a new driver starts in
+    PlaceCar(*aiCar, 200.0f, -3.2f);
+    OncomingStandingVehicle(204.5f, -2.1f);
+    const float startMetres = MetresAt(aiCar->transform().position());
+    bool backed = false;
+    float leastAlong = startMetres;
+    float widestLeft = -3.2f;
+    for (int frame = 0; frame < 400; ++frame) {
+        Frames(1);
+        backed = backed || driver->edgeBackOutState().backing;
+        const engine::Vector3 at = aiCar->transform().position();
+        if (MetresAt(at) < 202.5f) {
+            leastAlong = std::min(leastAlong, MetresAt(at));
+            widestLeft = std::min(widestLeft, LateralAt(at));
+        }
+    }
+    EXPECT_TRUE(backed) << "never backed out of the standoff";
+    EXPECT_LT(leastAlong, startMetres - 2.5f) << "did not back away from the vehicle";
+    // The vehicle's body and brake zone reach 0.9 m to its side, the car's body 0.87 m to its own.
+    EXPECT_LT(widestLeft, -2.1f - 1.8f) << "backed out still in the vehicle's path";
+    Seconds(2.0f);
+    EXPECT_FALSE(aiCar->reverseGear) << "left in reverse";
+    EXPECT_EQ(aiCar->handbrakeInput, 0.0f) << "the handbrake that held it while leaving reverse is still on";
+}
+
+// Behind a vehicle standing with the flow the car waits for the queue to move: backing there only
+// loses its place.
+TEST_F(StandoffBackOutTest, ACarBehindAVehicleStandingWithTheFlowNeverBacks) {
+    SpawnAiCar(100.0f, 1.8f);
+    Seconds(4.5f);
+    PlaceCar(*aiCar, 200.0f, 1.8f);
+    StandingVehicle(204.5f, 1.8f);
+    for (int frame = 0; frame < 300; ++frame) {
+        Frames(1);
+        ASSERT_FALSE(driver->edgeBackOutState().backing) << "backed at " << frame * 0.02f << " s behind a queue";
     }
 }
 
