@@ -115,8 +115,8 @@ float AICarController::HeadOnStandoffSide() const {
         return 0.0f;
     }
     std::array<engine::Collider*, 16> found{};
-    const int count = Physics::OverlapSphereNonAlloc(rigid->position(), kStandoffReach, found, 1 << trafficLayer_,
-                                                     Physics::QTI::Ignore);
+    const int count = Physics::OverlapSphereNonAlloc(rigid->position(), kStandoffReach, found,
+                                                     1 << trafficLayer_, Physics::QTI::Ignore);
     const engine::Transform& pose = transform();
     for (int i = 0; i < count; ++i) {
         const engine::Collider* other = found[static_cast<std::size_t>(i)];
@@ -193,7 +193,7 @@ void AICarController::UpdateEdgeBackOut(CarController& owner) {
             owner.gasInput = 0.0f;
             owner.brakeInput = 0.0f;
             owner.handbrakeInput = 1.0f;
-            // Drives off turning away from the edge, not with the backing lock toward it.
+            // Drives off turning away from the edge (straight out of a standoff), not with the backing lock.
             owner.steerInput = state.leaveSteer;
             if (owner.reverseGear && !owner.changingGear) {
                 owner.RequestGearChange(0);
@@ -221,7 +221,8 @@ void AICarController::UpdateEdgeBackOut(CarController& owner) {
             state.standoffSince = -1.0;
             return;
         }
-        if (EdgeTrapped(halfWidth - std::abs(lateral), heading * side, currentSpeed_) && !NearStandingTraffic()) {
+        if (EdgeTrapped(halfWidth - std::abs(lateral), heading * side, currentSpeed_) &&
+            !NearStandingTraffic()) {
             state.stopping = true;
             state.standoff = false;
             state.side = side;
@@ -285,7 +286,8 @@ bool AICarController::StartStandoffBackOut(CarController& owner, double now) {
     if (state.standoffSince < 0.0) {
         state.standoffSince = now;
     }
-    if (now - state.standoffSince < kStandoffSeconds - kFrameSlack || TailRoom(kEdgeTailRoom) < kEdgeTailRoom) {
+    if (now - state.standoffSince < kStandoffSeconds - kFrameSlack ||
+        TailRoom(kEdgeTailRoom) < kEdgeTailRoom) {
         return false;
     }
     state.standoffSince = -1.0;

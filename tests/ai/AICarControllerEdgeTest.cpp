@@ -205,7 +205,8 @@ TEST_F(StandoffBackOutTest, ACarBehindAVehicleStandingWithTheFlowNeverBacks) {
     StandingVehicle(204.5f, 1.8f);
     for (int frame = 0; frame < 300; ++frame) {
         Frames(1);
-        ASSERT_FALSE(driver->edgeBackOutState().backing) << "backed at " << frame * 0.02f << " s behind a queue";
+        ASSERT_FALSE(driver->edgeBackOutState().backing)
+            << "backed at " << frame * 0.02f << " s behind a queue";
     }
 }
 
