@@ -569,6 +569,8 @@ private:
     bool StartStandoffBackOut(CarController& owner, double now);
     /// Backs out of the standoff (see `kStandoffBackDistance`), then leaves reverse.
     void StandoffBackOut(CarController& owner, double now);
+    /// Ends the backing: the handbrake holds the car while the box leaves reverse, the wheels at `steer`.
+    void LeaveBackOut(CarController& owner, float steer);
     /// m of free room behind the car's tail, up to `reach`, over its width.
     float TailRoom(float reach);
     /// Every hit along the ray into `buffer`, which doubles while a cast fills it.

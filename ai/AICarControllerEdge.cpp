@@ -261,19 +261,25 @@ void AICarController::UpdateEdgeBackOut(CarController& owner) {
     }
     const float backed = Vector3::Distance(rigid->position(), state.startPosition);
     if (EdgeBackOutDone(outward, backed, static_cast<float>(now - state.start), TailRoom(kEdgeTailRoom))) {
-        state.backing = false;
-        state.leaving = true;
-        state.leaveSteer = -state.side;
-        owner.gasInput = 0.0f;
-        owner.brakeInput = 0.0f;
-        owner.handbrakeInput = 1.0f;
-        owner.steerInput = state.leaveSteer;
+        LeaveBackOut(owner, -state.side);
         return;
     }
     owner.gasInput = 0.0f;
     owner.brakeInput = owner.reverseGear ? kEdgeBackThrottle : 0.0f;
     // Backing with the wheels turned toward the edge swings the nose away from it.
     owner.steerInput = state.side;
+}
+
+void AICarController::LeaveBackOut(CarController& owner, float steer) {
+    EdgeBackOutState& state = edgeBackOut_;
+    state.backing = false;
+    state.standoff = false;
+    state.leaving = true;
+    state.leaveSteer = steer;
+    owner.gasInput = 0.0f;
+    owner.brakeInput = 0.0f;
+    owner.handbrakeInput = 1.0f;
+    owner.steerInput = steer;
 }
 
 bool AICarController::StartStandoffBackOut(CarController& owner, double now) {
@@ -305,14 +311,7 @@ void AICarController::StandoffBackOut(CarController& owner, double now) {
     const float backed = Vector3::Distance(rigid->position(), state.startPosition);
     if (backed >= kStandoffBackDistance || now - state.start >= kStandoffBackSeconds ||
         TailRoom(kEdgeTailRoom) < kEdgeTailStop) {
-        state.backing = false;
-        state.standoff = false;
-        state.leaving = true;
-        state.leaveSteer = 0.0f;
-        owner.gasInput = 0.0f;
-        owner.brakeInput = 0.0f;
-        owner.handbrakeInput = 1.0f;
-        owner.steerInput = 0.0f;
+        LeaveBackOut(owner, 0.0f);
         return;
     }
     owner.gasInput = 0.0f;
