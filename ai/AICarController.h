@@ -560,6 +560,10 @@ private:
     /// Starts, drives and ends the stop and back-out at the road's edge (see `EdgeTrapped`); the last
     /// word on the inputs of a car the step drives.
     void UpdateEdgeBackOut(CarController& owner);
+    using TrafficBodies = std::array<const engine::Rigidbody*, 16>;
+    /// The traffic bodies, other than the car's own, with a collider within `reach` of `centre`, into
+    /// `bodies` (a body once per collider found); their count.
+    int TrafficBodiesNear(engine::Vector3 centre, float reach, TrafficBodies& bodies) const;
     /// A standing traffic vehicle lies within a few metres of the car: a pile-up, not a clear edge.
     bool NearStandingTraffic() const;
     /// The side to back out toward from the oncoming vehicle the car stands nose to nose with

@@ -84,18 +84,30 @@ bool AICarController::EdgeTrapped(float edgeRoomM, float outwardDeg, float speed
     return needed > edgeRoomM - kEdgeSideClearance;
 }
 
-bool AICarController::NearStandingTraffic() const {
+int AICarController::TrafficBodiesNear(Vector3 centre, float reach, TrafficBodies& bodies) const {
     if (trafficLayer_ < 0 || rigid == nullptr) {
-        return false;
+        return 0;
     }
     std::array<engine::Collider*, 16> found{};
-    const int count = Physics::OverlapSphereNonAlloc(rigid->worldCenterOfMass(), kEdgePileUpReach, found,
-                                                     1 << trafficLayer_, Physics::QTI::Ignore);
+    const int count =
+        Physics::OverlapSphereNonAlloc(centre, reach, found, 1 << trafficLayer_, Physics::QTI::Ignore);
+    int kept = 0;
     for (int i = 0; i < count; ++i) {
         const engine::Collider* other = found[static_cast<std::size_t>(i)];
         const engine::Rigidbody* body = other != nullptr ? other->attachedRigidbody() : nullptr;
-        if (body != nullptr && body != rigid && !IsOwnRoot(*other) &&
-            body->velocity().magnitude() < kEdgePileUpSpeed) {
+        if (body != nullptr && body != rigid && !IsOwnRoot(*other)) {
+            bodies[static_cast<std::size_t>(kept++)] = body;
+        }
+    }
+    return kept;
+}
+
+bool AICarController::NearStandingTraffic() const {
+    TrafficBodies bodies{};
+    const int count = TrafficBodiesNear(rigid != nullptr ? rigid->worldCenterOfMass() : Vector3::zero,
+                                        kEdgePileUpReach, bodies);
+    for (int i = 0; i < count; ++i) {
+        if (bodies[static_cast<std::size_t>(i)]->velocity().magnitude() < kEdgePileUpSpeed) {
             return true;
         }
     }
@@ -111,22 +123,15 @@ float AICarController::StandoffBackOutSide(Vector3 relative, float headingDot, f
 }
 
 float AICarController::HeadOnStandoffSide() const {
-    if (trafficLayer_ < 0 || rigid == nullptr) {
-        return 0.0f;
-    }
-    std::array<engine::Collider*, 16> found{};
-    const int count = Physics::OverlapSphereNonAlloc(rigid->position(), kStandoffReach, found,
-                                                     1 << trafficLayer_, Physics::QTI::Ignore);
+    TrafficBodies bodies{};
+    const int count =
+        TrafficBodiesNear(rigid != nullptr ? rigid->position() : Vector3::zero, kStandoffReach, bodies);
     const engine::Transform& pose = transform();
     for (int i = 0; i < count; ++i) {
-        const engine::Collider* other = found[static_cast<std::size_t>(i)];
-        const engine::Rigidbody* body = other != nullptr ? other->attachedRigidbody() : nullptr;
-        if (body == nullptr || body == rigid || IsOwnRoot(*other)) {
-            continue;
-        }
-        const float side = StandoffBackOutSide(pose.InverseTransformPoint(body->position()),
-                                               Vector3::Dot(pose.forward(), body->transform().forward()),
-                                               body->velocity().magnitude());
+        const engine::Rigidbody& body = *bodies[static_cast<std::size_t>(i)];
+        const float side = StandoffBackOutSide(pose.InverseTransformPoint(body.position()),
+                                               Vector3::Dot(pose.forward(), body.transform().forward()),
+                                               body.velocity().magnitude());
         if (side != 0.0f) {
             return side;
         }

@@ -47,22 +47,28 @@ constexpr std::array<FrontRaySlot, AICarController::AvoidanceState::kSlots> kFro
     {-1.3f, -1.3f, 2, 0.5f},
 }};
 
-/// An earlier slot of the fan casting the very same ray as `slot` (same angle, same reach), or -1:
+/// For each slot of the fan, an earlier slot casting the very same ray (same angle, same reach), or -1:
 /// that ray's answer stands for both, as nothing moves between the two casts.
-constexpr int32_t EarlierTwin(int32_t slot, bool classic) {
-    const FrontRaySlot& ray = kFrontRays[static_cast<std::size_t>(slot)];
-    for (int32_t earlier = 0; earlier < slot; ++earlier) {
-        const FrontRaySlot& other = kFrontRays[static_cast<std::size_t>(earlier)];
-        const float a = classic ? ray.classicAngle : ray.newerAngle;
-        const float b = classic ? other.classicAngle : other.newerAngle;
-        if (a == b && ray.reach == other.reach) {
-            return earlier;
+constexpr std::array<int32_t, AICarController::AvoidanceState::kSlots> EarlierTwins(bool classic) {
+    std::array<int32_t, AICarController::AvoidanceState::kSlots> twins{};
+    for (std::size_t slot = 0; slot < kFrontRays.size(); ++slot) {
+        twins[slot] = -1;
+        const FrontRaySlot& ray = kFrontRays[slot];
+        for (std::size_t earlier = 0; earlier < slot && twins[slot] < 0; ++earlier) {
+            const FrontRaySlot& other = kFrontRays[earlier];
+            const float a = classic ? ray.classicAngle : ray.newerAngle;
+            const float b = classic ? other.classicAngle : other.newerAngle;
+            if (a == b && ray.reach == other.reach) {
+                twins[slot] = static_cast<int32_t>(earlier);
+            }
         }
     }
-    return -1;
+    return twins;
 }
 
-static_assert(EarlierTwin(6, false) == 4 && EarlierTwin(7, false) == 5 && EarlierTwin(6, true) == -1);
+constexpr auto kNewerTwins = EarlierTwins(false);
+constexpr auto kClassicTwins = EarlierTwins(true);
+static_assert(kNewerTwins[6] == 4 && kNewerTwins[7] == 5 && kClassicTwins[6] == -1);
 
 constexpr float kSideWallReach = 12.0f;
 constexpr float kNeighbourReach = 3.0f;
@@ -279,12 +285,13 @@ void AICarController::CastRayFan(bool classic) {
         const Vector3 up = transform().up();
         const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2),
                                               static_cast<float>(wideRayLength), LongRayLength()};
+        const auto& twins = classic ? kClassicTwins : kNewerTwins;
         std::array<FrontRayResult, AvoidanceState::kSlots> results{};
         for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
             const std::size_t index = static_cast<std::size_t>(slot);
             const FrontRaySlot& ray = kFrontRays[index];
             const float length = lengths[static_cast<std::size_t>(ray.reach)];
-            const int32_t twin = EarlierTwin(slot, classic);
+            const int32_t twin = twins[index];
             if (twin >= 0) {
                 results[index] = results[static_cast<std::size_t>(twin)];
             } else {
