@@ -577,9 +577,10 @@ private:
     void LeaveBackOut(CarController& owner, float steer);
     /// m of free room behind the car's tail, up to `reach`, over its width.
     float TailRoom(float reach);
-    /// Every hit along the ray into `buffer`, which doubles while a cast fills it.
-    static int32_t CastAll(engine::Vector3 origin, engine::Vector3 direction, float length, int32_t mask,
-                           std::vector<engine::RaycastHit>& buffer);
+    /// Every hit along the ray into `buffer`, which doubles while a cast fills it; the car's own body
+    /// is left out.
+    int32_t CastAll(engine::Vector3 origin, engine::Vector3 direction, float length, int32_t mask,
+                    std::vector<engine::RaycastHit>& buffer);
     /// m/s² needed to stop behind the vehicles in the car's path: those the near-centre rays hit this
     /// step and those on the road across the car's whole width; 0 for none.
     float TrafficAheadDeceleration();

@@ -6,6 +6,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
@@ -34,6 +35,16 @@ struct FrontRaySlot {
     int32_t reach;
     float weight;
 };
+
+/// The non-trigger colliders of the mask but the car's own body: the rays start inside the car,
+/// every caller passes over its hits, and its shapes are the dearest part of a cast.
+engine::QueryFilter SolidsBesides(const Rigidbody* own, int32_t mask) {
+    engine::QueryFilter filter;
+    filter.layerMask = mask;
+    filter.triggers = Physics::QTI::Ignore;
+    filter.ignoreBody = own;
+    return filter;
+}
 
 // Even slots push left, odd slots push right.
 constexpr std::array<FrontRaySlot, AICarController::AvoidanceState::kSlots> kFrontRays = {{
@@ -95,9 +106,10 @@ int32_t AICarController::CastAll(Vector3 origin, Vector3 direction, float length
     if (buffer.empty()) {
         buffer.resize(16);
     }
+    const engine::QueryFilter filter = SolidsBesides(rigid, mask);
     for (;;) {
         const int32_t count =
-            Physics::RaycastNonAlloc(origin, direction, buffer, length, mask, Physics::QTI::Ignore);
+            engine::PhysicsWorld::Default().RaycastNonAlloc(origin, direction, buffer, length, filter);
         if (static_cast<std::size_t>(count) < buffer.size()) {
             return count;
         }
@@ -428,7 +440,8 @@ bool AICarController::CastAvoidanceRay(Vector3 origin, Vector3 direction, float 
                                        bool carFilter, RaycastHit& hit) {
     bool found = false;
     RaycastHit first;
-    if (Physics::Raycast(origin, direction, first, length, mask, Physics::QTI::Ignore)) {
+    const engine::QueryFilter filter = SolidsBesides(rigid, mask);
+    if (engine::PhysicsWorld::Default().Raycast(origin, direction, first, length, filter)) {
         const bool own = first.collider == nullptr || IsOwnRoot(*first.collider);
         const bool harmlessCar =
             carFilter && IsCarHit(first) && LayerOf(first.collider) == aiVehicleLayer_ && GetThreat(first) <= 0.0f;
