@@ -1,5 +1,8 @@
 #include "engine/physics/PhysicsMeshSweep.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -11,24 +14,57 @@ namespace {
 // triangle is dropped, m: far above the float error of the bound and of Bullet's distance tests.
 constexpr double kClearance = 0.05;
 
+/// A triangle shape whose angular motion disc is given rather than worked out from its box.
+class KnownDiscTriangle final : public btTriangleShape {
+public:
+    KnownDiscTriangle(const btVector3* corners, btScalar disc)
+        : btTriangleShape(corners[0], corners[1], corners[2]), disc_(disc) {}
+
+    btScalar getAngularMotionDisc() const override { return disc_; }
+
+private:
+    btScalar disc_;
+};
+
 /// Bullet's bridge from a mesh's triangles to the sweep's result, with the far triangles left out.
 struct NearPathTriangles final : btTriangleConvexcastCallback {
     NearPathTriangles(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                       btCollisionWorld::ConvexResultCallback& result, const btCollisionObject& object,
-                      const btBvhTriangleMeshShape& mesh, const btVector3& fromLocal, const btVector3& toLocal)
+                      const btBvhTriangleMeshShape& mesh, const btVector3& fromLocal, const btVector3& toLocal,
+                      TriangleDiscs* discs)
         : btTriangleConvexcastCallback(&sphere, from, to, object.getWorldTransform(), mesh.getMargin()),
           result_(result),
           object_(object),
           from_(fromLocal),
-          to_(toLocal) {
+          to_(toLocal),
+          discs_(discs) {
         const double reach = static_cast<double>(sphere.getMargin()) + static_cast<double>(mesh.getMargin()) +
                              kClearance;
         reachSq_ = reach * reach;
     }
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-        if (!ClearOf(triangle)) {
+        if (ClearOf(triangle)) {
+            return;
+        }
+        if (!discs_ || partId != 0 || triangleIndex < 0) {
             btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+            return;
+        }
+        // Bullet's own steps for one triangle, with the disc kept from an earlier sweep.
+        KnownDiscTriangle shape(triangle, Disc(triangle, static_cast<std::size_t>(triangleIndex)));
+        shape.setMargin(m_triangleCollisionMargin);
+        btVoronoiSimplexSolver simplexSolver;
+        btGjkEpaPenetrationDepthSolver penetrationSolver;
+        btContinuousConvexCollision caster(m_convexShape, &shape, &simplexSolver, &penetrationSolver);
+        btConvexCast::CastResult cast;
+        cast.m_fraction = btScalar(1.);
+        cast.m_allowedPenetration = m_allowedPenetration;
+        const bool touched =
+            caster.calcTimeOfImpact(m_convexShapeFrom, m_convexShapeTo, m_triangleToWorld, m_triangleToWorld, cast);
+        if (touched && cast.m_normal.length2() > btScalar(0.0001) && cast.m_fraction < m_hitFraction) {
+            cast.m_normal.normalize();
+            reportHit(cast.m_normal, cast.m_hitPoint, cast.m_fraction, partId, triangleIndex);
         }
     }
 
@@ -90,9 +126,24 @@ private:
         return false;
     }
 
+    /// The triangle's disc as Bullet finds it for the cast, found once.
+    btScalar Disc(const btVector3* triangle, std::size_t index) {
+        if (index >= discs_->size()) {
+            discs_->resize(index + 1, btScalar(-1));
+        }
+        btScalar& disc = (*discs_)[index];
+        if (!(disc >= btScalar(0))) {
+            btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
+            shape.setMargin(m_triangleCollisionMargin);
+            disc = shape.getAngularMotionDisc();
+        }
+        return disc;
+    }
+
     btCollisionWorld::ConvexResultCallback& result_;
     const btCollisionObject& object_;
     btVector3 from_, to_;
+    TriangleDiscs* discs_;
     double reachSq_ = 0.0;
 };
 
@@ -100,7 +151,7 @@ private:
 
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
-                            btScalar allowedPenetration) {
+                            btScalar allowedPenetration, TriangleDiscs* discs) {
     // Bullet's own steps for a mesh, in its order: the path in the mesh's frame, the sphere's box
     // there, then the walk of the mesh's tree.
     auto& mesh = *static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(object.getCollisionShape()));
@@ -108,7 +159,7 @@ void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from
     const btVector3 fromLocal = worldToMesh * from.getOrigin();
     const btVector3 toLocal = worldToMesh * to.getOrigin();
     const btTransform rotation(worldToMesh.getBasis() * to.getBasis());
-    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal);
+    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal, discs);
     triangles.m_hitFraction = result.m_closestHitFraction;
     triangles.m_allowedPenetration = allowedPenetration;
     btVector3 boxMin, boxMax;

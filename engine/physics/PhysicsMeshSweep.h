@@ -4,15 +4,24 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace engine::detail {
+
+/// The angular motion disc of each triangle of one mesh shape, by triangle index, for the sweeps
+/// through it: Bullet works a triangle's out from the triangle's box at every cast, a cost as large as
+/// the rest of the cast's set-up, though it only depends on the triangle. Negative where not found
+/// yet; to be emptied whenever the shape is rebuilt.
+using TriangleDiscs = std::vector<btScalar>;
 
 /// Sweeps a sphere from `from` to `to` through the triangle mesh of `object`, reporting to `result`
 /// exactly what Bullet's own sweep of that object reports (same hits, same order, same values).
 /// Bullet runs its conservative advance on every triangle whose box meets the cast's box; here the
 /// triangles the sphere's path stays well clear of are dropped first, since they cannot be hit.
-/// `object` must hold a btBvhTriangleMeshShape; `allowedPenetration` as in Bullet's sweep.
+/// `object` must hold a btBvhTriangleMeshShape; `allowedPenetration` as in Bullet's sweep. With
+/// `discs`, the triangles' discs are taken from there and the missing ones kept there.
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
-                            btScalar allowedPenetration = 0.0f);
+                            btScalar allowedPenetration = 0.0f, TriangleDiscs* discs = nullptr);
 
 }  // namespace engine::detail

@@ -128,7 +128,9 @@ struct SweepCollector final : HitCollector<btCollisionWorld::ConvexResultCallbac
             return true;
         }
         // Bullet's query takes this callback as const; the hits it keeps are this collector's own.
-        SweepSphereThroughMesh(*sphere_, from_, to_, *object, const_cast<SweepCollector&>(*this));
+        ColliderState* state = PhysicsWorldImpl::FromShape(object->getCollisionShape());
+        SweepSphereThroughMesh(*sphere_, from_, to_, *object, const_cast<SweepCollector&>(*this), 0.0f,
+                               state ? &state->triangleDiscs : nullptr);
         return false;
     }
 

@@ -450,6 +450,7 @@ void PhysicsWorldImpl::BuildShape(ColliderState& state) {
     state.localOffset = Scale(s.center, state.collider->transform().lossyScale());
     state.shape.reset();
     state.meshArrays.reset();
+    state.triangleDiscs.clear();
     switch (s.kind) {
         case ColliderShape::Kind::None:
             break;

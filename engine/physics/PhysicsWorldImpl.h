@@ -5,6 +5,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsMeshSweep.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -43,6 +44,8 @@ struct ColliderState {
     std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
+    /// Kept by the sphere sweeps through the mesh shape; emptied with every rebuild of the shape.
+    TriangleDiscs triangleDiscs;
     std::unique_ptr<btCollisionObject> object;
     Vector3 builtScale = Vector3::one;
     /// The mesh the shape was built from, watched for edits (its version) at every sync.

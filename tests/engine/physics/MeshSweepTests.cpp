@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsMeshSweep.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,25 +63,30 @@ protected:
         object_.setWorldTransform(kMeshPose);
     }
 
-    /// The hits of Bullet's own sweep of the object and of the trimmed one, for the same cast.
+    /// The hits of Bullet's own sweep of the object and of the trimmed one, for the same cast: the
+    /// trimmed one on its own and with the discs the fixture's earlier casts kept.
     void ExpectSameHits(btScalar radius, btVector3 fromLocal, btVector3 toLocal, bool nearest) {
         const btSphereShape sphere(radius);
         const btTransform from(btQuaternion::getIdentity(), kMeshPose * fromLocal);
         const btTransform to(btQuaternion::getIdentity(), kMeshPose * toLocal);
-        Recorder bullet(nearest), trimmed(nearest);
+        Recorder bullet(nearest), trimmed(nearest), kept(nearest);
         btCollisionWorld::objectQuerySingle(&sphere, from, to, &object_, shape_.get(), object_.getWorldTransform(),
                                             bullet, 0.0f);
         SweepSphereThroughMesh(sphere, from, to, object_, trimmed);
-        ASSERT_EQ(trimmed.hits.size(), bullet.hits.size());
-        for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(trimmed.hits[i].part, bullet.hits[i].part);
-            EXPECT_EQ(trimmed.hits[i].triangle, bullet.hits[i].triangle);
-            EXPECT_EQ(trimmed.hits[i].fraction, bullet.hits[i].fraction);
-            EXPECT_EQ(trimmed.hits[i].normal, bullet.hits[i].normal);
-            EXPECT_EQ(trimmed.hits[i].point, bullet.hits[i].point);
+        SweepSphereThroughMesh(sphere, from, to, object_, kept, 0.0f, &discs_);
+        for (const Recorder* sweep : {&trimmed, &kept}) {
+            SCOPED_TRACE(sweep == &kept ? "with kept discs" : "alone");
+            ASSERT_EQ(sweep->hits.size(), bullet.hits.size());
+            for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(sweep->hits[i].part, bullet.hits[i].part);
+                EXPECT_EQ(sweep->hits[i].triangle, bullet.hits[i].triangle);
+                EXPECT_EQ(sweep->hits[i].fraction, bullet.hits[i].fraction);
+                EXPECT_EQ(sweep->hits[i].normal, bullet.hits[i].normal);
+                EXPECT_EQ(sweep->hits[i].point, bullet.hits[i].point);
+            }
+            EXPECT_EQ(sweep->m_closestHitFraction, bullet.m_closestHitFraction);
         }
-        EXPECT_EQ(trimmed.m_closestHitFraction, bullet.m_closestHitFraction);
         hitsSeen_ += bullet.hits.size();
     }
 
@@ -88,6 +95,7 @@ protected:
     std::unique_ptr<btTriangleMesh> mesh_;
     std::unique_ptr<btBvhTriangleMeshShape> shape_;
     btCollisionObject object_;
+    TriangleDiscs discs_;
     std::size_t hitsSeen_ = 0;
 };
 
@@ -141,6 +149,31 @@ TEST_F(MeshSweepTest, ReportsBulletsOwnHitsOverAFieldOfWheelProbes) {
         }
     }
     EXPECT_GT(hitsSeen_, 1000u);
+}
+
+TEST_F(MeshSweepTest, KeptDiscsAreBulletsOwnForTheirTriangles) {
+    for (const Cast& cast : kCasts) {
+        ExpectSameHits(cast.radius, cast.from, cast.to, false);
+    }
+    // Each kept disc against Bullet's own for the triangle of that index, with the mesh's margin.
+    struct Check final : btTriangleCallback {
+        Check(const TriangleDiscs& discs, btScalar margin) : discs(discs), margin(margin) {}
+        void processTriangle(btVector3* triangle, int, int index) override {
+            const std::size_t at = static_cast<std::size_t>(index);
+            if (at >= discs.size() || discs[at] < 0.0f) {
+                return;  // no cast reached it
+            }
+            btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
+            shape.setMargin(margin);
+            EXPECT_EQ(discs[at], shape.getAngularMotionDisc()) << "triangle " << index;
+            ++checked;
+        }
+        const TriangleDiscs& discs;
+        btScalar margin;
+        std::size_t checked = 0;
+    } check(discs_, shape_->getMargin());
+    shape_->processAllTriangles(&check, btVector3(-1e4f, -1e4f, -1e4f), btVector3(1e4f, 1e4f, 1e4f));
+    EXPECT_GT(check.checked, 5u);
 }
 
 }  // namespace
