@@ -38,7 +38,7 @@ struct FrontRaySlot {
 
 /// The non-trigger colliders of the mask but the car's own body: the rays start inside the car,
 /// every caller passes over its hits, and its shapes are the dearest part of a cast.
-engine::QueryFilter SolidsBesides(const Rigidbody* own, int32_t mask) {
+engine::QueryFilter SolidsOtherThan(const Rigidbody* own, int32_t mask) {
     engine::QueryFilter filter;
     filter.layerMask = mask;
     filter.triggers = Physics::QTI::Ignore;
@@ -106,7 +106,7 @@ int32_t AICarController::CastAll(Vector3 origin, Vector3 direction, float length
     if (buffer.empty()) {
         buffer.resize(16);
     }
-    const engine::QueryFilter filter = SolidsBesides(rigid, mask);
+    const engine::QueryFilter filter = SolidsOtherThan(rigid, mask);
     for (;;) {
         const int32_t count =
             engine::PhysicsWorld::Default().RaycastNonAlloc(origin, direction, buffer, length, filter);
@@ -440,7 +440,7 @@ bool AICarController::CastAvoidanceRay(Vector3 origin, Vector3 direction, float 
                                        bool carFilter, RaycastHit& hit) {
     bool found = false;
     RaycastHit first;
-    const engine::QueryFilter filter = SolidsBesides(rigid, mask);
+    const engine::QueryFilter filter = SolidsOtherThan(rigid, mask);
     if (engine::PhysicsWorld::Default().Raycast(origin, direction, first, length, filter)) {
         const bool own = first.collider == nullptr || IsOwnRoot(*first.collider);
         const bool harmlessCar =
