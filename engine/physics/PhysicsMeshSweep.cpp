@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::detail {
 namespace {
@@ -13,6 +14,10 @@ namespace {
 // Beyond the sphere and the mesh margins, how far from a triangle the path must stay before the
 // triangle is dropped, m: far above the float error of the bound and of Bullet's distance tests.
 constexpr double kClearance = 0.05;
+
+// How far past the nearest hit so far the path is still followed, m: a hit dropped for it lies this
+// much farther along, far above the float error of the distances compared, so it sorts after.
+constexpr double kPastNearest = 0.01;
 
 /// A triangle shape whose angular motion disc is given rather than worked out from its box.
 class KnownDiscTriangle final : public btTriangleShape {
@@ -31,20 +36,23 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
     NearPathTriangles(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                       btCollisionWorld::ConvexResultCallback& result, const btCollisionObject& object,
                       const btBvhTriangleMeshShape& mesh, const btVector3& fromLocal, const btVector3& toLocal,
-                      TriangleDiscs* discs)
+                      TriangleDiscs* discs, const btScalar* nearest)
         : btTriangleConvexcastCallback(&sphere, from, to, object.getWorldTransform(), mesh.getMargin()),
           result_(result),
           object_(object),
           from_(fromLocal),
           to_(toLocal),
-          discs_(discs) {
+          discs_(discs),
+          nearest_(nearest) {
         const double reach = static_cast<double>(sphere.getMargin()) + static_cast<double>(mesh.getMargin()) +
                              kClearance;
         reachSq_ = reach * reach;
+        const double length = static_cast<double>((toLocal - fromLocal).length());
+        pastNearest_ = length > 0.0 ? kPastNearest / length : 1.0;
     }
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-        if (ClearOf(triangle)) {
+        if (ClearOf(triangle, PathEnd())) {
             return;
         }
         if (!discs_ || partId != 0 || triangleIndex < 0) {
@@ -95,31 +103,47 @@ private:
     }
     static double Dot(Point a, Point b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-    /// Whether the sphere's path and the triangle lie farther apart along `axis` than the reach: a
-    /// lower bound on their distance, so a true answer proves the triangle cannot be touched.
-    bool SeparatedAlong(Point axis, const Point (&corners)[3], Point from, Point to) const {
+    /// Where the path can still hold a hit that matters: its end, or just past the nearest hit so far.
+    Point PathEnd() const {
+        const Point to = Of(to_);
+        if (!nearest_ || !(static_cast<double>(*nearest_) + pastNearest_ < 1.0)) {
+            return to;
+        }
+        const Point from = Of(from_);
+        const double t = static_cast<double>(*nearest_) + pastNearest_;
+        return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
+    }
+
+    /// How far apart the sphere's path and the triangle lie along `axis` (0 when they overlap there):
+    /// a lower bound on their distance.
+    static double GapAlong(Point axis, const Point (&corners)[3], Point from, Point to) {
         const double lengthSq = Dot(axis, axis);
         if (!(lengthSq > 1e-18)) {
-            return false;
+            return 0.0;
         }
         const double a = Dot(axis, from), b = Dot(axis, to);
         const double c0 = Dot(axis, corners[0]), c1 = Dot(axis, corners[1]), c2 = Dot(axis, corners[2]);
         const double gap = std::max(std::min({c0, c1, c2}) - std::max(a, b), std::min(a, b) - std::max({c0, c1, c2}));
-        return gap > 0.0 && gap * gap > reachSq_ * lengthSq;
+        return gap > 0.0 ? gap / std::sqrt(lengthSq) : 0.0;
     }
 
-    /// The triangle's plane and the three normals of its edges in that plane, as separating axes.
-    bool ClearOf(const btVector3* triangle) const {
+    /// Whether the path up to `to` stays farther than the reach from the triangle, so that the triangle
+    /// cannot be touched there. The gaps along the triangle's plane normal and along each of its edges'
+    /// normals in that plane bound the distance, and so do the normal's with an edge's, those two axes
+    /// being square to each other (a path just above a neighbour of the triangle it lands on).
+    bool ClearOf(const btVector3* triangle, Point to) const {
         const Point corners[3] = {Of(triangle[0]), Of(triangle[1]), Of(triangle[2])};
-        const Point from = Of(from_), to = Of(to_);
+        const Point from = Of(from_);
         const Point edges[3] = {Minus(corners[1], corners[0]), Minus(corners[2], corners[1]),
                                 Minus(corners[0], corners[2])};
         const Point normal = Cross(edges[0], edges[1]);
-        if (SeparatedAlong(normal, corners, from, to)) {
+        const double above = GapAlong(normal, corners, from, to);
+        if (above * above > reachSq_) {
             return true;
         }
         for (const Point& edge : edges) {
-            if (SeparatedAlong(Cross(edge, normal), corners, from, to)) {
+            const double beside = GapAlong(Cross(edge, normal), corners, from, to);
+            if (above * above + beside * beside > reachSq_) {
                 return true;
             }
         }
@@ -144,14 +168,16 @@ private:
     const btCollisionObject& object_;
     btVector3 from_, to_;
     TriangleDiscs* discs_;
+    const btScalar* nearest_;
     double reachSq_ = 0.0;
+    double pastNearest_ = 1.0;
 };
 
 }  // namespace
 
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
-                            btScalar allowedPenetration, TriangleDiscs* discs) {
+                            btScalar allowedPenetration, TriangleDiscs* discs, const btScalar* nearest) {
     // Bullet's own steps for a mesh, in its order: the path in the mesh's frame, the sphere's box
     // there, then the walk of the mesh's tree.
     auto& mesh = *static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(object.getCollisionShape()));
@@ -159,7 +185,7 @@ void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from
     const btVector3 fromLocal = worldToMesh * from.getOrigin();
     const btVector3 toLocal = worldToMesh * to.getOrigin();
     const btTransform rotation(worldToMesh.getBasis() * to.getBasis());
-    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal, discs);
+    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal, discs, nearest);
     triangles.m_hitFraction = result.m_closestHitFraction;
     triangles.m_allowedPenetration = allowedPenetration;
     btVector3 boxMin, boxMax;

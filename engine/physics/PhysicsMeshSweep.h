@@ -20,8 +20,12 @@ using TriangleDiscs = std::vector<btScalar>;
 /// triangles the sphere's path stays well clear of are dropped first, since they cannot be hit.
 /// `object` must hold a btBvhTriangleMeshShape; `allowedPenetration` as in Bullet's sweep. With
 /// `discs`, the triangles' discs are taken from there and the missing ones kept there.
+/// With `nearest`, the fraction of a hit found so far (read anew at each triangle) ahead of every hit
+/// beyond it: the triangles the path stays clear of up to just past it are dropped too, so only hits
+/// after that one can be missing.
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
-                            btScalar allowedPenetration = 0.0f, TriangleDiscs* discs = nullptr);
+                            btScalar allowedPenetration = 0.0f, TriangleDiscs* discs = nullptr,
+                            const btScalar* nearest = nullptr);
 
 }  // namespace engine::detail

@@ -43,12 +43,24 @@ RaycastHit MakeHit(ColliderState& state, Vector3 point, Vector3 normal, float di
     return hit;
 }
 
+/// Whether `a` comes before `b` in the order the all-hit queries sort into (nearest first, then by
+/// collider); equal ones keep the order they were found in.
+bool SortsBefore(const RaycastHit& a, const RaycastHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.collider->order() < b.collider->order();
+}
+
 /// Where a cast puts its hits: every accepted one into `all`, or, when `all` is null, only the nearest
-/// (no allocation, for the per-step wheel casts).
+/// (no allocation, for the per-step wheel casts). With `keep`, only the first hit in the all-hit
+/// order that `keep` accepts, and the ones it turned down that would stand before it.
 struct HitSink {
     std::vector<RaycastHit>* all = nullptr;
     RaycastHit nearest;
     bool found = false;
+    const std::function<bool(const RaycastHit&)>* keep = nullptr;
+    std::vector<PassedOver>* passedOver = nullptr;
+    int foundCount = 0;
+    int nearestFound = 0;
+    btScalar nearestFraction = btScalar(1.0);
 };
 
 /// What the ray and sweep collectors share: the filter, resolving the collider hit and keeping the hit.
@@ -73,6 +85,20 @@ protected:
         }
         const btVector3 worldNormal = normalInWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
         const RaycastHit hit = MakeHit(*state, point, FromBt(worldNormal), fraction * length_, compound ? -1 : part);
+        if (sink_.keep) {
+            // Bullet's own tests are left as for every hit (its closest fraction untouched), so that
+            // ties between objects are found as the all-hit query finds them.
+            const int found = sink_.foundCount++;
+            if (!(*sink_.keep)(hit)) {
+                sink_.passedOver->push_back({hit, found});
+            } else if (!sink_.found || SortsBefore(hit, sink_.nearest)) {
+                sink_.found = true;
+                sink_.nearest = hit;
+                sink_.nearestFound = found;
+                sink_.nearestFraction = fraction;
+            }
+            return true;
+        }
         sink_.found = true;
         if (sink_.all) {
             sink_.all->push_back(hit);
@@ -82,6 +108,9 @@ protected:
         }
         return true;
     }
+
+    /// The fraction of the first kept hit so far, for a cast that only wants that one.
+    const btScalar* NearestKept() const { return sink_.keep ? &sink_.nearestFraction : nullptr; }
 
     float length_;
 
@@ -130,7 +159,7 @@ struct SweepCollector final : HitCollector<btCollisionWorld::ConvexResultCallbac
         // Bullet's query takes this callback as const; the hits it keeps are this collector's own.
         ColliderState* state = PhysicsWorldImpl::FromShape(object->getCollisionShape());
         SweepSphereThroughMesh(*sphere_, from_, to_, *object, const_cast<SweepCollector&>(*this), 0.0f,
-                               state ? &state->triangleDiscs : nullptr);
+                               state ? &state->triangleDiscs : nullptr, NearestKept());
         return false;
     }
 
@@ -181,9 +210,7 @@ private:
 };
 
 void SortHits(std::vector<RaycastHit>& hits) {
-    const auto before = [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.collider->order() < b.collider->order();
-    };
+    const auto before = SortsBefore;
     // A wheel's cast finds a handful of triangles: sorted in place (stable, as std::stable_sort, whose
     // buffer would cost an allocation per query).
     if (hits.size() > 32) {
@@ -291,6 +318,7 @@ using detail::CastRay;
 using detail::HitSink;
 using detail::Overlap;
 using detail::Sweep;
+using detail::SortsBefore;
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            const QueryFilter& filter) {
@@ -334,6 +362,30 @@ int PhysicsWorld::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direc
     HitSink sink{&detail::ScratchHits(*impl_)};
     Sweep(*impl_, sphere, origin, Quaternion::identity, direction, maxDistance, filter, sink);
     return detail::CopyInto(*sink.all, results);
+}
+
+bool PhysicsWorld::SphereCastFirst(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                                   float maxDistance, const QueryFilter& filter,
+                                   const std::function<bool(const RaycastHit&)>& keep, int within) {
+    btSphereShape sphere(radius);
+    std::vector<detail::PassedOver>& passedOver = impl_->queryPassedOver;
+    passedOver.clear();
+    HitSink sink;
+    sink.keep = &keep;
+    sink.passedOver = &passedOver;
+    Sweep(*impl_, sphere, origin, Quaternion::identity, direction, maxDistance, filter, sink);
+    if (!sink.found) {
+        return false;
+    }
+    // The hits turned down that sort before the kept one fill the caller's buffer first.
+    const auto ahead = std::count_if(passedOver.begin(), passedOver.end(), [&sink](const detail::PassedOver& p) {
+        return SortsBefore(p.hit, sink.nearest) || (!SortsBefore(sink.nearest, p.hit) && p.found < sink.nearestFound);
+    });
+    if (ahead >= within) {
+        return false;
+    }
+    hit = sink.nearest;
+    return true;
 }
 
 bool PhysicsWorld::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit,

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -74,6 +75,11 @@ public:
                     const QueryFilter& filter);
     int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::span<RaycastHit> results,
                            float maxDistance, const QueryFilter& filter);
+    /// The hit a caller picks from SphereCastNonAlloc into a buffer of `within` hits when it takes the
+    /// first there that `keep` accepts; false when none is. The same answer for less: the triangles of
+    /// a mesh that could only give hits after the one found so far are not tested.
+    bool SphereCastFirst(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                         const QueryFilter& filter, const std::function<bool(const RaycastHit&)>& keep, int within);
     bool BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit, Quaternion orientation,
                  float maxDistance, const QueryFilter& filter);
     int BoxCastNonAlloc(Vector3 center, Vector3 halfExtents, Vector3 direction, std::span<RaycastHit> results,

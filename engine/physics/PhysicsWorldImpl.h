@@ -110,6 +110,12 @@ struct ContactRecord {
 };
 using PairKey = std::pair<int64_t, int64_t>;
 
+/// A hit a query's caller turned down, with the place it was found in (for ties in the hit order).
+struct PassedOver {
+    RaycastHit hit;
+    int found = 0;
+};
+
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
@@ -153,6 +159,7 @@ public:
     // Reused by the queries that copy into a caller's buffer, so those allocate nothing once warm.
     std::vector<RaycastHit> queryHits;
     std::vector<ColliderState*> queryFound;
+    std::vector<PassedOver> queryPassedOver;
     bool dispatchPending = false;
     bool ownersDirty = false;
     bool refilter = false;

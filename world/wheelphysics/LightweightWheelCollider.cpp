@@ -11,7 +11,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-#include <span>
+#include <functional>
 
 namespace zephrin {
 
@@ -228,24 +228,18 @@ bool LightweightWheelCollider::CastDown(Rigidbody* body, Vector3 from, float len
     filter.ignoreBody = body;
     filter.syncTransforms = !physicsSynced_;
     const Vector3 down = -WheelUp();
-    const int count = engine::PhysicsWorld::Default().SphereCastNonAlloc(from, _radius, down,
-                                                                         std::span(hits_), length, filter);
     const engine::Transform* own = body ? &body->transform() : nullptr;
-    const engine::RaycastHit* nearest = nullptr;
-    for (int i = 0; i < count; ++i) {
-        const engine::RaycastHit& candidate = hits_[static_cast<std::size_t>(i)];
-        if (!candidate.collider || (body && candidate.rigidbody == body) ||
-            (own && candidate.collider->transform().IsChildOf(*own))) {
-            continue;
-        }
-        if (!nearest || candidate.distance < nearest->distance) {
-            nearest = &candidate;
-        }
-    }
-    if (!nearest) {
+    // The nearest hit of the first kHitBufferSize that is not the car's own.
+    const std::function<bool(const engine::RaycastHit&)> keep = [body, own](const engine::RaycastHit& candidate) {
+        return candidate.collider && !(body && candidate.rigidbody == body) &&
+               !(own && candidate.collider->transform().IsChildOf(*own));
+    };
+    engine::RaycastHit nearest;
+    if (!engine::PhysicsWorld::Default().SphereCastFirst(from, _radius, down, nearest, length, filter, keep,
+                                                         kHitBufferSize)) {
         return false;
     }
-    hit = {nearest->point, nearest->normal, nearest->distance, nearest->collider, nearest->rigidbody};
+    hit = {nearest.point, nearest.normal, nearest.distance, nearest.collider, nearest.rigidbody};
     return true;
 }
 

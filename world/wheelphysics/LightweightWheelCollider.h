@@ -11,7 +11,6 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
-#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -33,6 +32,7 @@ namespace zephrin {
 class LightweightWheelCollider final : public engine::Component {
 public:
     static constexpr int kSettingsVersion = 4;
+    /// The ground probe picks from the nearest this many hits, as a fixed buffer of them would.
     static constexpr int kHitBufferSize = 64;
 
     LightweightWheelCollider() = default;
@@ -221,7 +221,6 @@ private:
     engine::Vector3 groundForward_;
     engine::Vector3 groundSideways_;
     engine::Ref<engine::Rigidbody> body_;
-    std::array<engine::RaycastHit, kHitBufferSize> hits_{};
 
     bool hasCachedForce_ = false;
     engine::Vector3 cachedMainForce_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ struct Recorder final : btCollisionWorld::ConvexResultCallback {
         const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -9;
         const int triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -9;
         hits.push_back({part, triangle, result.m_hitFraction, result.m_hitNormalLocal, result.m_hitPointLocal});
+        lowest = std::min(lowest, result.m_hitFraction);
         if (nearest_) {
             m_closestHitFraction = result.m_hitFraction;
         }
@@ -31,6 +33,7 @@ struct Recorder final : btCollisionWorld::ConvexResultCallback {
     }
 
     std::vector<Hit> hits;
+    btScalar lowest = btScalar(1.0);  // the nearest hit so far, as a nearest-only caller keeps it
 
 private:
     bool nearest_;
@@ -90,6 +93,36 @@ protected:
         hitsSeen_ += bullet.hits.size();
     }
 
+    /// Told of a nearest hit, fixed at `given` or the nearest the sweep itself has reported so far
+    /// (when `given` is negative), the trimmed sweep reports Bullet's hits in Bullet's order, leaving
+    /// out only some beyond that nearest one.
+    void ExpectHitsUpToNearest(btScalar radius, btVector3 fromLocal, btVector3 toLocal, btScalar given) {
+        const btSphereShape sphere(radius);
+        const btTransform from(btQuaternion::getIdentity(), kMeshPose * fromLocal);
+        const btTransform to(btQuaternion::getIdentity(), kMeshPose * toLocal);
+        Recorder bullet(false), trimmed(false);
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, &object_, shape_.get(), object_.getWorldTransform(),
+                                            bullet, 0.0f);
+        btScalar fixed = given;
+        SweepSphereThroughMesh(sphere, from, to, object_, trimmed, 0.0f, &discs_, given < 0 ? &trimmed.lowest : &fixed);
+        const btScalar nearest = given < 0 ? bullet.lowest : given;
+        std::size_t next = 0;
+        for (const Recorder::Hit& hit : bullet.hits) {
+            const bool kept = next < trimmed.hits.size() && trimmed.hits[next].part == hit.part &&
+                              trimmed.hits[next].triangle == hit.triangle &&
+                              trimmed.hits[next].fraction == hit.fraction && trimmed.hits[next].normal == hit.normal &&
+                              trimmed.hits[next].point == hit.point;
+            if (kept) {
+                ++next;
+            } else {
+                EXPECT_GT(hit.fraction, nearest) << "triangle " << hit.triangle << " left out";
+            }
+        }
+        EXPECT_EQ(next, trimmed.hits.size()) << "a hit Bullet does not report, or out of order";
+        dropped_ += bullet.hits.size() - next;
+        hitsSeen_ += bullet.hits.size();
+    }
+
     inline static const btTransform kMeshPose{btQuaternion(btVector3(0.2f, 1.0f, -0.1f).normalized(), 0.7f),
                                               btVector3(130.0f, -4.0f, -260.0f)};
     std::unique_ptr<btTriangleMesh> mesh_;
@@ -97,6 +130,7 @@ protected:
     btCollisionObject object_;
     TriangleDiscs discs_;
     std::size_t hitsSeen_ = 0;
+    std::size_t dropped_ = 0;
 };
 
 struct Cast {
@@ -149,6 +183,23 @@ TEST_F(MeshSweepTest, ReportsBulletsOwnHitsOverAFieldOfWheelProbes) {
         }
     }
     EXPECT_GT(hitsSeen_, 1000u);
+}
+
+TEST_F(MeshSweepTest, ToldOfANearestHitLeavesOutOnlyHitsBeyondIt) {
+    for (const Cast& cast : kCasts) {
+        for (const btScalar given : {btScalar(-1), btScalar(0), btScalar(0.3), btScalar(0.5), btScalar(1)}) {
+            SCOPED_TRACE(testing::Message() << cast.what << ", nearest " << given);
+            ExpectHitsUpToNearest(cast.radius, cast.from, cast.to, given);
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            const btScalar x = -0.6f + 0.43f * i, z = -0.6f + 0.43f * j;
+            SCOPED_TRACE(testing::Message() << "probe at " << x << ", " << z);
+            ExpectHitsUpToNearest(0.35f, {x, 1.2f, z}, {x, -0.9f, z}, -1);
+        }
+    }
+    EXPECT_GT(dropped_, 100u);  // the nearest hit does leave triangles out
 }
 
 TEST_F(MeshSweepTest, KeptDiscsAreBulletsOwnForTheirTriangles) {
