@@ -259,6 +259,45 @@ void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float m
     }
 }
 
+/// Bullet's sweep of every object whose box the swept box of `shape` meets, in no set order. Bullet
+/// walks its tree along the path with the shape's box around it, which takes a subset of these
+/// objects; the others lie too far for any hit (an object's box in the broadphase holds its shape and
+/// margins with room to spare, and a sweep only reports hits within a millimetre of the shape). For a
+/// query whose answer does not depend on the order the objects come in.
+void SweepAnyOrder(PhysicsWorldImpl& world, const btConvexShape& shape, const btTransform& from,
+                   const btTransform& to, btCollisionWorld::ConvexResultCallback& collector) {
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+    btTransform rotation;
+    rotation.setIdentity();
+    rotation.setRotation(from.getRotation());
+    btVector3 shapeMin, shapeMax;
+    shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1.0f, shapeMin, shapeMax);
+    btVector3 low = from.getOrigin(), high = from.getOrigin();
+    low.setMin(to.getOrigin());
+    high.setMax(to.getOrigin());
+    const btDbvtVolume swept = btDbvtVolume::FromMM(low + shapeMin, high + shapeMax);
+    struct Leaves final : btDbvt::ICollide {
+        Leaves(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+               btCollisionWorld::ConvexResultCallback& collector)
+            : shape(shape), from(from), to(to), collector(collector) {}
+        void Process(const btDbvtNode* leaf) override {
+            auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+            if (collector.needsCollision(object->getBroadphaseHandle())) {
+                btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(),
+                                                    object->getWorldTransform(), collector, 0.0f);
+            }
+        }
+        const btConvexShape& shape;
+        const btTransform &from, &to;
+        btCollisionWorld::ConvexResultCallback& collector;
+    } leaves(shape, from, to, collector);
+    auto& broadphase = static_cast<btDbvtBroadphase&>(world.broadphase());
+    for (const btDbvt& set : broadphase.m_sets) {
+        set.collideTVNoStackAlloc(set.m_root, swept, world.queryNodes, leaves);
+    }
+}
+
 void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, Quaternion orientation,
            Vector3 direction, float maxDistance, const QueryFilter& filter, HitSink& sink) {
     const Vector3 dir = Vector3::Normalize(direction);
@@ -272,7 +311,11 @@ void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, 
     const btTransform from = ToBt(origin, orientation);
     const btTransform to = ToBt(origin + dir * length, orientation);
     SweepCollector collector(length, filter, sink, shape, from, to);
-    world.dynamics().convexSweepTest(&shape, from, to, collector);
+    if (sink.keep) {
+        SweepAnyOrder(world, shape, from, to, collector);
+    } else {
+        world.dynamics().convexSweepTest(&shape, from, to, collector);
+    }
     if (sink.all) {
         SortHits(*sink.all);
     }

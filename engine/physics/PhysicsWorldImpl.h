@@ -160,6 +160,7 @@ public:
     std::vector<RaycastHit> queryHits;
     std::vector<ColliderState*> queryFound;
     std::vector<PassedOver> queryPassedOver;
+    btNodeStack queryNodes;  // the sweeps' walk of the broadphase tree
     bool dispatchPending = false;
     bool ownersDirty = false;
     bool refilter = false;
