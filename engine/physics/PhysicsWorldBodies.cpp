@@ -622,6 +622,12 @@ Vector3 BodyState::Position() const {
 
 Quaternion BodyState::Rotation() const { return FromBt(rigid->getWorldTransform().getRotation()); }
 
+void BodyState::Pose(Vector3& position, Quaternion& rotation) const {
+    const btTransform& pose = rigid->getWorldTransform();
+    rotation = FromBt(pose.getRotation());
+    position = FromBt(pose.getOrigin()) - rotation * com;
+}
+
 void BodyState::SetPose(Vector3 position, Quaternion rotation, bool teleport) {
     const btTransform pose(ToBt(rotation), ToBt(position + rotation * com));
     rigid->setWorldTransform(pose);

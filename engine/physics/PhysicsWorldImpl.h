@@ -89,6 +89,8 @@ struct BodyState {
     /// Pose of the object (not the centre of mass) from the Bullet body.
     Vector3 Position() const;
     Quaternion Rotation() const;
+    /// Both at once, the rotation worked out of Bullet's matrix only once.
+    void Pose(Vector3& position, Quaternion& rotation) const;
     void SetPose(Vector3 position, Quaternion rotation, bool teleport);
 };
 

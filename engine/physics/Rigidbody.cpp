@@ -121,7 +121,14 @@ Vector3 Rigidbody::worldCenterOfMass() const {
     if (state_ && !state_->rigid) {
         state_->world->Sync();
     }
-    return position() + rotation() * centerOfMass(); }
+    if (state_ && state_->rigid) {
+        Vector3 position;
+        Quaternion rotation;
+        state_->Pose(position, rotation);
+        return position + rotation * centerOfMass();
+    }
+    return position() + rotation() * centerOfMass();
+}
 
 Vector3 Rigidbody::inertiaTensor() const { return inertia_; }
 
