@@ -86,6 +86,13 @@ bool PhysicsSettings::Collide(int a, int b) const {
     return (ignoreMatrix[a] >> b & 1u) == 0;
 }
 
+uint32_t PhysicsSettings::CollidingLayers(int a) const {
+    if (a < 0 || a > 31) {
+        return ~0u;
+    }
+    return ~ignoreMatrix[a];
+}
+
 bool PhysicsSettings::PairIgnored(int64_t a, int64_t b) const {
     if (ignoredPairs.empty()) {
         return false;

@@ -241,6 +241,8 @@ struct PhysicsSettings {
     std::map<int64_t, std::set<int64_t>> ignoredPairs;
     static PhysicsSettings& Get();
     bool Collide(int a, int b) const;
+    /// The layers `a` collides with, as bits: bit b set exactly when Collide(a, b).
+    uint32_t CollidingLayers(int a) const;
     bool PairIgnored(int64_t a, int64_t b) const;
     /// Whether anything changed.
     bool SetPairIgnored(int64_t a, int64_t b, bool ignore);

@@ -150,13 +150,10 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
 bool WheelCollider::CastGround(Rigidbody& body, Contact& contact) {
     contact.up = body.transform().up();
     contact.origin = transform().TransformPoint(center);
-    int32_t mask = 0;
-    const int layer = gameObject().layer();
-    for (int other = 0; other < 32; ++other) {
-        if (Physics::LayersCollide(layer, other) && !excludeLayers().Contains(other)) {
-            mask |= static_cast<int32_t>(1u << other);
-        }
-    }
+    // Read as one word from the matrix: this runs for every wheel in every step.
+    const uint32_t layers = detail::PhysicsSettings::Get().CollidingLayers(gameObject().layer()) &
+                            ~static_cast<uint32_t>(excludeLayers().value);
+    const auto mask = static_cast<int32_t>(layers);
     QueryFilter filter{mask, QueryTriggerInteraction::Ignore, &body};
     filter.ignoredWith = this;
     RaycastHit hit;

@@ -141,6 +141,50 @@ TEST_F(WheelOnBodyTest, GroundDestroyedUnderTheWheelsIsForgottenAtOnce) {
     EXPECT_NE(hit.collider, nullptr);
 }
 
+/// Which layers a wheel's ground probe sees: the collision matrix and the wheel's own excluded layers.
+struct WheelLayerCase {
+    const char* name;
+    int wheelLayer;
+    int roadLayer;
+    int ignoreA, ignoreB;  // a matrix pair to ignore, -1 for none
+    int32_t excluded;      // the wheels' excluded layers
+    bool seesRoad;
+};
+
+class WheelLayerTest : public WheelOnBodyTest, public ::testing::WithParamInterface<WheelLayerCase> {};
+
+TEST_P(WheelLayerTest, ProbeSeesOnlyTheLayersItCollidesWith) {
+    const WheelLayerCase& c = GetParam();
+    if (c.ignoreA >= 0) {
+        Physics::IgnoreLayerCollision(c.ignoreA, c.ignoreB, true);
+    }
+    BoxCollider& road = StaticBox({0, 0.05f, 0}, {10, 0.3f, 10}, "Road");  // on top of the ground
+    road.gameObject().SetLayer(c.roadLayer);
+    for (WheelCollider* wheel : wheels) {
+        wheel->gameObject().SetLayer(c.wheelLayer);
+        wheel->SetExcludeLayers(c.excluded);
+    }
+    Steps(60);
+    for (WheelCollider* wheel : wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(wheel->GetGroundHit(hit));  // the road, or the ground under it
+        EXPECT_EQ(hit.collider == &road, c.seesRoad);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, WheelLayerTest,
+    ::testing::Values(WheelLayerCase{"Plain", 8, 9, -1, -1, 0, true}, WheelLayerCase{"Ignored", 8, 9, 8, 9, 0, false},
+                      WheelLayerCase{"IgnoredOtherWay", 8, 9, 9, 8, 0, false},
+                      WheelLayerCase{"OtherPairIgnored", 8, 9, 8, 10, 0, true},
+                      WheelLayerCase{"Excluded", 8, 9, -1, -1, 1 << 9, false},
+                      WheelLayerCase{"OtherExcluded", 8, 9, -1, -1, 1 << 10, true},
+                      WheelLayerCase{"TopLayer", 31, 31, -1, -1, 0, true},
+                      WheelLayerCase{"TopLayerIgnored", 31, 31, 31, 31, 0, false},
+                      WheelLayerCase{"TopLayerExcluded", 8, 31, -1, -1, static_cast<int32_t>(1u << 31), false},
+                      WheelLayerCase{"WheelOnTopLayer", 31, 9, 31, 9, 0, false}),
+    [](const ::testing::TestParamInfo<WheelLayerCase>& p) { return std::string(p.param.name); });
+
 TEST_F(WheelOnBodyTest, MotorTorqueDrivesTheBodyForward) {
     Steps(50);
     for (WheelCollider* wheel : wheels) {
