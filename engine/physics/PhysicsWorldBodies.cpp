@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::detail {
 namespace {
@@ -615,17 +616,27 @@ void PhysicsWorldImpl::ComputeMassProperties(BodyState& body) {
     rb.inertia_ = body.children.empty() ? Vector3::one * (rb.mass() / 6.0f) : inertia;
 }
 
-Vector3 BodyState::Position() const {
+const BodyState::ReadPose& BodyState::Read() const {
     const btTransform& pose = rigid->getWorldTransform();
-    return FromBt(pose.getOrigin()) - FromBt(pose.getRotation()) * com;
+    if (!read_.valid || std::memcmp(&read_.from, &pose, sizeof(btTransform)) != 0 ||
+        std::memcmp(&read_.com, &com, sizeof(Vector3)) != 0) {
+        read_.rotation = FromBt(pose.getRotation());
+        read_.position = FromBt(pose.getOrigin()) - read_.rotation * com;
+        read_.from = pose;
+        read_.com = com;
+        read_.valid = true;
+    }
+    return read_;
 }
 
-Quaternion BodyState::Rotation() const { return FromBt(rigid->getWorldTransform().getRotation()); }
+Vector3 BodyState::Position() const { return Read().position; }
+
+Quaternion BodyState::Rotation() const { return Read().rotation; }
 
 void BodyState::Pose(Vector3& position, Quaternion& rotation) const {
-    const btTransform& pose = rigid->getWorldTransform();
-    rotation = FromBt(pose.getRotation());
-    position = FromBt(pose.getOrigin()) - rotation * com;
+    const ReadPose& read = Read();
+    rotation = read.rotation;
+    position = read.position;
 }
 
 void BodyState::SetPose(Vector3 position, Quaternion rotation, bool teleport) {

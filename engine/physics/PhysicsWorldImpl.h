@@ -92,6 +92,19 @@ struct BodyState {
     /// Both at once, the rotation worked out of Bullet's matrix only once.
     void Pose(Vector3& position, Quaternion& rotation) const;
     void SetPose(Vector3 position, Quaternion rotation, bool teleport);
+
+private:
+    /// The pose last worked out, with the Bullet transform and centre of mass it came from (bit for
+    /// bit): wheels and forces read a body's pose many times between two steps.
+    struct ReadPose {
+        btTransform from;
+        Vector3 com;
+        Vector3 position;
+        Quaternion rotation;
+        bool valid = false;
+    };
+    const ReadPose& Read() const;
+    mutable ReadPose read_;
 };
 
 struct JointState {

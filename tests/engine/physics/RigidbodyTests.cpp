@@ -1,6 +1,9 @@
 #include "PhysicsFixture.h"
 
+#include "engine/physics/PhysicsWorldImpl.h"
+
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace engine::test {
@@ -60,6 +63,81 @@ TEST_F(RigidbodyTest, PoseSetThroughOurRotationReadsBackTheSame) {
     EXPECT_TRUE(Quaternion::Approximately(body.transform().rotation(), rotation));
     EXPECT_NEAR((body.position() - Vector3(1, 2, 3)).magnitude(), 0.0f, 1e-5f);
 }
+
+/// A change to a body between two reads of its pose; `step` runs one fixed step.
+struct PoseChange {
+    const char* name;
+    std::function<void(Rigidbody&, const std::function<void()>& step)> apply;
+};
+
+class PoseReadTest : public PhysicsTest, public ::testing::WithParamInterface<PoseChange> {
+protected:
+    /// The pose worked out of Bullet's transform afresh, to hold the reads against.
+    static void Fresh(const Rigidbody& body, Vector3& position, Quaternion& rotation) {
+        const btTransform& pose = body.state()->rigid->getWorldTransform();
+        rotation = detail::FromBt(pose.getRotation());
+        position = detail::FromBt(pose.getOrigin()) - rotation * body.state()->com;
+    }
+};
+
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Reads between two steps may be answered from the last one; every change to the body must show.
+TEST_P(PoseReadTest, ReadsFollowEveryChangeOfTheBody) {
+    Rigidbody& body = DynamicBox({1, 2, 3}, 5.0f, {1, 0.5f, 2});
+    body.SetUseGravity(false);
+    body.SetCenterOfMass({0.3f, -0.2f, 0.5f});
+    body.SetAngularVelocity({0.4f, 1.1f, -0.3f});
+    body.SetVelocity({2, 0, 1});
+    Steps(3);
+    const Vector3 before = body.position();
+    const Quaternion turnedBefore = body.rotation();
+    (void)body.worldCenterOfMass();
+    GetParam().apply(body, [this] { Steps(1); });
+    Vector3 position;
+    Quaternion rotation;
+    Fresh(body, position, rotation);
+    EXPECT_TRUE(SameBits(body.position(), position));
+    EXPECT_TRUE(SameBits(body.rotation(), rotation));
+    EXPECT_TRUE(SameBits(body.worldCenterOfMass(), position + rotation * body.centerOfMass()));
+    EXPECT_FALSE(SameBits(position, before) && SameBits(rotation, turnedBefore)) << "the change moved nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PoseReadTest,
+    ::testing::Values(
+        PoseChange{"Step", [](Rigidbody&, const std::function<void()>& step) { step(); }},
+        PoseChange{"SetPosition", [](Rigidbody& b, const std::function<void()>&) { b.SetPosition({-4, 1, 7}); }},
+        PoseChange{"SetPositionTwice",  // the second keeps the first's matrix bit for bit
+                   [](Rigidbody& b, const std::function<void()>&) {
+                       b.SetPosition({-4, 1, 7});
+                       (void)b.position();
+                       b.SetPosition({6, 1, -2});
+                   }},
+        PoseChange{"SetRotation", [](Rigidbody& b, const std::function<void()>&) { b.SetRotation(Quaternion::Euler(0, 90, 0)); }},
+        PoseChange{"CentreOfMass",
+                   [](Rigidbody& b, const std::function<void()>& step) {
+                       b.SetCenterOfMass({-0.4f, 0.1f, -0.6f});
+                       b.SetAngularVelocity(Vector3::zero);
+                       b.SetVelocity(Vector3::zero);
+                       step();
+                   }},
+        PoseChange{"SpinInPlace",
+                   [](Rigidbody& b, const std::function<void()>& step) {
+                       b.SetCenterOfMass(Vector3::zero);
+                       step();
+                       b.SetVelocity(Vector3::zero);
+                       b.SetAngularVelocity({0, 3, 0});
+                       (void)b.position();
+                       step();
+                   }},
+        PoseChange{"TransformWrite",
+                   [](Rigidbody& b, const std::function<void()>& step) {
+                       b.transform().SetPosition({0, 5, 0});
+                       step();
+                   }}),
+    [](const ::testing::TestParamInfo<PoseChange>& p) { return std::string(p.param.name); });
 
 TEST_F(RigidbodyTest, TorqueAboutUpTurnsForwardTowardsRightLikeAngleAxis) {
     Rigidbody& body = DynamicBox({0, 10, 0});
