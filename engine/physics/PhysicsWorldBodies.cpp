@@ -625,19 +625,24 @@ const BodyState::ReadPose& BodyState::Read() const {
         read_.from = pose;
         read_.com = com;
         read_.valid = true;
+        read_.pointValid = false;
     }
     return read_;
+}
+
+Vector3 BodyState::WorldPoint(Vector3 local) const {
+    const ReadPose& read = Read();
+    if (!read_.pointValid || std::memcmp(&read_.localPoint, &local, sizeof(Vector3)) != 0) {
+        read_.worldPoint = read.position + read.rotation * local;
+        read_.localPoint = local;
+        read_.pointValid = true;
+    }
+    return read_.worldPoint;
 }
 
 Vector3 BodyState::Position() const { return Read().position; }
 
 Quaternion BodyState::Rotation() const { return Read().rotation; }
-
-void BodyState::Pose(Vector3& position, Quaternion& rotation) const {
-    const ReadPose& read = Read();
-    rotation = read.rotation;
-    position = read.position;
-}
 
 void BodyState::SetPose(Vector3 position, Quaternion rotation, bool teleport) {
     const btTransform pose(ToBt(rotation), ToBt(position + rotation * com));

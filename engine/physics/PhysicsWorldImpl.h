@@ -89,9 +89,9 @@ struct BodyState {
     /// Pose of the object (not the centre of mass) from the Bullet body.
     Vector3 Position() const;
     Quaternion Rotation() const;
-    /// Both at once, the rotation worked out of Bullet's matrix only once.
-    void Pose(Vector3& position, Quaternion& rotation) const;
     void SetPose(Vector3 position, Quaternion rotation, bool teleport);
+    /// A point given in the body's frame, in the world (position + rotation * local).
+    Vector3 WorldPoint(Vector3 local) const;
 
 private:
     /// The pose last worked out, with the Bullet transform and centre of mass it came from (bit for
@@ -102,6 +102,9 @@ private:
         Vector3 position;
         Quaternion rotation;
         bool valid = false;
+        /// The last point asked of WorldPoint with this pose (the centre of mass, as a rule).
+        Vector3 localPoint, worldPoint;
+        bool pointValid = false;
     };
     const ReadPose& Read() const;
     mutable ReadPose read_;

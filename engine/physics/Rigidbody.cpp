@@ -122,10 +122,7 @@ Vector3 Rigidbody::worldCenterOfMass() const {
         state_->world->Sync();
     }
     if (state_ && state_->rigid) {
-        Vector3 position;
-        Quaternion rotation;
-        state_->Pose(position, rotation);
-        return position + rotation * centerOfMass();
+        return state_->WorldPoint(centerOfMass());
     }
     return position() + rotation() * centerOfMass();
 }
