@@ -366,6 +366,8 @@ public:
         bool cutOff = false;
         bool cutOffAnnounced = false;
         double nextOffsetTime = 0.0;
+        /// When the manoeuvre last set off for its offset (its start, or the turn from flank to cut-off).
+        double manoeuvreSince = 0.0;
         float copBrake = 0.0f;
         bool extraBraking = false;
         double extraBrakingEnd = 0.0;

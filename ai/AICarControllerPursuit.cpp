@@ -39,6 +39,9 @@ constexpr float kCutOffGap = 5.0f;
 constexpr float kBesideOffset = 3.0f;
 constexpr float kBesideReached = 0.75f;
 constexpr float kExtraBrakingSeconds = 1.25f;
+/// s; a manoeuvre holds the role cycle this long at most: boxed in straight in front of its target,
+/// a cop never gets beside it, and the role that slows it for the target would hold both for good.
+constexpr double kManoeuvreHoldMax = 4.0;
 
 /// m, police car centre ahead of the car's: from there its rear quarter is beside the car's nose, up
 /// to its rear bumper at the car's nose.
@@ -221,7 +224,9 @@ void AICarController::CyclePursuitRole() {
         pursuit_.nextRoleChange = now + kRoleFirstPause;
         return;
     }
-    if (pursuit_.extraBraking || (pursuit_.offsetActive && !pursuit_.beside)) {
+    const bool manoeuvreOnItsWay =
+        pursuit_.offsetActive && !pursuit_.beside && now < pursuit_.manoeuvreSince + kManoeuvreHoldMax;
+    if (pursuit_.extraBraking || manoeuvreOnItsWay) {
         return;  // a manoeuvre on its way is finished first
     }
     if (now >= pursuit_.nextRoleChange) {
@@ -262,6 +267,7 @@ float AICarController::UpdatePursuitOffset(bool& active) {
     if (!pursuit_.cutOff && pursuit_.beside && pursuit_.role != 2 && gap >= kCutOffGap) {
         pursuit_.beside = false;
         pursuit_.cutOff = true;
+        pursuit_.manoeuvreSince = now;
         if (navigator_ != nullptr) {
             navigator_->BeginLaneChange();
         }
@@ -294,6 +300,7 @@ void AICarController::StartPursuitManoeuvre(float target, float own, float gap) 
     pursuit_.offsetActive = true;
     pursuit_.beside = false;
     pursuit_.cutOff = pursuit_.role != 2 && gap >= kCutOffGap;
+    pursuit_.manoeuvreSince = GameNow();
     if (navigator_ != nullptr) {
         navigator_->BeginLaneChange();
     }

@@ -189,6 +189,35 @@ TEST_F(PursuitTest, RoleTwoNeverCutsOffRolesZeroAndOneDoAtFiveMetresAhead) {
     }
 }
 
+TEST_F(PursuitTest, AManoeuvreThatNeverGetsBesideHoldsTheRoleCycleOnlyForAWhile) {
+    // Role 2 sets off for the target's flank from straight in front of it; held there (boxed in by
+    // the traffic around), the cop never gets beside. Its role slows it for the target, so a hold for
+    // good would keep both standing.
+    SetUpCop();
+    CycleToRole(2);
+    Seconds(1.3f);
+    PlaceCop(4.5f, 1.8f);
+    bool active = false;
+    Offset(active);
+    ASSERT_TRUE(active);
+    ASSERT_FALSE(cop->pursuitState().beside);
+    struct Case {
+        float heldSeconds;
+        bool stillRoleTwo;
+    };
+    float held = 0.0f;
+    for (const Case c : {Case{1.0f, true}, Case{3.5f, true}, Case{4.5f, false}}) {
+        SCOPED_TRACE(::testing::Message() << "held " << c.heldSeconds << " s");
+        for (; held < c.heldSeconds - 0.01f; held += 0.25f) {
+            Seconds(0.25f);
+            PlaceCop(4.5f, 1.8f);
+            Offset();
+        }
+        EXPECT_EQ(cop->pursuitState().role == 2, c.stillRoleTwo);
+        EXPECT_EQ(cop->pursuitState().offsetActive, c.stillRoleTwo) << "the role change ends the manoeuvre";
+    }
+}
+
 TEST_F(PursuitTest, TheCutOffIsAnnouncedOncePerManoeuvre) {
     SetUpCop();
     MessageCounter cutOffs(DataType::Race_Cop_CutOff);
