@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsMeshSweep.h"
+#include "engine/physics/PhysicsRayWalk.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
@@ -253,7 +254,16 @@ void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float m
     }
     const float length = Reach(maxDistance);
     RayCollector collector(origin, dir, length, filter, sink);
-    world.dynamics().rayTest(ToBt(origin), ToBt(origin + dir * length), collector);
+    if (sink.all || sink.keep) {
+        world.dynamics().rayTest(ToBt(origin), ToBt(origin + dir * length), collector);
+    } else {
+        if (world.leafSlackStale) {
+            world.leafSlack = LeafSlack(world.dynamics());
+            world.leafSlackStale = false;
+        }
+        NearestRayTest(world.dynamics(), ToBt(origin), ToBt(origin + dir * length), collector, world.leafSlack,
+                       world.rayNodes);
+    }
     if (sink.all) {
         SortHits(*sink.all);
     }

@@ -179,6 +179,10 @@ public:
     std::vector<ColliderState*> queryFound;
     std::vector<PassedOver> queryPassedOver;
     btNodeStack queryNodes;  // the sweeps' walk of the broadphase tree
+    std::vector<const btDbvtNode*> rayNodes;  // the nearest-hit rays' walk of it
+    /// LeafSlack of the world, when not stale: a step moves bodies without working out their boxes.
+    btScalar leafSlack = 0.0f;
+    bool leafSlackStale = true;
     bool dispatchPending = false;
     bool ownersDirty = false;
     bool refilter = false;

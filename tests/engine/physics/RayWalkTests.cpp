@@ -1,0 +1,243 @@
+#include "engine/physics/PhysicsRayWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace engine::detail {
+namespace {
+
+/// What a world ray test tells its callback: every object it asks about and every hit, in order.
+/// Takes each hit it is told of as the nearest so far, as a nearest-only caller does; with
+/// `askOnly`, turns every object down (so nothing narrows the walk).
+struct Recorder final : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        int part, triangle;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    explicit Recorder(bool askOnly = false) : askOnly_(askOnly) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        asked.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return !askOnly_;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override {
+        const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -9;
+        const int triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -9;
+        hits.push_back({result.m_collisionObject, part, triangle, result.m_hitFraction, result.m_hitNormalLocal});
+        m_closestHitFraction = result.m_hitFraction;
+        return m_closestHitFraction;
+    }
+
+    mutable std::vector<const btCollisionObject*> asked;
+    std::vector<Hit> hits;
+
+private:
+    bool askOnly_;
+};
+
+/// A rolling road mesh with a wall, a row of kerb boxes and a scatter of posts (so that both
+/// broadphase trees are deep), a few dynamic bodies (a compound box as the cars are, a sphere, a
+/// capsule) dropped on it and stepped, so that some have moved out of their tree boxes.
+class RayWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+        mesh_ = std::make_unique<btTriangleMesh>();
+        const auto height = [](int i, int j) { return 0.3f * std::sin(0.9f * i) * std::cos(0.7f * j); };
+        for (int i = 0; i < 16; ++i) {
+            for (int j = 0; j < 16; ++j) {
+                const btVector3 a(2.0f * i, height(i, j), 2.0f * j), b(2.0f * (i + 1), height(i + 1, j), 2.0f * j);
+                const btVector3 c(2.0f * i, height(i, j + 1), 2.0f * (j + 1));
+                const btVector3 d(2.0f * (i + 1), height(i + 1, j + 1), 2.0f * (j + 1));
+                mesh_->addTriangle(a, c, b);
+                mesh_->addTriangle(b, c, d);
+            }
+        }
+        for (int j = 0; j < 16; ++j) {
+            const btVector3 a(0, -1, 2.0f * j), b(0, -1, 2.0f * (j + 1)), c(0, 3, 2.0f * j), d(0, 3, 2.0f * (j + 1));
+            mesh_->addTriangle(a, b, c);
+            mesh_->addTriangle(b, d, c);
+        }
+        meshShape_ = std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
+        AddStatic(meshShape_.get(), btTransform(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(-8, 0, -4)));
+        kerb_ = std::make_unique<btBoxShape>(btVector3(0.2f, 0.15f, 2.0f));
+        post_ = std::make_unique<btBoxShape>(btVector3(0.1f, 1.0f, 0.1f));
+        for (int k = 0; k < 8; ++k) {
+            AddStatic(kerb_.get(), btTransform(btQuaternion::getIdentity(), btVector3(12.0f, 0.3f, 4.0f * k)));
+        }
+        for (int k = 0; k < 40; ++k) {
+            const btVector3 at(2.0f + 0.73f * static_cast<float>(k * 7 % 40), 1.2f, 1.0f + 0.77f * static_cast<float>(k));
+            AddStatic(post_.get(), btTransform(btQuaternion(btVector3(0, 1, 0), 0.1f * k), at));
+        }
+        carBox_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.6f, 2.2f));
+        car_ = std::make_unique<btCompoundShape>();
+        car_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0.1f)), carBox_.get());
+        ball_ = std::make_unique<btSphereShape>(0.4f);
+        capsule_ = std::make_unique<btCapsuleShape>(0.3f, 1.0f);
+        AddBody(car_.get(), btVector3(6, 2.0f, 8), btVector3(4, 0, 9));
+        AddBody(car_.get(), btVector3(18, 1.5f, 20), btVector3(-12, 1, 3));
+        AddBody(ball_.get(), btVector3(9, 3.0f, 14), btVector3(0, -6, 12));
+        AddBody(capsule_.get(), btVector3(15, 2.5f, 6), btVector3(9, -3, -4));
+        for (int step = 0; step < 25; ++step) {
+            world_->stepSimulation(1.0f / 50.0f, 0, 1.0f / 50.0f);
+        }
+    }
+
+    void AddStatic(btCollisionShape* shape, const btTransform& pose) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        object->setWorldTransform(pose);
+        world_->addCollisionObject(object.get());
+        statics_.push_back(std::move(object));
+    }
+
+    void AddBody(btCollisionShape* shape, const btVector3& at, const btVector3& velocity) {
+        btVector3 inertia;
+        shape->calculateLocalInertia(1.0f, inertia);
+        auto body = std::make_unique<btRigidBody>(1.0f, nullptr, shape, inertia);
+        body->setWorldTransform(btTransform(btQuaternion(btVector3(0.1f, 1, 0).normalized(), 0.4f), at));
+        body->setLinearVelocity(velocity);
+        body->setAngularVelocity(btVector3(0.5f, 2.0f, -1.0f));
+        world_->addRigidBody(body.get());
+        bodies_.push_back(std::move(body));
+    }
+
+    /// Bullet's own ray test and the walk that leaves out what lies beyond the nearest hit tell a
+    /// nearest-only callback the same hits in the same order; with every object turned down (nothing
+    /// to narrow the walk), they ask about the same objects in the same order.
+    void ExpectSameAsBullet(const btVector3& from, const btVector3& to) {
+        Recorder bullet, walk, bulletAsked(true), walkAsked(true);
+        world_->rayTest(from, to, bullet);
+        NearestRayTest(*world_, from, to, walk, LeafSlack(*world_), stack_);
+        ASSERT_EQ(walk.hits.size(), bullet.hits.size());
+        for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(walk.hits[i].object, bullet.hits[i].object);
+            EXPECT_EQ(walk.hits[i].part, bullet.hits[i].part);
+            EXPECT_EQ(walk.hits[i].triangle, bullet.hits[i].triangle);
+            EXPECT_EQ(walk.hits[i].fraction, bullet.hits[i].fraction);
+            EXPECT_EQ(walk.hits[i].normal, bullet.hits[i].normal);
+        }
+        EXPECT_LE(walk.asked.size(), bullet.asked.size());
+        world_->rayTest(from, to, bulletAsked);
+        NearestRayTest(*world_, from, to, walkAsked, LeafSlack(*world_), stack_);
+        EXPECT_EQ(walkAsked.asked, bulletAsked.asked);
+        hits_ += bullet.hits.size();
+        left_ += bullet.asked.size() - walk.asked.size();
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btTriangleMesh> mesh_;
+    std::unique_ptr<btBvhTriangleMeshShape> meshShape_;
+    std::unique_ptr<btBoxShape> kerb_, post_, carBox_;
+    std::unique_ptr<btCompoundShape> car_;
+    std::unique_ptr<btSphereShape> ball_;
+    std::unique_ptr<btCapsuleShape> capsule_;
+    std::vector<std::unique_ptr<btCollisionObject>> statics_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<const btDbvtNode*> stack_;
+    std::size_t hits_ = 0;
+    std::size_t left_ = 0;
+
+public:
+    ~RayWalkTest() override {
+        for (auto& body : bodies_) {
+            world_->removeRigidBody(body.get());
+        }
+        for (auto& object : statics_) {
+            world_->removeCollisionObject(object.get());
+        }
+    }
+};
+
+TEST_F(RayWalkTest, SameAsBulletOverTableOfRays) {
+    struct Ray {
+        const char* what;
+        btVector3 from, to;
+    };
+    const btVector3 car = bodies_[0]->getWorldTransform().getOrigin();
+    const Ray rays[] = {
+        {"straight down onto the road", {5, 4, 5}, {5, -2, 5}},
+        {"down at a post's top", {2.05f, 4, 1.05f}, {2.05f, -2, 1.05f}},
+        {"along the kerbs", {12, 0.3f, -3}, {12, 0.3f, 40}},
+        {"grazing a kerb's side", {12.2f, 0.3f, -3}, {12.21f, 0.31f, 40}},
+        {"through the posts, low", {0, 0.8f, 0}, {32, 1.0f, 31}},
+        {"through the posts, back", {32, 1.0f, 31}, {0, 0.8f, 0}},
+        {"at the wall", {10, 1, 6}, {-20, 1, 5}},
+        {"along the road surface", {-2, 0.35f, 7}, {30, 0.35f, 7.2f}},
+        {"at the first car", car + btVector3(-15, 0.1f, 0.3f), car + btVector3(15, 0.1f, 0.3f)},
+        {"grazing the first car's top", car + btVector3(-15, 0.85f, -0.2f), car + btVector3(15, 0.86f, 0.2f)},
+        {"from inside the first car", car, car + btVector3(0, -5, 0)},
+        {"long, over everything", {-50, 3, -50}, {80, 0.2f, 90}},
+        {"axis-aligned x", {-10, 1.1f, 9}, {40, 1.1f, 9}},
+        {"axis-aligned z", {9, 1.1f, -10}, {9, 1.1f, 40}},
+        {"missing everything", {0, 30, 0}, {30, 31, 30}},
+        {"short, in the air", {6, 5, 6}, {6.5f, 5, 6}},
+    };
+    for (const Ray& ray : rays) {
+        SCOPED_TRACE(ray.what);
+        ExpectSameAsBullet(ray.from, ray.to);
+    }
+    EXPECT_GT(hits_, 10u);
+}
+
+TEST_F(RayWalkTest, SameAsBulletOverFanOfRaysAtTheBodies) {
+    // Rays from all round at each body, from near and far, some grazing: the walk left
+    // objects out for a good share of them.
+    for (const auto& body : bodies_) {
+        const btVector3 centre = body->getWorldTransform().getOrigin();
+        for (int k = 0; k < 48; ++k) {
+            const float angle = 0.13f * static_cast<float>(k);
+            const float reach = 3.0f + 2.0f * static_cast<float>(k % 7);
+            const btVector3 from = centre + btVector3(reach * std::cos(angle), 0.2f * static_cast<float>(k % 5),
+                                                      reach * std::sin(angle));
+            const btVector3 aim(0.3f * static_cast<float>(k % 3) - 0.3f, 0.1f * static_cast<float>(k % 4) - 0.1f, 0);
+            SCOPED_TRACE(k);
+            ExpectSameAsBullet(from, from + (centre + aim - from) * 3.0f);
+        }
+    }
+    EXPECT_GT(hits_, 100u);
+    EXPECT_GT(left_, 50u);
+}
+
+TEST_F(RayWalkTest, BodyOutsideItsTreeBoxStillFound) {
+    // A body moved without its box being worked out again (as Bullet's step leaves a body it has
+    // moved), beyond a post the walk comes to first: the body's hit lies before its box, nearer
+    // than the post's, and is found only because the walk is told how far out of its box it lies.
+    world_->setForceUpdateAllAabbs(false);
+    btRigidBody& moved = *bodies_[1];
+    moved.setActivationState(ISLAND_SLEEPING);
+    btTransform pose(btQuaternion::getIdentity(), btVector3(40, 5, 40));
+    moved.setWorldTransform(pose);
+    moved.setInterpolationWorldTransform(pose);
+    world_->updateSingleAabb(&moved);
+    for (int k = 0; k < 3; ++k) {
+        world_->performDiscreteCollisionDetection();
+    }
+    pose.setOrigin(btVector3(41.5f, 5, 40));
+    moved.setWorldTransform(pose);
+    AddStatic(post_.get(), btTransform(btQuaternion::getIdentity(), btVector3(42.0f, 5, 40)));
+    EXPECT_GT(LeafSlack(*world_), 1.0f);
+    const btVector3 from(50, 5.1f, 40.05f), to(30, 5.1f, 40.05f);
+    Recorder bullet, unaware;
+    world_->rayTest(from, to, bullet);
+    ASSERT_FALSE(bullet.hits.empty());
+    EXPECT_EQ(bullet.hits.back().object, &moved);
+    NearestRayTest(*world_, from, to, unaware, 0.0f, stack_);
+    ASSERT_FALSE(unaware.hits.empty());
+    EXPECT_NE(unaware.hits.back().object, &moved) << "the fixture no longer needs the slack";
+    ExpectSameAsBullet(from, to);
+}
+
+}  // namespace
+}  // namespace engine::detail
