@@ -57,6 +57,12 @@ void RoadSpline::BuildTable() {
                    : table_.back().distance + Vector3d::Distance(entry.position, table_.back().position);
         table_.push_back(entry);
     }
+    for (std::size_t k = 0; k + 1 < table_.size(); ++k) {
+        Entry& entry = table_[k];
+        entry.middle = (entry.position + table_[k + 1].position) * 0.5;
+        // The room covers the rounding of the middle and of a closest point worked out on the chord.
+        entry.halfReach = Vector3d::Distance(entry.position, table_[k + 1].position) * 0.5 * (1.0 + 1e-9) + 1e-9;
+    }
 }
 
 void RoadSpline::BuildGroups() {
@@ -225,6 +231,10 @@ double RoadSpline::ProjectFrom(Vector3 point, bool accurate, int32_t& chord) con
                                   ? static_cast<std::size_t>(chord) / chordsPerGroup_
                                   : NearestGroup(p);
     Nearest nearest;
+    // The last answer first, so that the scan can leave the chords farther than it untested.
+    if (chord >= 0 && static_cast<std::size_t>(chord) < chords) {
+        Consider(static_cast<std::size_t>(chord), p, nearest);
+    }
     ScanGroup(first, p, nearest);
     double reach = std::sqrt(nearest.distanceSq);
     for (std::size_t group = 0; group < groups_.size(); ++group) {
@@ -256,13 +266,29 @@ std::size_t RoadSpline::NearestGroup(Vector3d point) const {
 
 void RoadSpline::ScanGroup(std::size_t group, Vector3d point, Nearest& nearest) const {
     const std::size_t end = std::min((group + 1) * chordsPerGroup_, table_.size() - 1);
+    // A chord whose middle lies farther than half the chord beyond the nearest distance is farther
+    // than the nearest chord, past any rounding: left untested. A NaN point tests every chord.
+    double reach = std::sqrt(nearest.distanceSq) * (1.0 + 1e-9);
     for (std::size_t j = group * chordsPerGroup_; j < end; ++j) {
-        double sq = 0.0;
-        const double u = ChordParameter(point, table_[j].position, table_[j + 1].position, sq);
-        // Groups come in any order: on a tie the earlier chord wins, as in a scan from the start.
-        if (sq < nearest.distanceSq || (sq == nearest.distanceSq && j < nearest.chord)) {
-            nearest = Nearest{sq, j, u};
+        const Entry& entry = table_[j];
+        const double limit = entry.halfReach + reach;
+        if ((point - entry.middle).sqrMagnitude() > limit * limit) {
+            continue;
         }
+        const double beforeSq = nearest.distanceSq;
+        Consider(j, point, nearest);
+        if (nearest.distanceSq < beforeSq) {
+            reach = std::sqrt(nearest.distanceSq) * (1.0 + 1e-9);
+        }
+    }
+}
+
+void RoadSpline::Consider(std::size_t j, Vector3d point, Nearest& nearest) const {
+    double sq = 0.0;
+    const double u = ChordParameter(point, table_[j].position, table_[j + 1].position, sq);
+    // Chords come in any order: on a tie the earlier chord wins, as in a scan from the start.
+    if (sq < nearest.distanceSq || (sq == nearest.distanceSq && j < nearest.chord)) {
+        nearest = Nearest{sq, j, u};
     }
 }
 

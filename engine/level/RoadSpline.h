@@ -60,6 +60,10 @@ private:
     struct Entry {
         Vector3d position;
         double distance = 0.0;
+        /// The middle of the chord to the next entry, and a little over half its length: every
+        /// point of the chord lies within that of the middle.
+        Vector3d middle;
+        double halfReach = 0.0;
     };
     struct Sphere {
         Vector3d centre;
@@ -77,6 +81,8 @@ private:
     Sphere BoundsOfIntervals(std::size_t first, std::size_t end) const;
     std::size_t NearestGroup(Vector3d point) const;
     void ScanGroup(std::size_t group, Vector3d point, Nearest& nearest) const;
+    /// Takes chord `j` as the nearest if it is nearer than `nearest` (or as near and earlier).
+    void Consider(std::size_t j, Vector3d point, Nearest& nearest) const;
     double PercentOnChord(Vector3d point, const Nearest& nearest, bool accurate) const;
     Vector3d PositionAt(double t) const;
     Vector3d TangentAt(double t) const;
