@@ -74,12 +74,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::AttachChild(Transform& child) {
     child.parent_ = this;
     children_.push_back(&child);
+    child.RotationChanged();
     child.Moved();
 }
 
 void Transform::DetachChild(Transform& child) {
     std::erase(children_, &child);
     child.parent_ = nullptr;
+    child.RotationChanged();
     child.Moved();
 }
 
@@ -117,12 +119,25 @@ void Transform::SetPosition(Vector3 position) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    // Read far more often than written, and the parent chain of a wheel is deep.
+    if (!worldRotationValid_) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        worldRotationValid_ = true;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion rotation) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * rotation : rotation;
+    RotationChanged();
     Moved();
+}
+
+void Transform::ForgetWorldRotation() {
+    worldRotationValid_ = false;
+    for (Transform* child : children_) {
+        child->RotationChanged();
+    }
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -171,6 +186,7 @@ void Transform::Rotate(Vector3 eulerDegrees, bool relativeToSelf) {
     const Quaternion delta = Quaternion::Euler(eulerDegrees);
     if (relativeToSelf) {
         localRotation_ = localRotation_ * delta;
+        RotationChanged();
         Moved();
     } else {
         SetRotation(delta * rotation());

@@ -41,6 +41,7 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion rotation) {
         localRotation_ = rotation;
+        RotationChanged();
         Moved();
     }
     Vector3 localScale() const { return localScale_; }
@@ -98,6 +99,13 @@ private:
         }
     }
     void NoteMoved();
+    /// The world rotation of this transform, and so of everything under it, is to be worked out anew.
+    void RotationChanged() {
+        if (worldRotationValid_) {
+            ForgetWorldRotation();
+        }
+    }
+    void ForgetWorldRotation();
 
     Vector3 localPosition_ = Vector3::zero;
     Quaternion localRotation_ = Quaternion::identity;
@@ -105,6 +113,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     int32_t movedSlot_ = -1;  // place in the world's list of moved transforms, -1 when not listed
+    // The world rotation as last worked out (the parent's times the local one), while valid. Only
+    // valid while the parent's is, so a forgotten one has nothing valid under it.
+    mutable Quaternion worldRotation_ = Quaternion::identity;
+    mutable bool worldRotationValid_ = false;
 };
 
 }  // namespace engine

@@ -86,5 +86,77 @@ TEST_F(Transforms, ACycleIsRefused) {
     EXPECT_EQ(1u, log.Count(LogLevel::Error));
 }
 
+/// The world rotation worked out afresh from the local rotations up the parent chain.
+Quaternion FreshRotation(const Transform& t) {
+    return t.parent() ? FreshRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+
+TEST_F(Transforms, WorldRotationKeptBetweenReadsIsTheFreshOneToTheBit) {
+    // A car-like chain under the fixture's parent (body, axle, wheel), a sibling and a second root;
+    // every read after each edit must equal the rotation worked out again up the chain.
+    Transform& body = GameObject::Create("body", parent).transform();
+    Transform& axle = GameObject::Create("axle", body).transform();
+    Transform& wheel = GameObject::Create("wheel", axle).transform();
+    Transform& other = GameObject::Create("other").transform();
+    body.SetLocalRotation(Quaternion::Euler(3, 10, -2));
+    axle.SetLocalRotation(Quaternion::Euler(0, -25, 0));
+    wheel.SetLocalRotation(Quaternion::Euler(40, 0, 0));
+    other.SetRotation(Quaternion::Euler(-7, 130, 11));
+    Transform* const all[] = {&parent, &child, &body, &axle, &wheel, &other};
+    struct Edit {
+        const char* what;
+        void (*apply)(Transform& parent, Transform& body, Transform& axle, Transform& wheel, Transform& other);
+    };
+    const Edit edits[] = {
+        {"root turned", [](Transform& p, Transform&, Transform&, Transform&, Transform&) {
+             p.SetRotation(Quaternion::Euler(0, 33, 5));
+         }},
+        {"middle turned locally", [](Transform&, Transform& b, Transform&, Transform&, Transform&) {
+             b.SetLocalRotation(Quaternion::Euler(-4, 12, 1));
+         }},
+        {"leaf set in the world", [](Transform&, Transform&, Transform&, Transform& w, Transform&) {
+             w.SetRotation(Quaternion::Euler(10, 20, 30));
+         }},
+        {"axle rotated about itself", [](Transform&, Transform&, Transform& a, Transform&, Transform&) {
+             a.Rotate({0, 15, 0});
+         }},
+        {"root rotated in the world", [](Transform& p, Transform&, Transform&, Transform&, Transform&) {
+             p.Rotate({5, 0, 0}, false);
+         }},
+        {"body moved under the other root, pose kept", [](Transform&, Transform& b, Transform&, Transform&, Transform& o) {
+             b.SetParent(&o);
+         }},
+        {"other root turned", [](Transform&, Transform&, Transform&, Transform&, Transform& o) {
+             o.SetLocalRotation(Quaternion::Euler(0, -60, 0));
+         }},
+        {"axle moved back under the parent, local pose kept", [](Transform& p, Transform&, Transform& a, Transform&, Transform&) {
+             a.SetParent(&p, false);
+         }},
+        {"axle made a root", [](Transform&, Transform&, Transform& a, Transform&, Transform&) {
+             a.SetParent(nullptr, false);
+         }},
+        {"old root turned after", [](Transform& p, Transform&, Transform&, Transform&, Transform&) {
+             p.SetLocalRotation(Quaternion::Euler(1, 2, 3));
+         }},
+        {"moved only", [](Transform&, Transform& b, Transform&, Transform& w, Transform&) {
+             b.SetPosition({4, 5, 6});
+             w.SetLocalPosition({1, 0, 0});
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        for (const Transform* t : all) {
+            (void)t->rotation();  // read, so that the edit finds the rotations worked out
+        }
+        edit.apply(parent, body, axle, wheel, other);
+        for (const Transform* t : all) {
+            const Quaternion kept = t->rotation();
+            const Quaternion fresh = FreshRotation(*t);
+            EXPECT_TRUE(kept.x == fresh.x && kept.y == fresh.y && kept.z == fresh.z && kept.w == fresh.w)
+                << t->name();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
