@@ -28,6 +28,9 @@ double ChordParameter(Vector3d p, Vector3d a, Vector3d b, double& distanceSq) {
 /// holding the answer is cheap to scan, large enough that the spheres are few.
 constexpr int kChordsPerGroup = 20;
 
+/// Groups per cluster: a cluster out of reach spares the projection the test of each of its groups.
+constexpr std::size_t kGroupsPerCluster = 8;
+
 /// How far outside a sphere a point lies (0 or less inside).
 double GapTo(Vector3d point, Vector3d centre, double radius) {
     return Vector3d::Distance(point, centre) - radius;
@@ -67,6 +70,7 @@ void RoadSpline::BuildTable() {
 
 void RoadSpline::BuildGroups() {
     groups_.clear();
+    clusters_.clear();
     bounds_ = Sphere{};
     if (!valid()) {
         // Such a spline evaluates to its only point, or to the origin.
@@ -81,6 +85,26 @@ void RoadSpline::BuildGroups() {
     groups_.reserve((intervals + perGroup - 1) / perGroup);
     for (std::size_t first = 0; first < intervals; first += perGroup) {
         groups_.push_back(BoundsOfIntervals(first, std::min(first + perGroup, intervals)));
+    }
+    for (std::size_t first = 0; first < groups_.size(); first += kGroupsPerCluster) {
+        const std::size_t end = std::min(first + kGroupsPerCluster, groups_.size());
+        Vector3d low = groups_[first].centre;
+        Vector3d high = low;
+        for (std::size_t g = first; g < end; ++g) {
+            const Vector3d& c = groups_[g].centre;
+            const double r = groups_[g].radius;
+            low = {std::min(low.x, c.x - r), std::min(low.y, c.y - r), std::min(low.z, c.z - r)};
+            high = {std::max(high.x, c.x + r), std::max(high.y, c.y + r), std::max(high.z, c.z + r)};
+        }
+        Sphere cluster;
+        cluster.centre = (low + high) * 0.5;
+        for (std::size_t g = first; g < end; ++g) {
+            cluster.radius =
+                std::max(cluster.radius, Vector3d::Distance(groups_[g].centre, cluster.centre) + groups_[g].radius);
+        }
+        // Room for the rounding of the centre and of the distances measured to it.
+        cluster.radius += 1e-9 * (1.0 + cluster.centre.magnitude() + cluster.radius);
+        clusters_.push_back(cluster);
     }
     bounds_ = BoundsOfIntervals(0, intervals);
 }
@@ -237,14 +261,22 @@ double RoadSpline::ProjectFrom(Vector3 point, bool accurate, int32_t& chord) con
     }
     ScanGroup(first, p, nearest);
     double reach = std::sqrt(nearest.distanceSq);
-    for (std::size_t group = 0; group < groups_.size(); ++group) {
-        const Sphere& bounds = groups_[group];
-        // A group is skipped only when all of it lies beyond the nearest chord by more than rounding;
-        // a NaN point fails the test and scans every group, as Project scans every chord.
-        const double limit = (bounds.radius + reach) * (1.0 + 1e-12);
-        if (group != first && !((p - bounds.centre).sqrMagnitude() > limit * limit)) {
-            ScanGroup(group, p, nearest);
-            reach = std::sqrt(nearest.distanceSq);
+    for (std::size_t cluster = 0; cluster < clusters_.size(); ++cluster) {
+        // A cluster, or a group, is skipped only when all of it lies beyond the nearest chord by more
+        // than rounding; a NaN point fails the test and scans every group, as Project scans every chord.
+        const Sphere& outer = clusters_[cluster];
+        const double outerLimit = (outer.radius + reach) * (1.0 + 1e-12);
+        if ((p - outer.centre).sqrMagnitude() > outerLimit * outerLimit) {
+            continue;
+        }
+        const std::size_t end = std::min((cluster + 1) * kGroupsPerCluster, groups_.size());
+        for (std::size_t group = cluster * kGroupsPerCluster; group < end; ++group) {
+            const Sphere& bounds = groups_[group];
+            const double limit = (bounds.radius + reach) * (1.0 + 1e-12);
+            if (group != first && !((p - bounds.centre).sqrMagnitude() > limit * limit)) {
+                ScanGroup(group, p, nearest);
+                reach = std::sqrt(nearest.distanceSq);
+            }
         }
     }
     chord = static_cast<int32_t>(nearest.chord);

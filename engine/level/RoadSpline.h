@@ -94,6 +94,7 @@ private:
     std::vector<SplinePoint> points_;
     std::vector<Entry> table_;
     std::vector<Sphere> groups_;
+    std::vector<Sphere> clusters_;  // each holds kGroupsPerCluster groups' spheres, in order
     std::size_t chordsPerGroup_ = 1;
     Sphere bounds_;
     int sampleRate_ = 10;
