@@ -620,14 +620,19 @@ const BodyState::ReadPose& BodyState::Read() const {
     const btTransform& pose = rigid->getWorldTransform();
     if (!read_.valid || std::memcmp(&read_.from, &pose, sizeof(btTransform)) != 0 ||
         std::memcmp(&read_.com, &com, sizeof(Vector3)) != 0) {
-        read_.rotation = FromBt(pose.getRotation());
-        read_.position = FromBt(pose.getOrigin()) - read_.rotation * com;
-        read_.from = pose;
-        read_.com = com;
-        read_.valid = true;
-        read_.pointValid = false;
+        Reread(pose);
     }
     return read_;
+}
+
+// Kept out of Read, so that the far more common read of a kept pose costs no register saves.
+[[gnu::noinline]] void BodyState::Reread(const btTransform& pose) const {
+    read_.rotation = FromBt(pose.getRotation());
+    read_.position = FromBt(pose.getOrigin()) - read_.rotation * com;
+    read_.from = pose;
+    read_.com = com;
+    read_.valid = true;
+    read_.pointValid = false;
 }
 
 Vector3 BodyState::WorldPoint(Vector3 local) const {

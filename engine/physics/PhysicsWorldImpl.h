@@ -107,6 +107,7 @@ private:
         bool pointValid = false;
     };
     const ReadPose& Read() const;
+    void Reread(const btTransform& pose) const;
     mutable ReadPose read_;
 };
 
