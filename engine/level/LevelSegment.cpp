@@ -6,8 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
+namespace {
+
+double Size(Vector3d v) {
+    return std::abs(v.x) + std::abs(v.y) + std::abs(v.z);
+}
+
+}  // namespace
 
 LevelGenerator* LevelSegment::generator() const {
     return generator_.Get();
@@ -47,19 +55,45 @@ SplineSample LevelSegment::Project(Vector3 worldPoint, bool accurate, int32_t& c
     return Evaluate(spline_.ProjectFrom(transform().InverseTransformPoint(worldPoint), accurate, chord));
 }
 
-double LevelSegment::DistanceBound(Vector3 worldPoint) const {
-    const Transform& own = transform();
+LevelSegment::WorldBounds LevelSegment::WorkOutBounds(const Transform& own) const {
     const Vector3 scale = own.lossyScale();
     const double stretch = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     const Vector3d localCentre = spline_.boundsCentre();
-    const Vector3d centre(own.TransformPoint(static_cast<Vector3>(localCentre)));
+    WorldBounds bounds;
+    bounds.centre = Vector3d(own.TransformPoint(static_cast<Vector3>(localCentre)));
+    bounds.radius = spline_.boundsRadius() * stretch;
+    bounds.centreSize = Size(bounds.centre);
+    bounds.localSize = Size(localCentre) * stretch;
+    return bounds;
+}
+
+LevelSegment::Pose LevelSegment::PoseOf(const Transform& own) {
+    const Vector3 p = own.localPosition(), s = own.localScale();
+    const Quaternion q = own.localRotation();
+    return {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z};
+}
+
+double LevelSegment::DistanceBound(Vector3 worldPoint) const {
+    const Transform& own = transform();
+    WorldBounds fresh;
+    const WorldBounds* bounds = &keptBounds_;
+    if (own.parent() != nullptr) {
+        fresh = WorkOutBounds(own);
+        bounds = &fresh;
+    } else {
+        // Kept while the pose is the same to the bit: the same inputs give the same bits.
+        const Pose pose = PoseOf(own);
+        if (!boundsKept_ || std::memcmp(pose.data(), keptPose_.data(), sizeof(Pose)) != 0) {
+            keptBounds_ = WorkOutBounds(own);
+            keptPose_ = pose;
+            boundsKept_ = true;
+        }
+    }
     const Vector3d point(worldPoint);
-    const double radius = spline_.boundsRadius() * stretch;
     // Samples are placed and measured in floats: allow for their rounding at these magnitudes (the
     // sums of absolute coordinates are never below the lengths).
-    const auto size = [](Vector3d v) { return std::abs(v.x) + std::abs(v.y) + std::abs(v.z); };
-    const double slack = 1e-3 + 1e-5 * (size(point) + size(centre) + size(localCentre) * stretch + radius);
-    return std::max(0.0, Vector3d::Distance(point, centre) - radius - slack);
+    const double slack = 1e-3 + 1e-5 * (Size(point) + bounds->centreSize + bounds->localSize + bounds->radius);
+    return std::max(0.0, Vector3d::Distance(point, bounds->centre) - bounds->radius - slack);
 }
 
 double LevelSegment::Travel(double from, double distance, int direction, double& travelled) const {
@@ -97,6 +131,7 @@ void LevelSegment::Setup(LevelGenerator& generator, int32_t index, const Segment
 
 void LevelSegment::SetSpline(std::vector<SplinePoint> localPoints, int32_t sampleRate) {
     spline_.SetPoints(std::move(localPoints), sampleRate);
+    boundsKept_ = false;
 }
 
 void LevelSegment::SetRoadMesh(std::shared_ptr<Mesh> mesh, RoadMeshLayout layout) {

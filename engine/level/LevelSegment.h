@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -77,6 +78,19 @@ private:
     void SetSpline(std::vector<SplinePoint> localPoints, int32_t sampleRate);
     void SetRoadMesh(std::shared_ptr<Mesh> mesh, RoadMeshLayout layout);
 
+    /// The spline's bounds sphere in world space and the parts of DistanceBound's slack that come
+    /// from it. Every projection asks every segment for its bound, and segments rarely move.
+    struct WorldBounds {
+        Vector3d centre;
+        double radius = 0.0;
+        double centreSize = 0.0;
+        double localSize = 0.0;
+    };
+    WorldBounds WorkOutBounds(const Transform& own) const;
+    /// The pose a root segment's kept bounds were worked out at (position, rotation, scale).
+    using Pose = std::array<float, 10>;
+    static Pose PoseOf(const Transform& own);
+
     int32_t index_ = -1;
     Ref<LevelSegment> next_;
     Ref<LevelSegment> previous_;
@@ -86,6 +100,9 @@ private:
     RoadSpline spline_;
     std::shared_ptr<Mesh> roadMesh_;
     RoadMeshLayout layout_;
+    mutable WorldBounds keptBounds_;
+    mutable Pose keptPose_{};
+    mutable bool boundsKept_ = false;
 };
 
 }  // namespace engine

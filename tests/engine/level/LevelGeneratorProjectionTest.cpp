@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -192,6 +195,93 @@ TEST(LevelGeneratorProjection, ALaneRunnerCarryingItsChordGetsTheFullProjectionO
         ASSERT_EQ(seeded.position, full.position) << k;
         ASSERT_EQ(seeded.percent, full.percent) << k;
         ASSERT_GE(chord, 0) << k;
+    }
+}
+
+/// A segment's bound after it moved is the bound a segment never asked before gets there, to the
+/// bit, for every segment and point: asking before the move must not leave an old answer behind.
+TEST(LevelGeneratorProjection, DistanceBoundsAfterAMoveAreTheFreshOnes) {
+    struct Edit {
+        const char* name;
+        std::function<void(LevelGenerator&, LevelSegment&, std::function<void()>)> apply;
+    };
+    const auto moveTo = [](Vector3 at) {
+        return [at](LevelGenerator&, LevelSegment& s, const std::function<void()>&) { s.transform().SetPosition(at); };
+    };
+    const Edit edits[] = {
+        {"none", [](LevelGenerator&, LevelSegment&, const std::function<void()>&) {}},
+        {"moved", moveTo({3.0f, -1.0f, 250.0f})},
+        {"moved by a hair", moveTo({0.0f, 0.0f, 1e-3f})},
+        {"turned",
+         [](LevelGenerator&, LevelSegment& s, const std::function<void()>&) {
+             s.transform().SetLocalRotation(Quaternion::Euler(0.0f, 40.0f, 3.0f));
+         }},
+        {"scaled",
+         [](LevelGenerator&, LevelSegment& s, const std::function<void()>&) {
+             s.transform().SetLocalScale({1.5f, 1.0f, 2.0f});
+         }},
+        {"origin shift",
+         [](LevelGenerator& level, LevelSegment&, const std::function<void()>&) {
+             level.OnOriginShift({180.0f, 0.0f, 120.0f});
+         }},
+        {"moved and moved back",
+         [](LevelGenerator&, LevelSegment& s, const std::function<void()>& ask) {
+             const Vector3 was = s.transform().position();
+             s.transform().SetPosition(was + Vector3(40.0f, 0.0f, 0.0f));
+             ask();
+             s.transform().SetPosition(was);
+         }},
+        {"under a parent that moves",
+         [](LevelGenerator&, LevelSegment& s, const std::function<void()>& ask) {
+             GameObject& holder = GameObject::Create("Holder");
+             s.transform().SetParent(&holder.transform());
+             ask();
+             holder.transform().SetPosition({-60.0f, 2.0f, 15.0f});
+             ask();
+             holder.transform().SetLocalScale({2.0f, 2.0f, 2.0f});
+         }},
+        {"taken from a moved parent",
+         [](LevelGenerator&, LevelSegment& s, const std::function<void()>& ask) {
+             GameObject& holder = GameObject::Create("Holder");
+             holder.transform().SetPosition({25.0f, 0.0f, -5.0f});
+             s.transform().SetParent(&holder.transform(), false);
+             ask();
+             s.transform().SetParent(nullptr, false);
+         }},
+    };
+    const auto bounds = [](const Edit& edit, bool askBefore) {
+        LevelTestRoad road(5, 6);
+        road.StartAndWait();
+        LevelGenerator& level = *road.generator;
+        std::vector<Vector3> points;
+        for (int k = 0; k <= 24; ++k) {
+            points.push_back(Beside(level, k / 24.0, k % 2 == 0 ? 3.0f : -20.0f));
+        }
+        points.push_back({200.0f, -3.0f, 300.0f});
+        std::vector<double> found;
+        const auto ask = [&] {
+            for (int i = 0; i < level.segmentCount(); ++i) {
+                for (Vector3 point : points) {
+                    found.push_back(level.GetSegment(i)->DistanceBound(point));
+                }
+            }
+        };
+        if (askBefore) {
+            ask();
+        }
+        edit.apply(level, *level.GetSegment(1), askBefore ? std::function<void()>(ask) : [] {});
+        found.clear();
+        ask();
+        return found;
+    };
+    for (const Edit& edit : edits) {
+        const std::vector<double> fresh = bounds(edit, false);
+        const std::vector<double> asked = bounds(edit, true);
+        ASSERT_EQ(asked.size(), fresh.size()) << edit.name;
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            ASSERT_EQ(std::memcmp(&asked[i], &fresh[i], sizeof(double)), 0)
+                << edit.name << " #" << i << ": " << asked[i] << " vs " << fresh[i];
+        }
     }
 }
 
