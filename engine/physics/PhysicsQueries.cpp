@@ -321,7 +321,9 @@ void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, 
     const btTransform from = ToBt(origin, orientation);
     const btTransform to = ToBt(origin + dir * length, orientation);
     SweepCollector collector(length, filter, sink, shape, from, to);
-    if (sink.keep) {
+    // An all-hit sweep sorts its hits, and every hit of one collider comes from one object's sweep,
+    // so the order the objects come in changes nothing.
+    if (sink.keep || sink.all) {
         SweepAnyOrder(world, shape, from, to, collector);
     } else {
         world.dynamics().convexSweepTest(&shape, from, to, collector);

@@ -1,9 +1,12 @@
 #include "PhysicsFixture.h"
 
+#include "engine/physics/BulletConvert.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -140,6 +143,92 @@ TEST_F(SphereCastFirstTest, GivesTheBuffersHitOverAFieldOfWheelProbes) {
         }
     }
     EXPECT_GT(hitsSeen, 5000);  // the lattice reaches the triangles, not only empty space
+}
+
+/// Every hit Bullet's own sweep of the whole world reports, as an all-hit query gives them: resolved to
+/// their colliders, then in distance order (by collider on a tie, else as found).
+std::vector<RaycastHit> BulletsSweepHits(const btConvexShape& shape, Vector3 origin, Quaternion orientation,
+                                         Vector3 direction, float length) {
+    struct Recorder final : btCollisionWorld::ConvexResultCallback {
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+            const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+            const bool compound = result.m_hitCollisionObject->getUserIndex() == detail::kBodyObject;
+            detail::ColliderState* state = detail::PhysicsWorldImpl::Resolve(result.m_hitCollisionObject,
+                                                                            compound ? part : 0);
+            RaycastHit hit;
+            hit.point = detail::FromBt(result.m_hitPointLocal);
+            hit.distance = result.m_hitFraction * length;
+            hit.collider = state ? state->collider : nullptr;
+            hit.triangleIndex = compound ? -1 : part;
+            hits.push_back(hit);
+            return m_closestHitFraction;
+        }
+        float length = 0.0f;
+        std::vector<RaycastHit> hits;
+    } recorder;
+    recorder.length = length;
+    const Vector3 dir = Vector3::Normalize(direction);
+    PhysicsWorld::Default().impl().dynamics().convexSweepTest(&shape, detail::ToBt(origin, orientation),
+                                                              detail::ToBt(origin + dir * length, orientation),
+                                                              recorder);
+    std::stable_sort(recorder.hits.begin(), recorder.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.collider->order() < b.collider->order();
+    });
+    return recorder.hits;
+}
+
+TEST_F(SphereCastFirstTest, AllHitSweepsGiveBulletsOwnSweepsHits) {
+    struct Sweep {
+        const char* what;
+        Vector3 origin;
+        Vector3 boxHalf;  // zero: a sphere of radius `radius`
+        float radius;
+        Quaternion orientation;
+        Vector3 direction;
+        float length;
+    };
+    const Quaternion turned = Quaternion::Euler(0.0f, 35.0f, 0.0f);
+    const Sweep sweeps[] = {
+        {"a wheel's probe", {3.3f, 1.4f, 4.6f}, Vector3::zero, 0.35f, Quaternion::identity, Vector3::down, 2.5f},
+        {"onto the roads' tie", {11.0f, 1.4f, 7.0f}, Vector3::zero, 0.35f, Quaternion::identity, Vector3::down, 2.5f},
+        {"slanted across roads, kerb and box", {2.0f, 3.0f, 2.0f}, Vector3::zero, 0.35f, Quaternion::identity,
+         Vector3(10.0f, -3.5f, 7.0f), 14.0f},
+        {"a wide sphere", {7.0f, 3.0f, 7.0f}, Vector3::zero, 1.5f, Quaternion::identity, Vector3::down, 5.0f},
+        {"a box along the road over the kerb", {3.0f, 0.5f, 1.0f}, {0.9f, 0.5f, 2.0f}, 0.0f, Quaternion::identity,
+         Vector3::forward, 20.0f},
+        {"a turned box into the loose box", {6.0f, 0.7f, 1.0f}, {0.9f, 0.5f, 2.0f}, 0.0f, turned,
+         turned * Vector3::forward, 12.0f},
+        {"a box down onto both roads", {11.0f, 2.0f, 5.0f}, {1.5f, 0.2f, 1.5f}, 0.0f, Quaternion::identity,
+         Vector3::down, 4.0f},
+        {"a box starting in the kerb", {3.0f, 0.3f, 10.0f}, {0.5f, 0.5f, 0.5f}, 0.0f, turned, Vector3::right, 6.0f},
+        {"a box off the roads", {40.0f, 2.0f, 40.0f}, {1.0f, 1.0f, 1.0f}, 0.0f, Quaternion::identity, Vector3::down,
+         4.0f},
+    };
+    PhysicsWorld& physics = PhysicsWorld::Default();
+    const QueryFilter filter;
+    int hitsSeen = 0;
+    for (const Sweep& s : sweeps) {
+        SCOPED_TRACE(s.what);
+        const bool box = s.boxHalf != Vector3::zero;
+        btBoxShape boxShape(detail::ToBt(s.boxHalf));
+        btSphereShape sphereShape(s.radius);
+        const btConvexShape& shape = box ? static_cast<const btConvexShape&>(boxShape) : sphereShape;
+        const std::vector<RaycastHit> expected = BulletsSweepHits(shape, s.origin, s.orientation, s.direction,
+                                                                  s.length);
+        std::vector<RaycastHit> found(128);
+        const int count = box ? physics.BoxCastNonAlloc(s.origin, s.boxHalf, s.direction, found, s.orientation,
+                                                        s.length, filter)
+                              : physics.SphereCastNonAlloc(s.origin, s.radius, s.direction, found, s.length, filter);
+        ASSERT_EQ(static_cast<std::size_t>(count), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(found[i].collider, expected[i].collider) << i;
+            EXPECT_EQ(found[i].triangleIndex, expected[i].triangleIndex) << i;
+            EXPECT_EQ(found[i].distance, expected[i].distance) << i;
+            EXPECT_EQ(found[i].point, expected[i].point) << i;
+        }
+        hitsSeen += count;
+    }
+    EXPECT_GT(hitsSeen, 20);  // the sweeps reach the shapes
 }
 
 }  // namespace
