@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace zephrin {
 
@@ -35,13 +36,13 @@ float Clamp01(float value) {
 }
 
 bool MeasuresAsSolid(const engine::Collider& collider) {
-    if (dynamic_cast<const engine::BoxCollider*>(&collider) != nullptr ||
-        dynamic_cast<const engine::SphereCollider*>(&collider) != nullptr ||
-        dynamic_cast<const engine::CapsuleCollider*>(&collider) != nullptr) {
+    // The collider classes are final: their exact type says it, far cheaper than a dynamic_cast.
+    const std::type_info& type = typeid(collider);
+    if (type == typeid(engine::BoxCollider) || type == typeid(engine::SphereCollider) ||
+        type == typeid(engine::CapsuleCollider)) {
         return true;
     }
-    const auto* mesh = dynamic_cast<const engine::MeshCollider*>(&collider);
-    return mesh != nullptr && mesh->convex();
+    return type == typeid(engine::MeshCollider) && static_cast<const engine::MeshCollider&>(collider).convex();
 }
 
 bool Usable(const engine::Collider* collider, const engine::Rigidbody* body) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 namespace zephrin {
 
@@ -31,13 +32,13 @@ constexpr const char* kProxyName = "Oncoming meeting (query only)";
 constexpr int32_t kProxyQueryMask = -5;
 
 bool MeasuresAsSolid(const engine::Collider& collider) {
-    if (dynamic_cast<const engine::BoxCollider*>(&collider) != nullptr ||
-        dynamic_cast<const engine::SphereCollider*>(&collider) != nullptr ||
-        dynamic_cast<const engine::CapsuleCollider*>(&collider) != nullptr) {
+    // The collider classes are final: their exact type says it, far cheaper than a dynamic_cast.
+    const std::type_info& type = typeid(collider);
+    if (type == typeid(engine::BoxCollider) || type == typeid(engine::SphereCollider) ||
+        type == typeid(engine::CapsuleCollider)) {
         return true;
     }
-    const auto* mesh = dynamic_cast<const engine::MeshCollider*>(&collider);
-    return mesh != nullptr && mesh->convex();
+    return type == typeid(engine::MeshCollider) && static_cast<const engine::MeshCollider&>(collider).convex();
 }
 
 // Half extent of the car's solid colliders along an axis through its centre of mass.
