@@ -170,12 +170,14 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
     const ColliderShape s = shape();
     const Transform& t = transform();
     const Quaternion rotation = t.rotation();
-    const Vector3 local = Quaternion::Inverse(rotation) * (position - t.position());
+    // Read once: under a car the position is a walk up the parent chain.
+    const Vector3 origin = t.position();
+    const Vector3 local = Quaternion::Inverse(rotation) * (position - origin);
     switch (s.kind) {
         case ColliderShape::Kind::Box:
         case ColliderShape::Kind::Sphere:
         case ColliderShape::Kind::Capsule:
-            return t.position() + rotation * ClosestLocal(s, t.lossyScale(), local);
+            return origin + rotation * ClosestLocal(s, t.lossyScale(), local);
         case ColliderShape::Kind::ConvexMesh:
             break;
         default:
@@ -186,7 +188,7 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
         return position;
     }
     btGjkEpaSolver2::sResults results;
-    const btTransform pose(detail::ToBt(rotation), detail::ToBt(t.position()));
+    const btTransform pose(detail::ToBt(rotation), detail::ToBt(origin));
     const auto* convex = static_cast<const btConvexShape*>(state_->shape.get());
     if (btGjkEpaSolver2::SignedDistance(detail::ToBt(position), 0.0f, convex, pose, results) < 0.0f) {
         return position;
