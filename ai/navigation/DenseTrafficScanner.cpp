@@ -262,13 +262,15 @@ bool DenseTrafficScanner::MeasureExtents(std::span<const engine::Ref<engine::Col
             continue;
         }
         const Vector3 b = collider->bounds().center();
-        const auto along = [&](Vector3 axis, Vector3 probe) {
-            return Vector3::Dot(collider->ClosestPoint(probe) - sample.position, axis);
-        };
-        extents.minLateral = std::min(extents.minLateral, along(right, b - right * 100.0f));
-        extents.maxLateral = std::max(extents.maxLateral, along(right, b + right * 100.0f));
-        extents.minLongitudinal = std::min(extents.minLongitudinal, along(forward, b - forward * 100.0f));
-        extents.maxLongitudinal = std::max(extents.maxLongitudinal, along(forward, b + forward * 100.0f));
+        const Vector3 probes[4] = {b - right * 100.0f, b + right * 100.0f, b - forward * 100.0f,
+                                   b + forward * 100.0f};
+        Vector3 closest[4];
+        collider->ClosestPoints(probes, closest);
+        const auto along = [&](Vector3 axis, int i) { return Vector3::Dot(closest[i] - sample.position, axis); };
+        extents.minLateral = std::min(extents.minLateral, along(right, 0));
+        extents.maxLateral = std::max(extents.maxLateral, along(right, 1));
+        extents.minLongitudinal = std::min(extents.minLongitudinal, along(forward, 2));
+        extents.maxLongitudinal = std::max(extents.maxLongitudinal, along(forward, 3));
     }
     return extents.maxLateral > extents.minLateral && extents.maxLongitudinal > extents.minLongitudinal;
 }

@@ -167,33 +167,54 @@ Bounds Collider::bounds() const {
 }
 
 Vector3 Collider::ClosestPoint(Vector3 position) const {
+    Vector3 closest;
+    ClosestPoints({&position, 1}, {&closest, 1});
+    return closest;
+}
+
+void Collider::ClosestPoints(std::span<const Vector3> positions, std::span<Vector3> closest) const {
+    const std::size_t count = std::min(positions.size(), closest.size());
+    if (count == 0) {
+        return;
+    }
     const ColliderShape s = shape();
     const Transform& t = transform();
     const Quaternion rotation = t.rotation();
     // Read once: under a car the position is a walk up the parent chain.
     const Vector3 origin = t.position();
-    const Vector3 local = Quaternion::Inverse(rotation) * (position - origin);
     switch (s.kind) {
         case ColliderShape::Kind::Box:
         case ColliderShape::Kind::Sphere:
-        case ColliderShape::Kind::Capsule:
-            return origin + rotation * ClosestLocal(s, t.lossyScale(), local);
+        case ColliderShape::Kind::Capsule: {
+            const Quaternion inverse = Quaternion::Inverse(rotation);
+            const Vector3 scale = t.lossyScale();
+            for (std::size_t i = 0; i < count; ++i) {
+                closest[i] = origin + rotation * ClosestLocal(s, scale, inverse * (positions[i] - origin));
+            }
+            return;
+        }
         case ColliderShape::Kind::ConvexMesh:
             break;
         default:
-            Log::Error("ClosestPoint needs a convex collider");
-            return position;
+            for (std::size_t i = 0; i < count; ++i) {
+                Log::Error("ClosestPoint needs a convex collider");
+                closest[i] = positions[i];
+            }
+            return;
     }
     if (!state_ || !state_->shape) {
-        return position;
+        std::copy_n(positions.begin(), count, closest.begin());
+        return;
     }
-    btGjkEpaSolver2::sResults results;
     const btTransform pose(detail::ToBt(rotation), detail::ToBt(origin));
     const auto* convex = static_cast<const btConvexShape*>(state_->shape.get());
-    if (btGjkEpaSolver2::SignedDistance(detail::ToBt(position), 0.0f, convex, pose, results) < 0.0f) {
-        return position;
+    for (std::size_t i = 0; i < count; ++i) {
+        btGjkEpaSolver2::sResults results;
+        const Vector3 position = positions[i];
+        closest[i] = btGjkEpaSolver2::SignedDistance(detail::ToBt(position), 0.0f, convex, pose, results) < 0.0f
+                         ? position
+                         : detail::FromBt(results.witnesses[0]);
     }
-    return detail::FromBt(results.witnesses[0]);
 }
 
 void BoxCollider::SetCenter(Vector3 center) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace engine {
 
@@ -59,6 +60,9 @@ public:
     /// The point of the collider nearest to `position` (itself when inside); convex shapes only,
     /// a triangle mesh answers `position` (logged).
     Vector3 ClosestPoint(Vector3 position) const;
+    /// ClosestPoint of each of `positions` into `closest` (as many as both hold), with the shape and
+    /// the pose read once for all of them.
+    void ClosestPoints(std::span<const Vector3> positions, std::span<Vector3> closest) const;
     /// The shape in local space.
     virtual ColliderShape shape() const = 0;
 

@@ -1,10 +1,14 @@
 #include "PhysicsFixture.h"
 
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 
+#include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine::test {
@@ -61,6 +65,63 @@ TEST_F(QueryTest, CastsAndOverlapsFindTheShapes) {
     EXPECT_TRUE(Physics::CheckSphere({0.4f, 0, 5}, 0.1f));
     EXPECT_NEAR((box.ClosestPoint({0, 3, 5}) - Vector3(0, 0.5f, 5)).magnitude(), 0.0f, 1e-5f);
     EXPECT_EQ(box.bounds().size(), Vector3::one);
+}
+
+TEST_F(QueryTest, ClosestPointsOfManyProbesAreEachProbesClosestPoint) {
+    // Colliders of every convex kind, off centre, under a turned and stretched parent (as a car's are).
+    GameObject& car = GameObject::Create("Car");
+    car.transform().SetPosition({3.0f, 1.0f, -2.0f});
+    car.transform().SetRotation(Quaternion::Euler(5.0f, 40.0f, -3.0f));
+    car.transform().SetLocalScale({1.2f, 0.9f, 1.5f});
+    std::vector<const Collider*> colliders;
+    const auto part = [&car](const char* name, Vector3 at) -> GameObject& {
+        GameObject& object = GameObject::Create(name);
+        object.transform().SetParent(&car.transform(), false);
+        object.transform().SetLocalPosition(at);
+        object.transform().SetLocalRotation(Quaternion::Euler(0.0f, 15.0f, 10.0f));
+        return object;
+    };
+    BoxCollider& box = part("Box", {0.5f, 0.2f, 1.0f}).AddComponent<BoxCollider>();
+    box.SetSize({1.8f, 0.6f, 4.2f});
+    box.SetCenter({0.1f, 0.3f, -0.2f});
+    colliders.push_back(&box);
+    SphereCollider& sphere = part("Sphere", {-1.0f, 0.0f, 0.0f}).AddComponent<SphereCollider>();
+    sphere.SetRadius(0.7f);
+    colliders.push_back(&sphere);
+    CapsuleCollider& capsule = part("Capsule", {0.0f, 0.5f, -1.5f}).AddComponent<CapsuleCollider>();
+    capsule.SetDirection(0);
+    capsule.SetHeight(2.5f);
+    capsule.SetRadius(0.4f);
+    colliders.push_back(&capsule);
+    auto hull = std::make_shared<Mesh>("Hull");
+    hull->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}});
+    hull->SetTriangles({0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 4, 1, 4, 3, 2, 3, 4});
+    MeshCollider& convex = part("Hull", {1.0f, -0.5f, 0.5f}).AddComponent<MeshCollider>();
+    convex.SetConvex(true);
+    convex.SetSharedMesh(hull);
+    colliders.push_back(&convex);
+    PhysicsWorld::Default().SyncTransforms();
+
+    std::vector<Vector3> probes;
+    for (int i = 0; i < 14; ++i) {
+        const float a = 0.45f * i;
+        probes.push_back(Vector3(3.0f + std::cos(a) * (i % 3) * 40.0f, 1.0f + (i % 5) - 2.0f,
+                                 -2.0f + std::sin(a) * (i % 4) * 30.0f));
+    }
+    probes.push_back({3.0f, 1.0f, -2.0f});  // inside, near the parent's origin
+    for (const Collider* collider : colliders) {
+        SCOPED_TRACE(collider->gameObject().name());
+        std::vector<Vector3> closest(probes.size() + 2, Vector3(-9.0f, -9.0f, -9.0f));
+        collider->ClosestPoints(probes, std::span<Vector3>(closest).first(probes.size() - 1));
+        for (std::size_t i = 0; i + 1 < probes.size(); ++i) {
+            EXPECT_EQ(closest[i], collider->ClosestPoint(probes[i])) << i;
+        }
+        // Only as many as both hold.
+        EXPECT_EQ(closest[probes.size() - 1], Vector3(-9.0f, -9.0f, -9.0f));
+        collider->ClosestPoints(probes, closest);
+        EXPECT_EQ(closest[probes.size() - 1], collider->ClosestPoint(probes.back()));
+        EXPECT_EQ(closest[probes.size()], Vector3(-9.0f, -9.0f, -9.0f));
+    }
 }
 
 TEST_F(QueryTest, LayerMaskTriggersAndExcludedLayersFilterQueriesAndContacts) {
