@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
+#include "RollingGridMesh.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,21 +47,7 @@ class MeshSweepTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mesh_ = std::make_unique<btTriangleMesh>();
-        const auto height = [](int i, int j) { return 0.3f * std::sin(0.9f * i) * std::cos(0.7f * j); };
-        for (int i = 0; i < 8; ++i) {
-            for (int j = 0; j < 8; ++j) {
-                const btVector3 a(2.0f * i, height(i, j), 2.0f * j), b(2.0f * (i + 1), height(i + 1, j), 2.0f * j);
-                const btVector3 c(2.0f * i, height(i, j + 1), 2.0f * (j + 1));
-                const btVector3 d(2.0f * (i + 1), height(i + 1, j + 1), 2.0f * (j + 1));
-                mesh_->addTriangle(a, c, b);
-                mesh_->addTriangle(b, c, d);
-            }
-        }
-        for (int j = 0; j < 8; ++j) {
-            const btVector3 a(0, -1, 2.0f * j), b(0, -1, 2.0f * (j + 1)), c(0, 3, 2.0f * j), d(0, 3, 2.0f * (j + 1));
-            mesh_->addTriangle(a, b, c);
-            mesh_->addTriangle(b, d, c);
-        }
+        AddRollingGridWithWall(*mesh_, 8);
         mesh_->addTriangle(btVector3(5, 2, 5), btVector3(9, 2.5f, 5), btVector3(5, 3, 9));
         shape_ = std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
         object_.setCollisionShape(shape_.get());

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsRayWalk.h"
 
+#include "RollingGridMesh.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,21 +51,7 @@ protected:
     void SetUp() override {
         world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
         mesh_ = std::make_unique<btTriangleMesh>();
-        const auto height = [](int i, int j) { return 0.3f * std::sin(0.9f * i) * std::cos(0.7f * j); };
-        for (int i = 0; i < 16; ++i) {
-            for (int j = 0; j < 16; ++j) {
-                const btVector3 a(2.0f * i, height(i, j), 2.0f * j), b(2.0f * (i + 1), height(i + 1, j), 2.0f * j);
-                const btVector3 c(2.0f * i, height(i, j + 1), 2.0f * (j + 1));
-                const btVector3 d(2.0f * (i + 1), height(i + 1, j + 1), 2.0f * (j + 1));
-                mesh_->addTriangle(a, c, b);
-                mesh_->addTriangle(b, c, d);
-            }
-        }
-        for (int j = 0; j < 16; ++j) {
-            const btVector3 a(0, -1, 2.0f * j), b(0, -1, 2.0f * (j + 1)), c(0, 3, 2.0f * j), d(0, 3, 2.0f * (j + 1));
-            mesh_->addTriangle(a, b, c);
-            mesh_->addTriangle(b, d, c);
-        }
+        AddRollingGridWithWall(*mesh_, 16);
         meshShape_ = std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
         AddStatic(meshShape_.get(), btTransform(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(-8, 0, -4)));
         kerb_ = std::make_unique<btBoxShape>(btVector3(0.2f, 0.15f, 2.0f));
