@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zephrin {
 
@@ -45,30 +46,52 @@ void Skidmarks::RebuildMesh() {
     EnsureRing();
     EnsureMesh();
     mesh_->Clear();
-    vertices_.clear();
-    normals_.clear();
-    tangents_.clear();
-    colors_.clear();
-    uv_.clear();
-    triangles_.clear();
     const int32_t ring = static_cast<int32_t>(marks_.size());
     const int32_t oldest = markCount_ - ring;
     const int32_t slots = std::min(markCount_, ring);
+    const auto joins = [oldest](const MarkPoint& mark) {
+        return mark.previousIndex != -1 && mark.previousIndex >= oldest;
+    };
+    // Sized once and written in place: the buffers are rebuilt whole on every new mark.
+    std::size_t quads = 0;
+    for (int32_t slot = 0; slot < slots; ++slot) {
+        quads += joins(marks_[static_cast<std::size_t>(slot)]) ? 1 : 0;
+    }
+    vertices_.resize(quads * 4);
+    normals_.resize(quads * 4);
+    tangents_.resize(quads * 4);
+    colors_.resize(quads * 4);
+    uv_.resize(quads * 4);
+    triangles_.resize(quads * 6);
+    std::size_t v = 0;
+    std::size_t t = 0;
     for (int32_t slot = 0; slot < slots; ++slot) {
         const MarkPoint& mark = marks_[static_cast<std::size_t>(slot)];
-        if (mark.previousIndex == -1 || mark.previousIndex < oldest) {
+        if (!joins(mark)) {
             continue;
         }
         const MarkPoint& previous = MarkAt(mark.previousIndex);
-        const auto base = static_cast<int32_t>(vertices_.size());
-        vertices_.insert(vertices_.end(), {previous.leftPoint, previous.rightPoint, mark.leftPoint, mark.rightPoint});
-        normals_.insert(normals_.end(), {previous.normal, previous.normal, mark.normal, mark.normal});
-        tangents_.insert(tangents_.end(), {previous.tangent, previous.tangent, mark.tangent, mark.tangent});
+        const auto base = static_cast<int32_t>(v);
+        vertices_[v] = previous.leftPoint;
+        vertices_[v + 1] = previous.rightPoint;
+        vertices_[v + 2] = mark.leftPoint;
+        vertices_[v + 3] = mark.rightPoint;
+        normals_[v] = normals_[v + 1] = previous.normal;
+        normals_[v + 2] = normals_[v + 3] = mark.normal;
+        tangents_[v] = tangents_[v + 1] = previous.tangent;
+        tangents_[v + 2] = tangents_[v + 3] = mark.tangent;
         const engine::Color from(0.0f, 0.0f, 0.0f, previous.intensity);
         const engine::Color to(0.0f, 0.0f, 0.0f, mark.intensity);
-        colors_.insert(colors_.end(), {from, from, to, to});
-        uv_.insert(uv_.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}});
-        triangles_.insert(triangles_.end(), {base, base + 2, base + 1, base + 2, base + 3, base + 1});
+        colors_[v] = colors_[v + 1] = from;
+        colors_[v + 2] = colors_[v + 3] = to;
+        uv_[v] = {0.0f, 0.0f};
+        uv_[v + 1] = {1.0f, 0.0f};
+        uv_[v + 2] = {0.0f, 1.0f};
+        uv_[v + 3] = {1.0f, 1.0f};
+        const int32_t corners[] = {base, base + 2, base + 1, base + 2, base + 3, base + 1};
+        std::copy(std::begin(corners), std::end(corners), triangles_.begin() + static_cast<std::ptrdiff_t>(t));
+        v += 4;
+        t += 6;
     }
     mesh_->SetVertices(vertices_);
     mesh_->SetNormals(normals_);
