@@ -142,7 +142,8 @@ namespace {
 template <class Match>
 GameObject* FindFirst(Match match) {
     for (const auto& object : World::Current().objects()) {
-        if (object && object->activeInHierarchy() && !object->destroyPending() && match(*object)) {
+        // The match first: it rejects almost every object, and all three tests are plain reads.
+        if (object && match(*object) && object->activeInHierarchy() && !object->destroyPending()) {
             return object.get();
         }
     }
