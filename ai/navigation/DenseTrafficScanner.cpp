@@ -35,20 +35,11 @@ float Clamp01(float value) {
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-bool MeasuresAsSolid(const engine::Collider& collider) {
-    // The collider classes are final: their exact type says it, far cheaper than a dynamic_cast.
-    const std::type_info& type = typeid(collider);
-    if (type == typeid(engine::BoxCollider) || type == typeid(engine::SphereCollider) ||
-        type == typeid(engine::CapsuleCollider)) {
-        return true;
-    }
-    return type == typeid(engine::MeshCollider) && static_cast<const engine::MeshCollider&>(collider).convex();
-}
-
 bool Usable(const engine::Collider* collider, const engine::Rigidbody* body) {
     return collider != nullptr && collider->isActiveAndEnabled() && !collider->isTrigger() &&
            collider->attachedRigidbody() != nullptr &&
-           (body == nullptr || collider->attachedRigidbody() == body) && MeasuresAsSolid(*collider);
+           (body == nullptr || collider->attachedRigidbody() == body) &&
+           DenseTrafficScanner::MeasuresAsSolid(*collider);
 }
 
 // Does some solid collider of the vehicle reach `ahead` metres along the road beyond its sample?
@@ -250,6 +241,17 @@ bool DenseTrafficScanner::TryContact(const engine::LevelGenerator& road, const e
     return true;
 }
 
+bool DenseTrafficScanner::MeasuresAsSolid(const engine::Collider& collider) {
+    // The collider classes are final: their exact type says it, far cheaper than a dynamic_cast.
+    const std::type_info& type = typeid(collider);
+    if (type == typeid(engine::BoxCollider) || type == typeid(engine::SphereCollider) ||
+        type == typeid(engine::CapsuleCollider)) {
+        return true;
+    }
+    return type == typeid(engine::MeshCollider) &&
+           static_cast<const engine::MeshCollider&>(collider).convex();
+}
+
 bool DenseTrafficScanner::MeasureExtents(std::span<const engine::Ref<engine::Collider>> colliders,
                                          const engine::Rigidbody* body, const engine::SplineSample& sample,
                                          Extents& extents) {
@@ -266,7 +268,9 @@ bool DenseTrafficScanner::MeasureExtents(std::span<const engine::Ref<engine::Col
                                    b + forward * 100.0f};
         Vector3 closest[4];
         collider->ClosestPoints(probes, closest);
-        const auto along = [&](Vector3 axis, int i) { return Vector3::Dot(closest[i] - sample.position, axis); };
+        const auto along = [&](Vector3 axis, int i) {
+            return Vector3::Dot(closest[i] - sample.position, axis);
+        };
         extents.minLateral = std::min(extents.minLateral, along(right, 0));
         extents.maxLateral = std::max(extents.maxLateral, along(right, 1));
         extents.minLongitudinal = std::min(extents.minLongitudinal, along(forward, 2));

@@ -101,6 +101,9 @@ public:
     /// group at time `t`; negative when the exit lies inside a vehicle.
     static float ExitClearance(std::span<const Contact> contacts, const Contact& anchor, float t, float exit,
                                const CarGeometry& car, const DenseTrafficSpeedSettings& settings);
+    /// Whether a collider's closest points measure its vehicle's body: the solid shapes (boxes,
+    /// spheres, capsules, convex meshes), not a triangle mesh.
+    static bool MeasuresAsSolid(const engine::Collider& collider);
     /// The extent of the solid colliders (those on `body` when given) in the frame of `sample`.
     static bool MeasureExtents(std::span<const engine::Ref<engine::Collider>> colliders,
                                const engine::Rigidbody* body, const engine::SplineSample& sample,

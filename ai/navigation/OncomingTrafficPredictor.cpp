@@ -1,14 +1,13 @@
 #include "ai/navigation/OncomingTrafficPredictor.h"
 
+#include "ai/navigation/DenseTrafficScanner.h"
+
 #include "engine/level/LevelGenerator.h"
 #include "engine/level/LevelSegment.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -18,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <typeinfo>
 
 namespace zephrin {
 
@@ -31,16 +29,6 @@ constexpr const char* kProxyName = "Oncoming meeting (query only)";
 // Every layer but "Ignore Raycast".
 constexpr int32_t kProxyQueryMask = -5;
 
-bool MeasuresAsSolid(const engine::Collider& collider) {
-    // The collider classes are final: their exact type says it, far cheaper than a dynamic_cast.
-    const std::type_info& type = typeid(collider);
-    if (type == typeid(engine::BoxCollider) || type == typeid(engine::SphereCollider) ||
-        type == typeid(engine::CapsuleCollider)) {
-        return true;
-    }
-    return type == typeid(engine::MeshCollider) && static_cast<const engine::MeshCollider&>(collider).convex();
-}
-
 // Half extent of the car's solid colliders along an axis through its centre of mass.
 float HalfExtent(const engine::Rigidbody& body, std::span<const engine::Ref<engine::Collider>> colliders,
                  Vector3 com, Vector3 axis) {
@@ -48,7 +36,7 @@ float HalfExtent(const engine::Rigidbody& body, std::span<const engine::Ref<engi
     for (const engine::Ref<engine::Collider>& ref : colliders) {
         const engine::Collider* collider = ref.Get();
         if (collider == nullptr || !collider->isActiveAndEnabled() || collider->isTrigger() ||
-            collider->attachedRigidbody() != &body || !MeasuresAsSolid(*collider)) {
+            collider->attachedRigidbody() != &body || !DenseTrafficScanner::MeasuresAsSolid(*collider)) {
             continue;
         }
         for (const float sign : {1.0f, -1.0f}) {
