@@ -275,7 +275,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) { impl_->RemoveBody(body); }
 void PhysicsWorld::BodyChanged(Rigidbody& body) {
     if (body.state()) {
         body.state()->compoundDirty = true;
-        body.state()->world->structureDirty = true;
+        body.state()->world->bodiesChanged = true;
     }
 }
 void PhysicsWorld::AddWheel(WheelCollider& wheel) { impl_->wheels.push_back(&wheel); }

@@ -291,11 +291,10 @@ bool PhysicsWorldImpl::SyncMoved() {
     for (ColliderState* state : pendingColliders_) {
         rebuilt = UpdateOwnerIfNeeded(*state) || rebuilt;
     }
-    if (rebuilt) {
-        // A shape was rebuilt (a scale or a mesh changed): bodies and objects elsewhere may follow.
-        for (ColliderState* state : pendingColliders_) {
-            state->pending = false;
-        }
+    if (rebuilt || bodiesChanged) {
+        // A shape or a body's settings changed: a body elsewhere may need rebuilding, between the others'
+        // pose writes as in a full sync. Own objects not listed have not moved, nor have their shapes.
+        bodiesChanged = false;
         for (BodyState* body : pendingBodies_) {
             body->pending = false;
         }
@@ -308,16 +307,11 @@ bool PhysicsWorldImpl::SyncMoved() {
             }
             SyncBodyPose(*body);
         }
-        for (auto& state : colliders) {
-            if (state->object) {
-                SyncOwnObject(*state);
-            }
+    } else {
+        for (BodyState* body : pendingBodies_) {
+            body->pending = false;
+            SyncBodyPose(*body);
         }
-        return true;
-    }
-    for (BodyState* body : pendingBodies_) {
-        body->pending = false;
-        SyncBodyPose(*body);
     }
     for (ColliderState* state : pendingColliders_) {
         state->pending = false;
@@ -340,6 +334,7 @@ void PhysicsWorldImpl::RefreshMeshWatch() {
 
 void PhysicsWorldImpl::SyncAll() {
     moved_.clear();
+    bodiesChanged = false;
     UpdateOwners();
     if (meshWatchStale_) {
         RefreshMeshWatch();

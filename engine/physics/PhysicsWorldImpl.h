@@ -187,9 +187,11 @@ public:
     bool dispatchPending = false;
     bool ownersDirty = false;
     bool refilter = false;
-    /// Membership, a shape, a body's settings, the layer matrix or a joint changed: the next sync
-    /// looks at everything.
+    /// Membership, a shape, the layer matrix or a joint changed: the next sync looks at everything.
     bool structureDirty = true;
+    /// A body's settings changed (its compound is marked dirty): the next sync rebuilds it in the order
+    /// of a full sync, with no need to look at every collider.
+    bool bodiesChanged = false;
     /// Takes the scene's list of moved transforms (the default world); any other world looks at
     /// everything at every sync.
     bool followsMovedTransforms = false;

@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/scene/Object.h"
 
 #include <cstring>
 #include <functional>
@@ -160,6 +161,63 @@ TEST_F(RigidbodyTest, OffCentreForceSpinsAndPointVelocityFollows) {
     EXPECT_LT(body.angularVelocity().y, 0.0f);
     const Vector3 atRight = body.GetPointVelocity(body.worldCenterOfMass() + Vector3::right);
     EXPECT_GT(atRight.z, body.velocity().z);
+}
+
+struct SettingCase {
+    const char* name;
+    std::function<void(Rigidbody&)> change;
+    /// Checked one step after the change, given the body's position and velocity just before it.
+    std::function<void(const Rigidbody&, Vector3 position, Vector3 velocity)> check;
+};
+
+// A body's new settings count from the very next step, also when nothing else in the world changed
+// and when another body moves in the same step.
+TEST_F(RigidbodyTest, NewSettingsCountFromTheNextStep) {
+    const SettingCase cases[] = {
+        {"heavier",
+         [](Rigidbody& b) {
+             b.SetMass(4.0f);
+             b.AddForce({8, 0, 0});
+         },
+         [](const Rigidbody& b, Vector3, Vector3) { EXPECT_NEAR(b.velocity().x, 0.04f, 1e-4f); }},
+        {"made kinematic", [](Rigidbody& b) { b.SetIsKinematic(true); },
+         [](const Rigidbody& b, Vector3 position, Vector3) { EXPECT_NEAR(b.position().y, position.y, 1e-6f); }},
+        {"gravity off", [](Rigidbody& b) { b.SetUseGravity(false); },
+         [](const Rigidbody& b, Vector3, Vector3 velocity) { EXPECT_NEAR(b.velocity().y, velocity.y, 1e-6f); }},
+        {"centre of mass off to the side",
+         [](Rigidbody& b) {
+             b.SetCenterOfMass({1, 0, 0});
+             b.AddTorque({0, 5, 0}, ForceMode::VelocityChange);
+         },
+         [](const Rigidbody& b, Vector3 position, Vector3) {
+             const Vector3 moved = b.position() - position;
+             EXPECT_GT(Vector3(moved.x, 0, moved.z).magnitude(), 0.05f) << "turned about its new centre";
+         }},
+        {"moved and heavier",
+         [](Rigidbody& b) {
+             b.transform().SetPosition({3, 10, 0});
+             b.SetMass(4.0f);
+             b.AddForce({8, 0, 0});
+         },
+         [](const Rigidbody& b, Vector3, Vector3) {
+             EXPECT_NEAR(b.velocity().x, 0.04f, 1e-4f);
+             EXPECT_NEAR(b.position().x, 3.0008f, 1e-4f);
+         }},
+    };
+    for (const SettingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rigidbody& body = DynamicBox({0, 10, 0}, 1.0f, Vector3::one, "Crate");
+        Rigidbody& other = DynamicBox({20, 10, 0}, 1.0f, Vector3::one, "Other");
+        Steps(2);
+        const Vector3 position = body.position();
+        const Vector3 velocity = body.velocity();
+        c.change(body);
+        other.AddForce({0, 50, 0});
+        Steps(1);
+        c.check(body, position, velocity);
+        DestroyImmediate(body.gameObject());
+        DestroyImmediate(other.gameObject());
+    }
 }
 
 TEST_F(RigidbodyTest, TransformWriteTeleportsTheBody) {
