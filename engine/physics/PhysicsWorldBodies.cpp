@@ -210,6 +210,7 @@ void PhysicsWorldImpl::RefilterMarked() {
 }
 
 void PhysicsWorldImpl::Track(const Transform* transform, ColliderState* collider, BodyState* body) {
+    ++trackingVersion_;
     Tracked& tracked = tracked_[transform];
     if (collider) {
         tracked.colliders.push_back(collider);
@@ -224,6 +225,7 @@ void PhysicsWorldImpl::Untrack(const Transform* transform, ColliderState* collid
     if (it == tracked_.end()) {
         return;
     }
+    ++trackingVersion_;
     std::erase(it->second.colliders, collider);
     std::erase(it->second.bodies, body);
     if (it->second.colliders.empty() && it->second.bodies.empty()) {
@@ -248,26 +250,19 @@ void PhysicsWorldImpl::QueueMoved() {
     pendingColliders_.clear();
     pendingBodies_.clear();
     for (const Transform* top : moved_) {
-        walk_.assign(1, top);
-        while (!walk_.empty()) {
-            const Transform* t = walk_.back();
-            walk_.pop_back();
-            auto it = tracked_.find(t);
-            if (it != tracked_.end()) {
-                for (ColliderState* state : it->second.colliders) {
-                    if (!state->pending) {
-                        state->pending = true;
-                        pendingColliders_.push_back(state);
-                    }
-                }
-                for (BodyState* body : it->second.bodies) {
-                    if (!body->pending) {
-                        body->pending = true;
-                        pendingBodies_.push_back(body);
-                    }
+        for (const Tracked* tracked : SubtreeOf(*top).tracked) {
+            for (ColliderState* state : tracked->colliders) {
+                if (!state->pending) {
+                    state->pending = true;
+                    pendingColliders_.push_back(state);
                 }
             }
-            walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+            for (BodyState* body : tracked->bodies) {
+                if (!body->pending) {
+                    body->pending = true;
+                    pendingBodies_.push_back(body);
+                }
+            }
         }
     }
     moved_.clear();
@@ -278,6 +273,33 @@ void PhysicsWorldImpl::QueueMoved() {
             pendingColliders_.push_back(state);
         }
     }
+}
+
+const PhysicsWorldImpl::Subtree& PhysicsWorldImpl::SubtreeOf(const Transform& top) {
+    const uint64_t hierarchy = World::Current().hierarchyVersion();
+    // Keys of transforms gone since stay behind: start over now and then.
+    if (subtrees_.size() > 4 * tracked_.size() + 1024) {
+        subtrees_.clear();
+    }
+    Subtree& subtree = subtrees_[&top];
+    if (subtree.found && subtree.hierarchy == hierarchy && subtree.tracking == trackingVersion_) {
+        return subtree;
+    }
+    subtree.tracked.clear();
+    walk_.assign(1, &top);
+    while (!walk_.empty()) {
+        const Transform* t = walk_.back();
+        walk_.pop_back();
+        auto it = tracked_.find(t);
+        if (it != tracked_.end()) {
+            subtree.tracked.push_back(&it->second);
+        }
+        walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+    }
+    subtree.hierarchy = hierarchy;
+    subtree.tracking = trackingVersion_;
+    subtree.found = true;
+    return subtree;
 }
 
 bool PhysicsWorldImpl::SyncMoved() {

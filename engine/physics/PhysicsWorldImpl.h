@@ -202,12 +202,21 @@ private:
         std::vector<ColliderState*> colliders;
         std::vector<BodyState*> bodies;
     };
+    /// What sits at or below one moved transform, as found with that hierarchy and that tracking: a car
+    /// moves every step, its fifty-odd transforms rarely change.
+    struct Subtree {
+        uint64_t hierarchy = 0;
+        uint64_t tracking = 0;
+        bool found = false;
+        std::vector<const Tracked*> tracked;
+    };
 
     void SyncAll();
     void RefilterMarked();
     /// Whether only the colliders and bodies under the moved transforms needed a look (done then).
     bool SyncMoved();
     void QueueMoved();
+    const Subtree& SubtreeOf(const Transform& top);
     void Track(const Transform* transform, ColliderState* collider, BodyState* body);
     /// `transform` may be gone already (a collider destroyed after its object's transform).
     void Untrack(const Transform* transform, ColliderState* collider, BodyState* body);
@@ -241,6 +250,9 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::unordered_map<const Transform*, Tracked> tracked_;
+    /// Counts the changes of tracked_, whose entries the subtrees point to.
+    uint64_t trackingVersion_ = 0;
+    std::unordered_map<const Transform*, Subtree> subtrees_;
     std::vector<Transform*> moved_;
     std::vector<const Transform*> walk_;
     std::vector<ColliderState*> pendingColliders_;

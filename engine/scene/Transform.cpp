@@ -72,6 +72,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::AttachChild(Transform& child) {
+    World::Current().NoteHierarchyChanged();
     child.parent_ = this;
     children_.push_back(&child);
     child.RotationChanged();
@@ -79,6 +80,7 @@ void Transform::AttachChild(Transform& child) {
 }
 
 void Transform::DetachChild(Transform& child) {
+    World::Current().NoteHierarchyChanged();
     std::erase(children_, &child);
     child.parent_ = nullptr;
     child.RotationChanged();

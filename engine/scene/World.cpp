@@ -67,6 +67,7 @@ void World::Reset() {
     doomed.clear();
     nextComponentSequence_ = 1;
     nextInstanceId_ = 1;
+    NoteHierarchyChanged();
     needsCompaction_ = false;
 }
 

@@ -46,6 +46,10 @@ public:
     void NoteMoved(Transform& transform);
     /// Hands the list over (into `into`, emptied first) and starts a new one.
     void TakeMovedTransforms(std::vector<Transform*>& into);
+    /// Changes at every parent-child link made or cut: whoever walks a subtree can keep what it found
+    /// while this stays the same.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void NoteHierarchyChanged() { ++hierarchyVersion_; }
 
     int64_t NextComponentSequence() { return nextComponentSequence_++; }
     int32_t NextInstanceId() { return nextInstanceId_++; }
@@ -86,6 +90,7 @@ private:
     std::vector<std::vector<Ref<GameObject>>> builds_;
     int64_t nextComponentSequence_ = 1;
     int32_t nextInstanceId_ = 1;
+    uint64_t hierarchyVersion_ = 0;
     bool needsCompaction_ = false;
 };
 

@@ -130,6 +130,58 @@ TEST_F(SyncAfterWriteTest, TheNextQuerySeesEveryWrite) {
     }
 }
 
+// What sits under a moved transform is found again after the hierarchy or the colliders in it changed,
+// even when that transform has moved (and been looked under) before.
+TEST_F(SyncAfterWriteTest, AMovedTransformCarriesWhatSitsUnderItNow) {
+    struct Case {
+        const char* name;
+        /// Changes what sits under the holder or the shelf, after both moved once; returns the one to move.
+        std::function<Transform&(Rig&)> edit;
+        float distanceAfterEdit;
+    };
+    const Case cases[] = {
+        {"box moved over to the shelf",
+         [](Rig& r) -> Transform& {
+             r.target.transform().SetParent(&r.shelf.transform(), false);
+             return r.shelf.transform();
+         },
+         4.5f},
+        {"a collider added to a child that had none",
+         [](Rig& r) -> Transform& {
+             r.holder.transform().Find("Lid")->gameObject().AddComponent<BoxCollider>().SetSize({2, 1, 2});
+             return r.holder.transform();
+         },
+         6.5f},
+        {"the box taken off and put back",
+         [](Rig& r) -> Transform& {
+             r.box.SetEnabled(false);
+             EXPECT_FALSE(DownFromTen().has_value());
+             r.box.SetEnabled(true);
+             return r.holder.transform();
+         },
+         8.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig = Rig::Make();
+        GameObject& lid = GameObject::Create("Lid", rig.holder.transform());
+        lid.transform().SetLocalPosition({0, 3, 0});
+        ASSERT_NEAR(*DownFromTen(), 8.5f, 1e-3f);
+        rig.holder.transform().SetPosition({0, 0.5f, 0});
+        rig.shelf.transform().SetPosition({0, 4.5f, 0});
+        ASSERT_NEAR(*DownFromTen(), 8.0f, 1e-3f);
+        rig.holder.transform().SetPosition({0, 0, 0});
+        rig.shelf.transform().SetPosition({0, 4, 0});
+        ASSERT_NEAR(*DownFromTen(), 8.5f, 1e-3f);
+        Transform& moved = c.edit(rig);
+        ASSERT_NEAR(*DownFromTen(), c.distanceAfterEdit, 1e-3f);
+        moved.SetPosition(moved.position() + Vector3(0, 2, 0));
+        EXPECT_NEAR(*DownFromTen(), c.distanceAfterEdit - 2.0f, 1e-3f) << "what sits under it moved along";
+        DestroyImmediate(rig.holder);
+        DestroyImmediate(rig.shelf);
+    }
+}
+
 // A body the game teleports through its transform between steps is where the next query looks.
 TEST_F(SyncAfterWriteTest, ABodyMovedThroughItsTransformIsFoundThere) {
     Rigidbody& body = DynamicBox({20, 5, 0}, 1.0f, {2, 1, 2}, "Crate");
