@@ -267,6 +267,10 @@ void PhysicsWorldImpl::QueueMoved() {
     }
     moved_.clear();
     // A mesh can be edited without its collider hearing of it.
+    if (!meshEdits_->edited) {
+        return;
+    }
+    meshEdits_->edited = false;
     for (ColliderState* state : meshWatch_) {
         if (!state->pending && state->builtMesh->version() != state->builtMeshVersion) {
             state->pending = true;
@@ -350,8 +354,10 @@ void PhysicsWorldImpl::RefreshMeshWatch() {
     for (auto& state : colliders) {
         if (state->builtMesh) {
             meshWatch_.push_back(state.get());
+            state->builtMesh->NotifyEdits(meshEdits_);
         }
     }
+    meshEdits_->edited = true;
 }
 
 void PhysicsWorldImpl::SyncAll() {

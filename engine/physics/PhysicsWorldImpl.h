@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Mesh.h"
 
 #include <cstdint>
 #include <map>
@@ -19,7 +20,6 @@
 #include <vector>
 
 namespace engine {
-class Mesh;
 class Transform;
 }  // namespace engine
 
@@ -258,6 +258,8 @@ private:
     std::vector<ColliderState*> pendingColliders_;
     std::vector<BodyState*> pendingBodies_;
     std::vector<ColliderState*> meshWatch_;
+    /// Raised by an edit of any watched mesh: until then the watch has nothing to find.
+    std::shared_ptr<MeshEditNotice> meshEdits_ = std::make_shared<MeshEditNotice>();
     bool meshWatchStale_ = true;
     bool pairsChanged_ = false;
     int64_t nextBodyListOrder_ = 0;

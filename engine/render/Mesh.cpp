@@ -3,6 +3,7 @@
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -10,27 +11,27 @@ namespace engine {
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);
     RecalculateBounds();
-    ++version_;
+    Edited();
 }
 
 void Mesh::SetNormals(std::vector<Vector3> normals) {
     normals_ = std::move(normals);
-    ++version_;
+    Edited();
 }
 
 void Mesh::SetUV(std::vector<Vector2> uv) {
     uv_ = std::move(uv);
-    ++version_;
+    Edited();
 }
 
 void Mesh::SetTangents(std::vector<Vector4> tangents) {
     tangents_ = std::move(tangents);
-    ++version_;
+    Edited();
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
     colors_ = std::move(colors);
-    ++version_;
+    Edited();
 }
 
 bool Mesh::SetTriangles(std::vector<int32_t> triangles) {
@@ -45,8 +46,32 @@ bool Mesh::SetTriangles(std::vector<int32_t> triangles) {
         }
     }
     triangles_ = std::move(triangles);
-    ++version_;
+    Edited();
     return true;
+}
+
+void Mesh::Edited() {
+    ++version_;
+    watchers_.Raise();
+}
+
+void Mesh::NotifyEdits(const std::shared_ptr<MeshEditNotice>& notice) const { watchers_.Add(notice); }
+
+void Mesh::EditWatchers::Add(const std::shared_ptr<MeshEditNotice>& notice) {
+    std::erase_if(notices_, [](const std::weak_ptr<MeshEditNotice>& n) { return n.expired(); });
+    const bool known = std::any_of(notices_.begin(), notices_.end(),
+                                   [&notice](const std::weak_ptr<MeshEditNotice>& n) { return n.lock() == notice; });
+    if (!known) {
+        notices_.push_back(notice);
+    }
+}
+
+void Mesh::EditWatchers::Raise() {
+    for (const std::weak_ptr<MeshEditNotice>& n : notices_) {
+        if (const std::shared_ptr<MeshEditNotice> notice = n.lock()) {
+            notice->edited = true;
+        }
+    }
 }
 
 void Mesh::RecalculateBounds() {
@@ -77,7 +102,7 @@ void Mesh::RecalculateNormals() {
         n.Normalize();
     }
     normals_ = std::move(sums);
-    ++version_;
+    Edited();
 }
 
 void Mesh::Clear() {
@@ -88,7 +113,7 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     bounds_ = Bounds{};
-    ++version_;
+    Edited();
 }
 
 }  // namespace engine

@@ -7,10 +7,17 @@
 #include "engine/math/Vector4.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+/// Raised by every edit of the meshes it was handed to, so that whoever watches many meshes need not
+/// ask each one after each step whether it changed.
+struct MeshEditNotice {
+    bool edited = true;
+};
 
 /// Geometry as editable arrays: vertices, normals, uv and triangles (three vertex indexes each).
 /// Shared by filters and mesh colliders as std::shared_ptr<Mesh>; `version` grows on every edit so
@@ -50,8 +57,29 @@ public:
     /// Drops every array.
     void Clear();
     uint32_t version() const { return version_; }
+    /// Raises `notice` at every later edit (the version changes), for as long as the notice lives.
+    void NotifyEdits(const std::shared_ptr<MeshEditNotice>& notice) const;
 
 private:
+    /// Who hears of edits: not part of the mesh's value, so a copy starts with nobody, and a mesh
+    /// written over by another tells its own.
+    class EditWatchers {
+    public:
+        EditWatchers() = default;
+        EditWatchers(const EditWatchers&) {}
+        EditWatchers& operator=(const EditWatchers&) {
+            Raise();
+            return *this;
+        }
+        void Add(const std::shared_ptr<MeshEditNotice>& notice);
+        void Raise();
+
+    private:
+        std::vector<std::weak_ptr<MeshEditNotice>> notices_;
+    };
+
+    void Edited();
+
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
@@ -60,6 +88,7 @@ private:
     std::vector<int32_t> triangles_;
     Bounds bounds_;
     uint32_t version_ = 0;
+    mutable EditWatchers watchers_;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace engine::test {
 namespace {
@@ -207,6 +208,58 @@ TEST_F(SyncAfterWriteTest, AnEditedMeshCountsInTheNextQuery) {
     EXPECT_NEAR(*DownFromTen(), 8.0f, 1e-3f);
     mesh->SetVertices({{-1, 6, -1}, {1, 6, -1}, {-1, 6, 1}, {1, 6, 1}});
     EXPECT_NEAR(*DownFromTen(), 4.0f, 1e-3f);
+}
+
+// Every kind of mesh edit reaches every collider built from the mesh, also edits that follow one another
+// with queries between them.
+TEST_F(SyncAfterWriteTest, EveryEditOfASharedMeshCountsInTheNextQuery) {
+    const auto quad = [](float y) { return std::vector<Vector3>{{-1, y, -1}, {1, y, -1}, {-1, y, 1}, {1, y, 1}}; };
+    struct Case {
+        const char* name;
+        std::function<void(Mesh&)> edit;
+        std::optional<float> distance;
+    };
+    const Case cases[] = {
+        {"raised", [&quad](Mesh& m) { m.SetVertices(quad(6)); }, 4.0f},
+        {"triangles taken away", [](Mesh& m) { m.SetTriangles({}); }, std::nullopt},
+        {"cleared", [](Mesh& m) { m.Clear(); }, std::nullopt},
+        {"written over by another mesh",
+         [&quad](Mesh& m) {
+             Mesh other("Other");
+             other.SetVertices(quad(7));
+             other.SetTriangles({0, 2, 1, 1, 2, 3});
+             other.RecalculateNormals();
+             other.SetUV({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+             m = other;  // four edits to the floor's three: the version moves on
+         },
+         3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto mesh = std::make_shared<Mesh>("Floor");
+        mesh->SetVertices(quad(2));
+        mesh->SetTriangles({0, 2, 1, 1, 2, 3});
+        GameObject& floor = GameObject::Create("Floor");
+        floor.AddComponent<MeshCollider>().SetSharedMesh(mesh);
+        GameObject& copy = GameObject::Create("Copy");
+        copy.transform().SetPosition({10, 0, 0});
+        copy.AddComponent<MeshCollider>().SetSharedMesh(mesh);
+        ASSERT_NEAR(*DownFromTen(), 8.0f, 1e-3f);
+        mesh->SetVertices(quad(3));
+        ASSERT_NEAR(*DownFromTen(), 7.0f, 1e-3f) << "a first edit";
+        c.edit(*mesh);
+        const std::optional<float> seen = DownFromTen();
+        ASSERT_EQ(seen.has_value(), c.distance.has_value());
+        if (seen) {
+            EXPECT_NEAR(*seen, *c.distance, 1e-3f);
+        }
+        RaycastHit hit;
+        EXPECT_EQ(PhysicsWorld::Default().Raycast({10, 10, 0}, Vector3::down, hit, 100.0f, QueryFilter{}),
+                  c.distance.has_value())
+            << "the other collider of the mesh";
+        DestroyImmediate(floor);
+        DestroyImmediate(copy);
+    }
 }
 
 // An object moved and destroyed before any sync leaves nothing behind for the next one to visit.
