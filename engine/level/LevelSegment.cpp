@@ -39,7 +39,10 @@ Bounds LevelSegment::bounds() const {
 }
 
 SplineSample LevelSegment::Evaluate(double percent) const {
-    SplineSample sample = spline_.Evaluate(percent);
+    return InWorld(spline_.Evaluate(percent));
+}
+
+SplineSample LevelSegment::InWorld(SplineSample sample) const {
     const Transform& own = transform();
     sample.position = own.TransformPoint(sample.position);
     sample.forward = own.TransformDirection(sample.forward);
@@ -52,7 +55,9 @@ SplineSample LevelSegment::Project(Vector3 worldPoint, bool accurate) const {
 }
 
 SplineSample LevelSegment::Project(Vector3 worldPoint, bool accurate, int32_t& chord) const {
-    return Evaluate(spline_.ProjectFrom(transform().InverseTransformPoint(worldPoint), accurate, chord));
+    const double percent = spline_.ProjectFrom(transform().InverseTransformPoint(worldPoint), accurate, chord);
+    // The percent lies on the chord just found, as a rule: the evaluation starts there.
+    return InWorld(spline_.EvaluateNear(percent, chord));
 }
 
 LevelSegment::WorldBounds LevelSegment::WorkOutBounds(const Transform& own) const {

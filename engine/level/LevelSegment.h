@@ -87,6 +87,8 @@ private:
         double localSize = 0.0;
     };
     WorldBounds WorkOutBounds(const Transform& own) const;
+    /// A sample of the spline (in the segment's space) in world space.
+    SplineSample InWorld(SplineSample sample) const;
     /// The pose a root segment's kept bounds were worked out at (position, rotation, scale).
     using Pose = std::array<float, 10>;
     static Pose PoseOf(const Transform& own);

@@ -184,6 +184,10 @@ SplineSample RoadSpline::SampleAt(double t, double percent) const {
 }
 
 SplineSample RoadSpline::Evaluate(double percent) const {
+    return EvaluateNear(percent, -1);
+}
+
+SplineSample RoadSpline::EvaluateNear(double percent, int32_t chord) const {
     if (!valid()) {
         SplineSample sample;
         if (!points_.empty()) {
@@ -193,16 +197,24 @@ SplineSample RoadSpline::Evaluate(double percent) const {
         return sample;
     }
     const double clamped = Clamp01(percent);
-    return SampleAt(ParameterAtDistance(clamped * length()), clamped);
+    return SampleAt(ParameterAtDistance(clamped * length(), chord), clamped);
 }
 
-double RoadSpline::ParameterAtDistance(double distance) const {
+double RoadSpline::ParameterAtDistance(double distance, int32_t chord) const {
     const double total = length();
     const double d = std::clamp(distance, 0.0, total);
-    auto upper = std::upper_bound(table_.begin(), table_.end(), d,
-                                  [](double value, const Entry& entry) { return value < entry.distance; });
-    std::size_t j = static_cast<std::size_t>(upper - table_.begin());
-    j = std::clamp<std::size_t>(j, 1, table_.size() - 1) - 1;
+    std::size_t j = 0;
+    // The search finds the first entry past d and takes the chord before it. Distances never fall, so a
+    // chord starting at or before d whose end lies past d is that chord.
+    const auto guess = static_cast<std::size_t>(chord);
+    if (chord >= 0 && guess + 1 < table_.size() && table_[guess].distance <= d && d < table_[guess + 1].distance) {
+        j = guess;
+    } else {
+        auto upper = std::upper_bound(table_.begin(), table_.end(), d,
+                                      [](double value, const Entry& entry) { return value < entry.distance; });
+        j = static_cast<std::size_t>(upper - table_.begin());
+        j = std::clamp<std::size_t>(j, 1, table_.size() - 1) - 1;
+    }
     const double span = table_[j + 1].distance - table_[j].distance;
     const double f = span > 0.0 ? Clamp01((d - table_[j].distance) / span) : 0.0;
     return (static_cast<double>(j) + f) / sampleRate_;

@@ -36,6 +36,9 @@ public:
 
     /// The spline at a percent (clamped to 0..1), carrying that percent.
     SplineSample Evaluate(double percent) const;
+    /// Evaluate's sample to the bit, found without a search of the table when the percent lies on chord
+    /// `chord` (as it does right after a projection that found that chord); any chord value may be given.
+    SplineSample EvaluateNear(double percent, int32_t chord) const;
     /// Percent of the point of the spline nearest to `point`; `accurate` refines it on the curve itself.
     /// Checks every chord: the reference answer for ProjectFrom.
     double Project(Vector3 point, bool accurate = false) const;
@@ -87,7 +90,7 @@ private:
     Vector3d PositionAt(double t) const;
     Vector3d TangentAt(double t) const;
     SplineSample SampleAt(double t, double percent) const;
-    double ParameterAtDistance(double distance) const;
+    double ParameterAtDistance(double distance, int32_t chord) const;
     double DistanceAtParameter(double t) const;
     double RefineParameter(Vector3d point, std::size_t chord) const;
 

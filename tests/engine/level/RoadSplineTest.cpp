@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -178,6 +179,40 @@ TEST(RoadSpline, ProjectionFromAnyStartingChordGivesTheFullSearchToTheBit) {
                     ASSERT_GE(chord, 0);
                     ASSERT_LT(chord, chords);
                 }
+            }
+        }
+    }
+}
+
+bool SameBits(const SplineSample& a, const SplineSample& b) {
+    const auto same = [](auto x, auto y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+    return same(a.position, b.position) && same(a.forward, b.forward) && same(a.up, b.up) &&
+           same(a.size, b.size) && same(a.color, b.color) && same(a.percent, b.percent);
+}
+
+TEST(RoadSpline, EvaluationNearAnyChordGivesTheSearchedOneToTheBit) {
+    for (const RoadSpline& spline : {QuarterCircle(9, 1), QuarterCircle(30, 10), Straight(100.0f), Hairpin(7)}) {
+        const auto chords = static_cast<int32_t>((spline.points().size() - 1) * spline.sampleRate());
+        std::vector<double> percents{0.0, 1.0, -0.5, 1.5, NAN, 1e-300, 1.0 - 1e-16};
+        for (int k = 0; k <= 997; ++k) {
+            percents.push_back(k / 997.0);
+        }
+        // Percents a projection gives, each with the chord it found: the common case.
+        for (const Vector3& point : PointsAround(spline)) {
+            for (bool accurate : {false, true}) {
+                int32_t found = -1;
+                const double percent = spline.ProjectFrom(point, accurate, found);
+                const SplineSample searched = spline.Evaluate(percent);
+                ASSERT_TRUE(SameBits(spline.EvaluateNear(percent, found), searched))
+                    << point.ToString() << " near chord " << found;
+            }
+        }
+        for (double percent : percents) {
+            const SplineSample searched = spline.Evaluate(percent);
+            const auto at = std::isnan(percent) ? 0 : static_cast<int32_t>(std::clamp(percent, 0.0, 1.0) * chords);
+            for (int32_t chord : {-1, 0, at - 1, at, at + 1, chords - 1, chords, 1 << 30}) {
+                ASSERT_TRUE(SameBits(spline.EvaluateNear(percent, chord), searched))
+                    << percent << " near chord " << chord;
             }
         }
     }
