@@ -79,7 +79,10 @@ void ObstacleAvoidance::Reset() {
     overlapCount_ = 0;
     bodyColliders_.clear();
     extraColliders_.clear();
-    extraSet_.clear();
+    // Clearing a hash set wipes all its buckets even when it holds nothing, as it mostly does here.
+    if (!extraSet_.empty()) {
+        extraSet_.clear();
+    }
     runners_.clear();
     gatherCount_ = 0;
 }
