@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -72,12 +71,6 @@ LevelSegment::WorldBounds LevelSegment::WorkOutBounds(const Transform& own) cons
     return bounds;
 }
 
-LevelSegment::Pose LevelSegment::PoseOf(const Transform& own) {
-    const Vector3 p = own.localPosition(), s = own.localScale();
-    const Quaternion q = own.localRotation();
-    return {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z};
-}
-
 double LevelSegment::DistanceBound(Vector3 worldPoint) const {
     const Transform& own = transform();
     WorldBounds fresh;
@@ -85,14 +78,11 @@ double LevelSegment::DistanceBound(Vector3 worldPoint) const {
     if (own.parent() != nullptr) {
         fresh = WorkOutBounds(own);
         bounds = &fresh;
-    } else {
-        // Kept while the pose is the same to the bit: the same inputs give the same bits.
-        const Pose pose = PoseOf(own);
-        if (!boundsKept_ || std::memcmp(pose.data(), keptPose_.data(), sizeof(Pose)) != 0) {
-            keptBounds_ = WorkOutBounds(own);
-            keptPose_ = pose;
-            boundsKept_ = true;
-        }
+    } else if (!boundsKept_ || own.poseVersion() != keptPoseVersion_) {
+        // Kept while the pose is not written: the same inputs give the same bits.
+        keptBounds_ = WorkOutBounds(own);
+        keptPoseVersion_ = own.poseVersion();
+        boundsKept_ = true;
     }
     const Vector3d point(worldPoint);
     // Samples are placed and measured in floats: allow for their rounding at these magnitudes (the

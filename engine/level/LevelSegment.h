@@ -7,7 +7,6 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -89,9 +88,6 @@ private:
     WorldBounds WorkOutBounds(const Transform& own) const;
     /// A sample of the spline (in the segment's space) in world space.
     SplineSample InWorld(SplineSample sample) const;
-    /// The pose a root segment's kept bounds were worked out at (position, rotation, scale).
-    using Pose = std::array<float, 10>;
-    static Pose PoseOf(const Transform& own);
 
     int32_t index_ = -1;
     Ref<LevelSegment> next_;
@@ -103,7 +99,8 @@ private:
     std::shared_ptr<Mesh> roadMesh_;
     RoadMeshLayout layout_;
     mutable WorldBounds keptBounds_;
-    mutable Pose keptPose_{};
+    /// The pose version of a root segment's transform its kept bounds were worked out at.
+    mutable uint64_t keptPoseVersion_ = 0;
     mutable bool boundsKept_ = false;
 };
 

@@ -33,6 +33,10 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    /// Grows at every write of the local pose or of the parent: whatever was worked out from the pose
+    /// of a root transform holds while this stays the same.
+    uint64_t poseVersion() const { return poseVersion_; }
+
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 position) {
         localPosition_ = position;
@@ -94,6 +98,7 @@ private:
     /// Every write of the local pose or the parent lands here: the world lists the transform once
     /// until someone takes the list (the physics, to re-sync only what moved).
     void Moved() {
+        ++poseVersion_;
         if (movedSlot_ < 0) {
             NoteMoved();
         }
@@ -113,6 +118,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     int32_t movedSlot_ = -1;  // place in the world's list of moved transforms, -1 when not listed
+    uint64_t poseVersion_ = 0;
     // The world rotation as last worked out (the parent's times the local one), while valid. Only
     // valid while the parent's is, so a forgotten one has nothing valid under it.
     mutable Quaternion worldRotation_ = Quaternion::identity;
