@@ -91,6 +91,40 @@ Quaternion FreshRotation(const Transform& t) {
     return t.parent() ? FreshRotation(*t.parent()) * t.localRotation() : t.localRotation();
 }
 
+// Whatever is kept from a pose is kept against the pose version: every kind of pose or parent write
+// must move it on, also one that writes the same values again.
+TEST_F(Transforms, EveryPoseWriteMovesThePoseVersionOn) {
+    struct Write {
+        const char* what;
+        void (*apply)(Transform& parent, Transform& child);
+        bool movesChild;  // else the parent's own version moves on
+    };
+    const Write writes[] = {
+        {"local position", [](Transform& p, Transform&) { p.SetLocalPosition(p.localPosition()); }, false},
+        {"local rotation", [](Transform& p, Transform&) { p.SetLocalRotation(p.localRotation()); }, false},
+        {"local scale", [](Transform& p, Transform&) { p.SetLocalScale(p.localScale()); }, false},
+        {"euler angles", [](Transform& p, Transform&) { p.SetLocalEulerAngles({0, 10, 0}); }, false},
+        {"world position", [](Transform& p, Transform&) { p.SetPosition({1, 2, 3}); }, false},
+        {"world rotation", [](Transform& p, Transform&) { p.SetRotation(Quaternion::Euler(0, 20, 0)); }, false},
+        {"position and rotation",
+         [](Transform& p, Transform&) { p.SetPositionAndRotation({3, 2, 1}, Quaternion::identity); }, false},
+        {"translated", [](Transform& p, Transform&) { p.Translate({0, 1, 0}); }, false},
+        {"rotated", [](Transform& p, Transform&) { p.Rotate({0, 5, 0}); }, false},
+        {"looking at a point", [](Transform& p, Transform&) { p.LookAt({0, 0, 50}); }, false},
+        {"child made a root", [](Transform&, Transform& c) { c.SetParent(nullptr); }, true},
+        {"child made a root, local pose kept", [](Transform&, Transform& c) { c.SetParent(nullptr, false); }, true},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        Transform& p = GameObject::Create("p").transform();
+        Transform& c = GameObject::Create("c", p).transform();
+        Transform& written = w.movesChild ? c : p;
+        const uint64_t before = written.poseVersion();
+        w.apply(p, c);
+        EXPECT_GT(written.poseVersion(), before);
+    }
+}
+
 TEST_F(Transforms, WorldRotationKeptBetweenReadsIsTheFreshOneToTheBit) {
     // A car-like chain under the fixture's parent (body, axle, wheel), a sibling and a second root;
     // every read after each edit must equal the rotation worked out again up the chain.
