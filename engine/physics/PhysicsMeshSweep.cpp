@@ -11,13 +11,23 @@
 namespace engine::detail {
 namespace {
 
-// Beyond the sphere and the mesh margins, how far from a triangle the path must stay before the
-// triangle is dropped, m: far above the float error of the bound and of Bullet's distance tests.
-constexpr double kClearance = 0.05;
+// Bullet's time-of-impact test stops, and reports a hit, once its distance between the sphere and
+// the triangle (margins taken off) is down to this, m. That distance is never below the true one: it
+// is worked out from a point of the hull of the shapes' difference, and when the cores come within a
+// centimetre (penetration) the sphere's centre is deep inside the reach anyway.
+constexpr double kBulletStop = 0.001;
 
-// How far past the nearest hit so far the path is still followed, m: a hit dropped for it lies this
-// much farther along, far above the float error of the distances compared, so it sorts after.
-constexpr double kPastNearest = 0.01;
+// Beyond the sphere and the mesh margins and Bullet's stop, how far from a triangle the path must
+// stay before the triangle is dropped, m: far above the float error of Bullet's distance and of the
+// bound at coordinates of a few kilometres; the share of the coordinates' size covers larger ones.
+constexpr double kClearance = 0.004;
+constexpr double kClearanceShare = 1e-5;
+
+// How far past the nearest hit so far the path is still followed, m, and as a share of the cast: a
+// hit dropped for it lies this much farther along, far above the float error of the distances
+// compared (fraction times length), so it sorts after and never ties.
+constexpr double kPastNearest = 1e-4;
+constexpr double kPastNearestShare = 1e-5;
 
 /// A triangle shape whose angular motion disc is given rather than worked out from its box.
 class KnownDiscTriangle final : public btTriangleShape {
@@ -36,7 +46,7 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
     NearPathTriangles(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                       btCollisionWorld::ConvexResultCallback& result, const btCollisionObject& object,
                       const btBvhTriangleMeshShape& mesh, const btVector3& fromLocal, const btVector3& toLocal,
-                      TriangleDiscs* discs, const btScalar* nearest)
+                      TriangleDiscs* discs, const btScalar* nearest, btScalar allowedPenetration)
         : btTriangleConvexcastCallback(&sphere, from, to, object.getWorldTransform(), mesh.getMargin()),
           result_(result),
           object_(object),
@@ -44,11 +54,10 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
           to_(toLocal),
           discs_(discs),
           nearest_(nearest) {
-        const double reach = static_cast<double>(sphere.getMargin()) + static_cast<double>(mesh.getMargin()) +
-                             kClearance;
-        reachSq_ = reach * reach;
+        reachSq_ = Reach(sphere, mesh, from, to, fromLocal, allowedPenetration);
+        reachSq_ *= reachSq_;
         const double length = static_cast<double>((toLocal - fromLocal).length());
-        pastNearest_ = length > 0.0 ? kPastNearest / length : 1.0;
+        pastNearest_ = length > 0.0 ? kPastNearest / length + kPastNearestShare : 1.0;
     }
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
@@ -102,6 +111,18 @@ private:
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     static double Dot(Point a, Point b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+    /// How near the sphere's centre comes to a triangle before Bullet's test can report a hit on it, with
+    /// room: the margins, Bullet's stop (wider by a negative allowed penetration) and the clearance.
+    /// The path's world and mesh positions give the coordinates' size (the triangles in reach lie by it).
+    static double Reach(const btSphereShape& sphere, const btBvhTriangleMeshShape& mesh, const btTransform& from,
+                        const btTransform& to, const btVector3& fromLocal, btScalar allowedPenetration) {
+        const btVector3 size = from.getOrigin().absolute() + fromLocal.absolute() +
+                               (to.getOrigin() - from.getOrigin()).absolute();
+        const double scale = static_cast<double>(size[size.maxAxis()]);
+        return static_cast<double>(sphere.getMargin()) + static_cast<double>(mesh.getMargin()) + kBulletStop +
+               std::max(0.0, -static_cast<double>(allowedPenetration)) + kClearance + kClearanceShare * scale;
+    }
 
     /// Where the path can still hold a hit that matters: its end, or just past the nearest hit so far.
     Point PathEnd() const {
@@ -185,7 +206,8 @@ void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from
     const btVector3 fromLocal = worldToMesh * from.getOrigin();
     const btVector3 toLocal = worldToMesh * to.getOrigin();
     const btTransform rotation(worldToMesh.getBasis() * to.getBasis());
-    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal, discs, nearest);
+    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal, discs, nearest,
+                                allowedPenetration);
     triangles.m_hitFraction = result.m_closestHitFraction;
     triangles.m_allowedPenetration = allowedPenetration;
     btVector3 boxMin, boxMax;
