@@ -94,6 +94,7 @@ protected:
         btScalar fixed = given;
         SweepSphereThroughMesh(sphere, from, to, object_, trimmed, 0.0f, &discs_, given < 0 ? &trimmed.lowest : &fixed);
         const btScalar nearest = given < 0 ? bullet.lowest : given;
+        const btScalar length = (toLocal - fromLocal).length();
         std::size_t next = 0;
         for (const Recorder::Hit& hit : bullet.hits) {
             const bool kept = next < trimmed.hits.size() && trimmed.hits[next].part == hit.part &&
@@ -103,7 +104,8 @@ protected:
             if (kept) {
                 ++next;
             } else {
-                EXPECT_GT(hit.fraction, nearest) << "triangle " << hit.triangle << " left out";
+                // Left out only when its distance, as a query works it out, lies strictly beyond.
+                EXPECT_GT(hit.fraction * length, nearest * length) << "triangle " << hit.triangle << " left out";
             }
         }
         EXPECT_EQ(next, trimmed.hits.size()) << "a hit Bullet does not report, or out of order";
@@ -188,6 +190,51 @@ TEST_F(MeshSweepTest, ToldOfANearestHitLeavesOutOnlyHitsBeyondIt) {
         }
     }
     EXPECT_GT(dropped_, 100u);  // the nearest hit does leave triangles out
+}
+
+TEST_F(MeshSweepTest, ToldOfANearestHitAtBulletsOwnFractionsKeepsTheTies) {
+    // The nearest told is each hit's own fraction, or one step either side of it: a triangle hit at
+    // that fraction, or one a float step beyond, must still be tested.
+    for (const Cast& cast : kCasts) {
+        const btSphereShape sphere(cast.radius);
+        Recorder bullet(false);
+        btCollisionWorld::objectQuerySingle(&sphere, btTransform(btQuaternion::getIdentity(), kMeshPose * cast.from),
+                                            btTransform(btQuaternion::getIdentity(), kMeshPose * cast.to), &object_,
+                                            shape_.get(), object_.getWorldTransform(), bullet, 0.0f);
+        for (const Recorder::Hit& hit : bullet.hits) {
+            for (const btScalar given : {std::nextafter(hit.fraction, btScalar(0)), hit.fraction,
+                                         std::nextafter(hit.fraction, btScalar(1))}) {
+                SCOPED_TRACE(testing::Message() << cast.what << ", nearest " << given);
+                ExpectHitsUpToNearest(cast.radius, cast.from, cast.to, given);
+            }
+        }
+    }
+    EXPECT_GT(hitsSeen_, 100u);
+}
+
+TEST_F(MeshSweepTest, ReportsBulletsOwnGrazingHitsToTheMillimetre) {
+    // Bullet reports a hit once the sphere comes within a millimetre of a triangle: paths passing a
+    // wall's top edge and the grid's far edge at gaps around that millimetre.
+    const btScalar radius = 0.35f;
+    const btScalar reach = radius + shape_->getMargin();
+    int hitCases = 0, missCases = 0;
+    for (const btScalar gap : {0.0002f, 0.0006f, 0.0009f, 0.0011f, 0.0015f, 0.003f, 0.0045f, 0.0055f, 0.008f}) {
+        const Cast grazes[] = {
+            {"down past the wall's top edge", radius, {-(reach + gap), 4.5f, 6.3f}, {-(reach + gap), 2.0f, 6.3f}},
+            {"down past the grid's far edge", radius, {16.0f + reach + gap, 2.0f, 5.1f},
+             {16.0f + reach + gap, -1.0f, 5.1f}},
+        };
+        for (const Cast& cast : grazes) {
+            for (const bool nearest : {false, true}) {
+                SCOPED_TRACE(testing::Message() << cast.what << ", gap " << gap << (nearest ? ", nearest" : ", all"));
+                const std::size_t before = hitsSeen_;
+                ExpectSameHits(cast.radius, cast.from, cast.to, nearest);
+                (hitsSeen_ > before ? hitCases : missCases) += 1;
+            }
+        }
+    }
+    EXPECT_GT(hitCases, 0);  // the finest gaps are hits, so a sweep dropping them fails above
+    EXPECT_GT(missCases, 0);
 }
 
 TEST_F(MeshSweepTest, KeptDiscsAreBulletsOwnForTheirTriangles) {
