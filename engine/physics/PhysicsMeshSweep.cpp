@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine::detail {
@@ -46,14 +47,15 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
     NearPathTriangles(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                       btCollisionWorld::ConvexResultCallback& result, const btCollisionObject& object,
                       const btBvhTriangleMeshShape& mesh, const btVector3& fromLocal, const btVector3& toLocal,
-                      TriangleDiscs* discs, const btScalar* nearest, btScalar allowedPenetration)
+                      TriangleDiscs* discs, const btScalar* nearest, HitPlaces* places, btScalar allowedPenetration)
         : btTriangleConvexcastCallback(&sphere, from, to, object.getWorldTransform(), mesh.getMargin()),
           result_(result),
           object_(object),
           from_(fromLocal),
           to_(toLocal),
           discs_(discs),
-          nearest_(nearest) {
+          nearest_(nearest),
+          places_(nearest ? places : nullptr) {
         reachSq_ = Reach(sphere, mesh, from, to, fromLocal, allowedPenetration);
         reachSq_ *= reachSq_;
         const double length = static_cast<double>((toLocal - fromLocal).length());
@@ -61,14 +63,53 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
     }
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        const int place = walked_++;
         if (ClearOf(triangle, PathEnd())) {
             return;
         }
+        if (!places_) {
+            Test(triangle, partId, triangleIndex);
+            return;
+        }
+        if (heldCount_ == held_.size()) {
+            TestHeld();
+        }
+        Held& next = held_[heldCount_++];
+        std::copy_n(triangle, 3, next.corners);
+        next.part = partId;
+        next.index = triangleIndex;
+        next.place = place;
+        next.key = SquaredDistanceFromStart(next.corners);
+    }
+
+    /// Tests the triangles held back, nearest the path's start first: the nearest hit is mostly found
+    /// first, and the triangles the path then stays clear of up to just past it are left untested.
+    void TestHeld() {
+        const auto first = held_.begin(), last = held_.begin() + static_cast<std::ptrdiff_t>(heldCount_);
+        std::stable_sort(first, last, [](const Held& a, const Held& b) { return a.key < b.key; });
+        for (auto it = first; it != last; ++it) {
+            if (!ClearOf(it->corners, PathEnd())) {
+                places_->place = it->place;
+                Test(it->corners, it->part, it->index);
+            }
+        }
+        heldCount_ = 0;
+    }
+
+    /// After the walk: the held triangles tested, and the places the walk took.
+    void Finish() {
+        if (places_) {
+            TestHeld();
+            places_->count = walked_;
+        }
+    }
+
+    /// Bullet's own steps for one triangle, with the disc kept from an earlier sweep where there is one.
+    void Test(btVector3* triangle, int partId, int triangleIndex) {
         if (!discs_ || partId != 0 || triangleIndex < 0) {
             btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
             return;
         }
-        // Bullet's own steps for one triangle, with the disc kept from an earlier sweep.
         KnownDiscTriangle shape(triangle, Disc(triangle, static_cast<std::size_t>(triangleIndex)));
         shape.setMargin(m_triangleCollisionMargin);
         btVoronoiSimplexSolver simplexSolver;
@@ -185,6 +226,49 @@ private:
         return disc;
     }
 
+    /// A triangle held back from testing, with its place in the walk.
+    struct Held {
+        btVector3 corners[3];
+        int part = 0, index = 0, place = 0;
+        double key = 0.0;
+    };
+
+    /// The squared distance from the path's start to the triangle (Ericson's closest point by regions).
+    double SquaredDistanceFromStart(const btVector3* triangle) const {
+        const Point p = Of(from_), a = Of(triangle[0]), b = Of(triangle[1]), c = Of(triangle[2]);
+        const Point ab = Minus(b, a), ac = Minus(c, a), ap = Minus(p, a);
+        const auto squared = [&p](Point q) { return Dot(Minus(p, q), Minus(p, q)); };
+        const auto along = [](Point o, Point d, double t) { return Point{o.x + d.x * t, o.y + d.y * t, o.z + d.z * t}; };
+        const double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+        if (d1 <= 0.0 && d2 <= 0.0) {
+            return squared(a);
+        }
+        const Point bp = Minus(p, b);
+        const double d3 = Dot(ab, bp), d4 = Dot(ac, bp);
+        if (d3 >= 0.0 && d4 <= d3) {
+            return squared(b);
+        }
+        const double vc = d1 * d4 - d3 * d2;
+        if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) {
+            return squared(along(a, ab, d1 / (d1 - d3)));
+        }
+        const Point cp = Minus(p, c);
+        const double d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+        if (d6 >= 0.0 && d5 <= d6) {
+            return squared(c);
+        }
+        const double vb = d5 * d2 - d1 * d6;
+        if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) {
+            return squared(along(a, ac, d2 / (d2 - d6)));
+        }
+        const double va = d3 * d6 - d5 * d4;
+        if (va <= 0.0 && d4 - d3 >= 0.0 && d5 - d6 >= 0.0) {
+            return squared(along(b, Minus(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
+        }
+        const double scale = 1.0 / (va + vb + vc);
+        return squared(along(along(a, ab, vb * scale), ac, vc * scale));
+    }
+
     btCollisionWorld::ConvexResultCallback& result_;
     const btCollisionObject& object_;
     btVector3 from_, to_;
@@ -192,13 +276,18 @@ private:
     const btScalar* nearest_;
     double reachSq_ = 0.0;
     double pastNearest_ = 1.0;
+    HitPlaces* places_;
+    int walked_ = 0;
+    std::array<Held, 8> held_;
+    std::size_t heldCount_ = 0;
 };
 
 }  // namespace
 
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
-                            btScalar allowedPenetration, TriangleDiscs* discs, const btScalar* nearest) {
+                            btScalar allowedPenetration, TriangleDiscs* discs, const btScalar* nearest,
+                            HitPlaces* places) {
     // Bullet's own steps for a mesh, in its order: the path in the mesh's frame, the sphere's box
     // there, then the walk of the mesh's tree.
     auto& mesh = *static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(object.getCollisionShape()));
@@ -206,13 +295,14 @@ void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from
     const btVector3 fromLocal = worldToMesh * from.getOrigin();
     const btVector3 toLocal = worldToMesh * to.getOrigin();
     const btTransform rotation(worldToMesh.getBasis() * to.getBasis());
-    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal, discs, nearest,
+    NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal, discs, nearest, places,
                                 allowedPenetration);
     triangles.m_hitFraction = result.m_closestHitFraction;
     triangles.m_allowedPenetration = allowedPenetration;
     btVector3 boxMin, boxMax;
     sphere.getAabb(rotation, boxMin, boxMax);
     mesh.performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
+    triangles.Finish();
 }
 
 }  // namespace engine::detail

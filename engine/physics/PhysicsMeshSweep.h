@@ -14,6 +14,12 @@ namespace engine::detail {
 /// yet; to be emptied whenever the shape is rebuilt.
 using TriangleDiscs = std::vector<btScalar>;
 
+/// Where a sweep that tests the triangles out of Bullet's order tells each hit's place in that order.
+struct HitPlaces {
+    int place = 0;  ///< the place of the hit being reported, from 0
+    int count = 0;  ///< once the sweep is done, the places it took (every triangle Bullet's walk gave)
+};
+
 /// Sweeps a sphere from `from` to `to` through the triangle mesh of `object`, reporting to `result`
 /// exactly what Bullet's own sweep of that object reports (same hits, same order, same values).
 /// Bullet runs its conservative advance on every triangle whose box meets the cast's box; here the
@@ -22,10 +28,12 @@ using TriangleDiscs = std::vector<btScalar>;
 /// `discs`, the triangles' discs are taken from there and the missing ones kept there.
 /// With `nearest`, the fraction of a hit found so far (read anew at each triangle) ahead of every hit
 /// beyond it: the triangles the path stays clear of up to just past it are dropped too, so only hits
-/// after that one can be missing.
+/// after that one can be missing. With `nearest` and `places` too, the triangles near the path are
+/// tested nearest the start first and each hit is reported with its place in Bullet's order set in
+/// `places`, for a caller that ranks equal hits by that place.
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
                             btScalar allowedPenetration = 0.0f, TriangleDiscs* discs = nullptr,
-                            const btScalar* nearest = nullptr);
+                            const btScalar* nearest = nullptr, HitPlaces* places = nullptr);
 
 }  // namespace engine::detail

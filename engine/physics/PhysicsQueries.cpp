@@ -60,6 +60,9 @@ struct HitSink {
     const std::function<bool(const RaycastHit&)>* keep = nullptr;
     std::vector<PassedOver>* passedOver = nullptr;
     int foundCount = 0;
+    /// While a mesh sweep reports its hits out of order: their places, counted on from placesBase.
+    const HitPlaces* places = nullptr;
+    int placesBase = 0;
     int nearestFound = 0;
     btScalar nearestFraction = btScalar(1.0);
 };
@@ -89,10 +92,11 @@ protected:
         if (sink_.keep) {
             // Bullet's own tests are left as for every hit (its closest fraction untouched), so that
             // ties between objects are found as the all-hit query finds them.
-            const int found = sink_.foundCount++;
+            const int found = sink_.places ? sink_.placesBase + sink_.places->place : sink_.foundCount++;
             if (!(*sink_.keep)(hit)) {
                 sink_.passedOver->push_back({hit, found});
-            } else if (!sink_.found || SortsBefore(hit, sink_.nearest)) {
+            } else if (!sink_.found || SortsBefore(hit, sink_.nearest) ||
+                       (!SortsBefore(sink_.nearest, hit) && found < sink_.nearestFound)) {
                 sink_.found = true;
                 sink_.nearest = hit;
                 sink_.nearestFound = found;
@@ -112,6 +116,23 @@ protected:
 
     /// The fraction of the first kept hit so far, for a cast that only wants that one.
     const btScalar* NearestKept() const { return sink_.keep ? &sink_.nearestFraction : nullptr; }
+
+    /// Runs `sweep` of one object whose hits may come out of order, each found at its place in the
+    /// object's own order (`places`), so that equal hits rank as if they came in order. Only a cast
+    /// that wants the first kept hit ranks by found order alone; the others take the hits in order.
+    template <class Sweep>
+    void InPlaces(Sweep&& sweep) {
+        if (!sink_.keep) {
+            sweep(nullptr);
+            return;
+        }
+        HitPlaces places;
+        sink_.places = &places;
+        sink_.placesBase = sink_.foundCount;
+        sweep(&places);
+        sink_.foundCount = sink_.placesBase + places.count;
+        sink_.places = nullptr;
+    }
 
     float length_;
 
@@ -159,8 +180,11 @@ struct SweepCollector final : HitCollector<btCollisionWorld::ConvexResultCallbac
         }
         // Bullet's query takes this callback as const; the hits it keeps are this collector's own.
         ColliderState* state = PhysicsWorldImpl::FromShape(object->getCollisionShape());
-        SweepSphereThroughMesh(*sphere_, from_, to_, *object, const_cast<SweepCollector&>(*this), 0.0f,
-                               state ? &state->triangleDiscs : nullptr, NearestKept());
+        auto& self = const_cast<SweepCollector&>(*this);
+        self.InPlaces([&](HitPlaces* places) {
+            SweepSphereThroughMesh(*sphere_, from_, to_, *object, self, 0.0f, state ? &state->triangleDiscs : nullptr,
+                                   NearestKept(), places);
+        });
         return false;
     }
 

@@ -20,13 +20,15 @@ struct Recorder final : btCollisionWorld::ConvexResultCallback {
         int part, triangle;
         btScalar fraction;
         btVector3 normal, point;
+        int place;
     };
     explicit Recorder(bool nearest) : nearest_(nearest) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
         const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -9;
         const int triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -9;
-        hits.push_back({part, triangle, result.m_hitFraction, result.m_hitNormalLocal, result.m_hitPointLocal});
+        hits.push_back({part, triangle, result.m_hitFraction, result.m_hitNormalLocal, result.m_hitPointLocal,
+                        places ? places->place : static_cast<int>(hits.size())});
         lowest = std::min(lowest, result.m_hitFraction);
         if (nearest_) {
             m_closestHitFraction = result.m_hitFraction;
@@ -36,6 +38,7 @@ struct Recorder final : btCollisionWorld::ConvexResultCallback {
 
     std::vector<Hit> hits;
     btScalar lowest = btScalar(1.0);  // the nearest hit so far, as a nearest-only caller keeps it
+    const HitPlaces* places = nullptr;  // where a sweep out of order tells each hit's place
 
 private:
     bool nearest_;
@@ -83,33 +86,47 @@ protected:
 
     /// Told of a nearest hit, fixed at `given` or the nearest the sweep itself has reported so far
     /// (when `given` is negative), the trimmed sweep reports Bullet's hits in Bullet's order, leaving
-    /// out only some beyond that nearest one.
+    /// out only some beyond that nearest one; a sweep asked for places reports them in any order, each
+    /// at its place in Bullet's.
     void ExpectHitsUpToNearest(btScalar radius, btVector3 fromLocal, btVector3 toLocal, btScalar given) {
         const btSphereShape sphere(radius);
         const btTransform from(btQuaternion::getIdentity(), kMeshPose * fromLocal);
         const btTransform to(btQuaternion::getIdentity(), kMeshPose * toLocal);
-        Recorder bullet(false), trimmed(false);
+        Recorder bullet(false);
         btCollisionWorld::objectQuerySingle(&sphere, from, to, &object_, shape_.get(), object_.getWorldTransform(),
                                             bullet, 0.0f);
-        btScalar fixed = given;
-        SweepSphereThroughMesh(sphere, from, to, object_, trimmed, 0.0f, &discs_, given < 0 ? &trimmed.lowest : &fixed);
         const btScalar nearest = given < 0 ? bullet.lowest : given;
         const btScalar length = (toLocal - fromLocal).length();
-        std::size_t next = 0;
-        for (const Recorder::Hit& hit : bullet.hits) {
-            const bool kept = next < trimmed.hits.size() && trimmed.hits[next].part == hit.part &&
-                              trimmed.hits[next].triangle == hit.triangle &&
-                              trimmed.hits[next].fraction == hit.fraction && trimmed.hits[next].normal == hit.normal &&
-                              trimmed.hits[next].point == hit.point;
-            if (kept) {
-                ++next;
-            } else {
-                // Left out only when its distance, as a query works it out, lies strictly beyond.
-                EXPECT_GT(hit.fraction * length, nearest * length) << "triangle " << hit.triangle << " left out";
+        for (const bool placed : {false, true}) {
+            SCOPED_TRACE(placed ? "in places" : "in order");
+            Recorder trimmed(false);
+            HitPlaces places;
+            trimmed.places = placed ? &places : nullptr;
+            btScalar fixed = given;
+            SweepSphereThroughMesh(sphere, from, to, object_, trimmed, 0.0f, &discs_,
+                                   given < 0 ? &trimmed.lowest : &fixed, placed ? &places : nullptr);
+            std::stable_sort(trimmed.hits.begin(), trimmed.hits.end(),
+                             [](const Recorder::Hit& a, const Recorder::Hit& b) { return a.place < b.place; });
+            std::size_t next = 0;
+            for (const Recorder::Hit& hit : bullet.hits) {
+                const bool kept = next < trimmed.hits.size() && trimmed.hits[next].part == hit.part &&
+                                  trimmed.hits[next].triangle == hit.triangle &&
+                                  trimmed.hits[next].fraction == hit.fraction &&
+                                  trimmed.hits[next].normal == hit.normal && trimmed.hits[next].point == hit.point;
+                if (kept) {
+                    ++next;
+                } else {
+                    // Left out only when its distance, as a query works it out, lies strictly beyond.
+                    EXPECT_GT(hit.fraction * length, nearest * length) << "triangle " << hit.triangle << " left out";
+                }
             }
+            EXPECT_EQ(next, trimmed.hits.size()) << "a hit Bullet does not report, or out of order";
+            for (std::size_t i = 0; placed && i < trimmed.hits.size(); ++i) {
+                EXPECT_TRUE(i == 0 || trimmed.hits[i].place > trimmed.hits[i - 1].place) << "two hits at one place";
+                EXPECT_LT(trimmed.hits[i].place, places.count);
+            }
+            (placed ? droppedInPlaces_ : dropped_) += bullet.hits.size() - next;
         }
-        EXPECT_EQ(next, trimmed.hits.size()) << "a hit Bullet does not report, or out of order";
-        dropped_ += bullet.hits.size() - next;
         hitsSeen_ += bullet.hits.size();
     }
 
@@ -121,6 +138,7 @@ protected:
     TriangleDiscs discs_;
     std::size_t hitsSeen_ = 0;
     std::size_t dropped_ = 0;
+    std::size_t droppedInPlaces_ = 0;
 };
 
 struct Cast {
@@ -190,6 +208,7 @@ TEST_F(MeshSweepTest, ToldOfANearestHitLeavesOutOnlyHitsBeyondIt) {
         }
     }
     EXPECT_GT(dropped_, 100u);  // the nearest hit does leave triangles out
+    EXPECT_GT(droppedInPlaces_, dropped_);  // more of them when the nearest triangles are tested first
 }
 
 TEST_F(MeshSweepTest, ToldOfANearestHitAtBulletsOwnFractionsKeepsTheTies) {

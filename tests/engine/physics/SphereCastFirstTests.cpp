@@ -16,12 +16,12 @@
 namespace engine::test {
 namespace {
 
-/// A rolling grid of 2 m cells from (x0, z0), `cells` across, as a wheel's road is.
-std::shared_ptr<Mesh> RollingGrid(float x0, float z0, int cells, float lift) {
+/// A rolling grid of 2 m cells from (x0, z0), `cells` across, as a wheel's road is (flat with no `roll`).
+std::shared_ptr<Mesh> RollingGrid(float x0, float z0, int cells, float lift, float roll = 0.3f) {
     auto mesh = std::make_shared<Mesh>("Grid");
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
-    const auto height = [lift](int i, int j) { return lift + 0.3f * std::sin(0.9f * i) * std::cos(0.7f * j); };
+    const auto height = [lift, roll](int i, int j) { return lift + roll * std::sin(0.9f * i) * std::cos(0.7f * j); };
     for (int i = 0; i <= cells; ++i) {
         for (int j = 0; j <= cells; ++j) {
             vertices.push_back({x0 + 2.0f * i, height(i, j), z0 + 2.0f * j});
@@ -40,13 +40,15 @@ std::shared_ptr<Mesh> RollingGrid(float x0, float z0, int cells, float lift) {
 }
 
 /// Two road meshes on one rolling surface (so that both give equal hits where they overlap, a tie
-/// between colliders), a second deck below them, a kerb box and a loose dynamic box on the road.
+/// between colliders), a second deck below them, a kerb box and a loose dynamic box on the road, and
+/// a flat grid off to one side (equal hits of triangles of one mesh where they meet).
 class SphereCastFirstTest : public PhysicsTest {
 protected:
     SphereCastFirstTest() {
         AddMesh("RoadA", RollingGrid(0, 0, 8, 0));
         AddMesh("RoadB", RollingGrid(8, 0, 8, 0));  // overlaps RoadA over x in [8, 16]
         AddMesh("Deck", RollingGrid(0, 0, 8, -0.6f));
+        AddMesh("Flat", RollingGrid(0, -20, 4, 0, 0));
         StaticBox({3, 0.1f, 11}, {1, 0.6f, 4}, "Kerb");
         DynamicBox({12, 0.6f, 5}, 1.0f, {1, 0.5f, 1}, "Loose");
         PhysicsWorld::Default().SyncTransforms();
@@ -121,6 +123,15 @@ const Case kCases[] = {
     {"starting inside the road", {4.4f, 0.0f, 11.0f}, 0.35f, Vector3::down, 2.0f, Any, 64},
     {"a wide sphere", {7.0f, 3.0f, 7.0f}, 1.5f, Vector3::down, 5.0f, NotRoadA, 64},
     {"off the roads", {40.0f, 2.0f, 40.0f}, 0.35f, Vector3::down, 4.0f, Any, 64},
+    // Landing on the flat grid where triangles meet, from either side: the triangle nearest the start
+    // is not always the one Bullet gives first.
+    {"slanted onto a flat cell's diagonal", {2.5f, 1.35f, -17.5f}, 0.35f, Vector3(0.5f, -1, 0.5f), 2.5f, Any, 64},
+    {"the diagonal from its other side", {3.5f, 1.35f, -16.5f}, 0.35f, Vector3(-0.5f, -1, -0.5f), 2.5f, Any, 64},
+    {"slanted onto an edge between cells", {3.5f, 1.35f, -17.3f}, 0.35f, Vector3(0.5f, -1, 0), 2.5f, Any, 64},
+    {"the edge from its other side", {4.5f, 1.35f, -17.3f}, 0.35f, Vector3(-0.5f, -1, 0), 2.5f, Any, 64},
+    {"slanted onto a grid point", {3.5f, 1.35f, -16.5f}, 0.35f, Vector3(0.5f, -1, 0.5f), 2.5f, Any, 64},
+    {"the grid point from across", {4.5f, 1.35f, -15.5f}, 0.35f, Vector3(-0.5f, -1, -0.5f), 2.5f, Any, 64},
+    {"the grid point from straight above", {4.0f, 1.35f, -16.0f}, 0.35f, Vector3::down, 2.5f, Any, 64},
 };
 
 TEST_F(SphereCastFirstTest, GivesTheHitACallerTakesFromTheAllHitBuffer) {
