@@ -44,8 +44,9 @@ private:
 };
 
 /// A rolling road mesh with a wall, a row of kerb boxes and a scatter of posts (so that both
-/// broadphase trees are deep), a few dynamic bodies (a compound box as the cars are, a sphere, a
-/// capsule) dropped on it and stepped, so that some have moved out of their tree boxes.
+/// broadphase trees are deep), a few dynamic bodies (a compound box as the cars are, a car of
+/// several parts, a sphere, a capsule) dropped on it and stepped, so that some have moved out of
+/// their tree boxes.
 class RayWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,10 +67,27 @@ protected:
         carBox_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.6f, 2.2f));
         car_ = std::make_unique<btCompoundShape>();
         car_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0.1f)), carBox_.get());
+        // Chassis, cabin, bumpers and wheels: a ray through it meets several parts' boxes.
+        chassis_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.35f, 2.2f));
+        cabin_ = std::make_unique<btBoxShape>(btVector3(0.7f, 0.3f, 1.0f));
+        bumper_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.1f, 0.1f));
+        wheel_ = std::make_unique<btSphereShape>(0.33f);
+        parts_ = std::make_unique<btCompoundShape>();
+        parts_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 0)), chassis_.get());
+        parts_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, -0.2f)), cabin_.get());
+        for (const float z : {-2.3f, 2.3f}) {
+            parts_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, z)), bumper_.get());
+        }
+        for (const float x : {-0.8f, 0.8f}) {
+            for (const float z : {-1.4f, 1.4f}) {
+                parts_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(x, -0.3f, z)), wheel_.get());
+            }
+        }
         ball_ = std::make_unique<btSphereShape>(0.4f);
         capsule_ = std::make_unique<btCapsuleShape>(0.3f, 1.0f);
         AddBody(car_.get(), btVector3(6, 2.0f, 8), btVector3(4, 0, 9));
         AddBody(car_.get(), btVector3(18, 1.5f, 20), btVector3(-12, 1, 3));
+        AddBody(parts_.get(), btVector3(24, 1.8f, 10), btVector3(-3, 0, 5));
         AddBody(ball_.get(), btVector3(9, 3.0f, 14), btVector3(0, -6, 12));
         AddBody(capsule_.get(), btVector3(15, 2.5f, 6), btVector3(9, -3, -4));
         for (int step = 0; step < 25; ++step) {
@@ -127,9 +145,9 @@ protected:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btTriangleMesh> mesh_;
     std::unique_ptr<btBvhTriangleMeshShape> meshShape_;
-    std::unique_ptr<btBoxShape> kerb_, post_, carBox_;
-    std::unique_ptr<btCompoundShape> car_;
-    std::unique_ptr<btSphereShape> ball_;
+    std::unique_ptr<btBoxShape> kerb_, post_, carBox_, chassis_, cabin_, bumper_;
+    std::unique_ptr<btCompoundShape> car_, parts_;
+    std::unique_ptr<btSphereShape> ball_, wheel_;
     std::unique_ptr<btCapsuleShape> capsule_;
     std::vector<std::unique_ptr<btCollisionObject>> statics_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
@@ -154,6 +172,7 @@ TEST_F(RayWalkTest, SameAsBulletOverTableOfRays) {
         btVector3 from, to;
     };
     const btVector3 car = bodies_[0]->getWorldTransform().getOrigin();
+    const btTransform parts = bodies_[2]->getWorldTransform();
     const Ray rays[] = {
         {"straight down onto the road", {5, 4, 5}, {5, -2, 5}},
         {"down at a post's top", {2.05f, 4, 1.05f}, {2.05f, -2, 1.05f}},
@@ -166,6 +185,11 @@ TEST_F(RayWalkTest, SameAsBulletOverTableOfRays) {
         {"at the first car", car + btVector3(-15, 0.1f, 0.3f), car + btVector3(15, 0.1f, 0.3f)},
         {"grazing the first car's top", car + btVector3(-15, 0.85f, -0.2f), car + btVector3(15, 0.86f, 0.2f)},
         {"from inside the first car", car, car + btVector3(0, -5, 0)},
+        {"along the car of parts", parts * btVector3(0.1f, 0.1f, -9), parts * btVector3(0.1f, 0.1f, 9)},
+        {"along it, back", parts * btVector3(0.1f, 0.1f, 9), parts * btVector3(0.1f, 0.1f, -9)},
+        {"across its wheels", parts * btVector3(-6, -0.3f, 1.4f), parts * btVector3(6, -0.3f, 1.4f)},
+        {"grazing its cabin's top", parts * btVector3(0.2f, 0.9f, -8), parts * btVector3(-0.2f, 0.91f, 8)},
+        {"down through cabin and chassis", parts * btVector3(0.3f, 4, -0.5f), parts * btVector3(0.3f, -4, -0.5f)},
         {"long, over everything", {-50, 3, -50}, {80, 0.2f, 90}},
         {"axis-aligned x", {-10, 1.1f, 9}, {40, 1.1f, 9}},
         {"axis-aligned z", {9, 1.1f, -10}, {9, 1.1f, 40}},
