@@ -80,17 +80,24 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
         next.index = triangleIndex;
         next.place = place;
         next.key = SquaredDistanceFromStart(next.corners);
+        next.clearedUpTo = *nearest_;
     }
 
     /// Tests the triangles held back, nearest the path's start first: the nearest hit is mostly found
     /// first, and the triangles the path then stays clear of up to just past it are left untested.
     void TestHeld() {
-        const auto first = held_.begin(), last = held_.begin() + static_cast<std::ptrdiff_t>(heldCount_);
-        std::stable_sort(first, last, [](const Held& a, const Held& b) { return a.key < b.key; });
-        for (auto it = first; it != last; ++it) {
-            if (!ClearOf(it->corners, PathEnd())) {
-                places_->place = it->place;
-                Test(it->corners, it->part, it->index);
+        // A handful at most: sorted in place, equal keys kept in the walk's order.
+        for (std::size_t i = 1; i < heldCount_; ++i) {
+            for (std::size_t j = i; j > 0 && held_[j].key < held_[j - 1].key; --j) {
+                std::swap(held_[j], held_[j - 1]);
+            }
+        }
+        for (std::size_t i = 0; i < heldCount_; ++i) {
+            Held& triangle = held_[i];
+            // Checked against the path's end at the walk; only a nearer hit found since can clear it now.
+            if (*nearest_ == triangle.clearedUpTo || !ClearOf(triangle.corners, PathEnd())) {
+                places_->place = triangle.place;
+                Test(triangle.corners, triangle.part, triangle.index);
             }
         }
         heldCount_ = 0;
@@ -231,6 +238,7 @@ private:
         btVector3 corners[3];
         int part = 0, index = 0, place = 0;
         double key = 0.0;
+        btScalar clearedUpTo = 1.0f;  // the nearest hit when the path was found not clear of it
     };
 
     /// The squared distance from the path's start to the triangle (Ericson's closest point by regions).
