@@ -55,7 +55,8 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
           to_(toLocal),
           discs_(discs),
           nearest_(nearest),
-          places_(nearest ? places : nullptr) {
+          places_(places),
+          ordered_(nearest && places) {
         reachSq_ = Reach(sphere, mesh, from, to, fromLocal, allowedPenetration);
         reachSq_ *= reachSq_;
         const double length = static_cast<double>((toLocal - fromLocal).length());
@@ -67,7 +68,10 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
         if (ClearOf(triangle, PathEnd())) {
             return;
         }
-        if (!places_) {
+        if (!ordered_) {
+            if (places_) {
+                places_->place = place;
+            }
             Test(triangle, partId, triangleIndex);
             return;
         }
@@ -105,8 +109,10 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
 
     /// After the walk: the held triangles tested, and the places the walk took.
     void Finish() {
-        if (places_) {
+        if (ordered_) {
             TestHeld();
+        }
+        if (places_) {
             places_->count = walked_;
         }
     }
@@ -285,6 +291,7 @@ private:
     double reachSq_ = 0.0;
     double pastNearest_ = 1.0;
     HitPlaces* places_;
+    bool ordered_;  // held back and tested nearest the start first: told of a nearest hit, with places
     int walked_ = 0;
     std::array<Held, 8> held_;
     std::size_t heldCount_ = 0;

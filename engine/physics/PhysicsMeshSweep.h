@@ -28,9 +28,9 @@ struct HitPlaces {
 /// `discs`, the triangles' discs are taken from there and the missing ones kept there.
 /// With `nearest`, the fraction of a hit found so far (read anew at each triangle) ahead of every hit
 /// beyond it: the triangles the path stays clear of up to just past it are dropped too, so only hits
-/// after that one can be missing. With `nearest` and `places` too, the triangles near the path are
-/// tested nearest the start first and each hit is reported with its place in Bullet's order set in
-/// `places`, for a caller that ranks equal hits by that place.
+/// after that one can be missing. With `places`, each hit is reported with its place in Bullet's order
+/// set there, for a caller that ranks equal hits by that place; with `nearest` too, the triangles near
+/// the path are tested nearest the start first, out of that order.
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
                             btScalar allowedPenetration = 0.0f, TriangleDiscs* discs = nullptr,

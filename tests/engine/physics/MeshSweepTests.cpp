@@ -63,13 +63,20 @@ protected:
         const btSphereShape sphere(radius);
         const btTransform from(btQuaternion::getIdentity(), kMeshPose * fromLocal);
         const btTransform to(btQuaternion::getIdentity(), kMeshPose * toLocal);
-        Recorder bullet(nearest), trimmed(nearest), kept(nearest);
+        Recorder bullet(nearest), trimmed(nearest), kept(nearest), placed(nearest);
         btCollisionWorld::objectQuerySingle(&sphere, from, to, &object_, shape_.get(), object_.getWorldTransform(),
                                             bullet, 0.0f);
         SweepSphereThroughMesh(sphere, from, to, object_, trimmed);
         SweepSphereThroughMesh(sphere, from, to, object_, kept, 0.0f, &discs_);
-        for (const Recorder* sweep : {&trimmed, &kept}) {
-            SCOPED_TRACE(sweep == &kept ? "with kept discs" : "alone");
+        HitPlaces places;
+        placed.places = &places;
+        SweepSphereThroughMesh(sphere, from, to, object_, placed, 0.0f, &discs_, nullptr, &places);
+        for (std::size_t i = 0; i < placed.hits.size(); ++i) {
+            EXPECT_TRUE(i == 0 || placed.hits[i].place > placed.hits[i - 1].place) << "places out of order";
+            EXPECT_LT(placed.hits[i].place, places.count);
+        }
+        for (const Recorder* sweep : {&trimmed, &kept, &placed}) {
+            SCOPED_TRACE(sweep == &kept ? "with kept discs" : sweep == &placed ? "with places" : "alone");
             ASSERT_EQ(sweep->hits.size(), bullet.hits.size());
             for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
                 SCOPED_TRACE(i);
