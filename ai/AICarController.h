@@ -396,6 +396,11 @@ public:
     static float ThreatFromGap(float gap, float closing);
     static float SidePushAmount(float gap, float closing, float speed);
     static float ScaleWallSteer(float value, float hitDistance, float currentSpeed, bool front);
+    /// Degrees (+ right) the front fan turns on top of the wheels' angle in a bend of `curvature` (1/m,
+    /// + to the right), so that a ray of `reachM` ends on the car's own path rather than across the
+    /// bend's outside: the chord's angle to that point, less the wheels' share of it in a steady bend
+    /// at `wheelbaseM`. 0 on a straight, never against the bend.
+    static float FanBendDegrees(float curvature, float reachM, float wheelbaseM);
     /// The escape steer's target for a threat on the committed side (+1 right, -1 left): it fades
     /// out over the last 2 m before the outermost lane's centre on that side, so an escape never
     /// takes the car off the lanes. `lateral` is the car's offset right of the road's centre line.

@@ -117,6 +117,16 @@ int32_t AICarController::CastAll(Vector3 origin, Vector3 direction, float length
     }
 }
 
+float AICarController::FanBendDegrees(float curvature, float reachM, float wheelbaseM) {
+    if (reachM <= 0.0f) {
+        return 0.0f;
+    }
+    const float chord = std::atan(std::abs(curvature) * reachM * 0.5f);
+    const float wheels = std::atan(std::abs(curvature) * std::max(wheelbaseM, 0.0f));
+    const float turn = std::max(chord - wheels, 0.0f) * Mathf::Rad2Deg;
+    return curvature >= 0.0f ? turn : -turn;
+}
+
 float AICarController::threat() const {
     return std::max(avoid_.leftwardThreat, avoid_.rightwardThreat);
 }
@@ -298,6 +308,18 @@ void AICarController::CastRayFan(bool classic) {
         const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2),
                                               static_cast<float>(wideRayLength), LongRayLength()};
         const auto& twins = classic ? kClassicTwins : kNewerTwins;
+        // Round a tight bend a ray cast along the nose runs across into the oncoming lanes and reads a
+        // vehicle keeping to its own half as one in the way; the newer fan follows the bend instead
+        // (the classic one already looks toward the target). Police cars keep the fan along the nose:
+        // following the bend, they pressed the car they chase toward the oncoming lanes far more often.
+        std::array<float, 3> bendDeg{};
+        const CarController* own = car();
+        if (!classic && !cop && own != nullptr && !own->reverseGear) {
+            const float wheelbase = Wheelbase();
+            for (std::size_t reach = 0; reach < lengths.size(); ++reach) {
+                bendDeg[reach] = FanBendDegrees(steer_.bendCurvature, lengths[reach], wheelbase);
+            }
+        }
         std::array<FrontRayResult, AvoidanceState::kSlots> results{};
         for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
             const std::size_t index = static_cast<std::size_t>(slot);
@@ -307,7 +329,8 @@ void AICarController::CastRayFan(bool classic) {
             if (twin >= 0) {
                 results[index] = results[static_cast<std::size_t>(twin)];
             } else {
-                const float angle = classic ? ray.classicAngle : ray.newerAngle;
+                const float angle =
+                    (classic ? ray.classicAngle : ray.newerAngle) + bendDeg[static_cast<std::size_t>(ray.reach)];
                 FrontRayResult& result = results[index];
                 result.found = CastAvoidanceRay(origin, Quaternion::AngleAxis(angle, up) * base, length,
                                                 obstacleLayersMask, true, result.hit);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <ostream>
+#include <string>
 
 namespace zephrin {
 namespace {
@@ -111,6 +112,71 @@ INSTANTIATE_TEST_SUITE_P(Distances, ScaleWallSteerTest,
                              WallCase{0.6f, 4.5f, 30.0f, false, 0.3f},
                              WallCase{0.6f, 6.0f, 30.0f, false, 0.0f},
                              WallCase{0.6f, 3.75f, 0.0f, false, 0.6f * 0.84375f}));
+
+// ==== The fan round a bend =====================================================================
+
+struct FanBendCase {
+    const char* name;
+    float radiusM;
+    float side;      // +1 a right-hand bend, -1 a left-hand one
+    float lateralM;  // the car's offset right of the centre line, on its own (right-hand) half
+    float reachM;
+};
+
+std::ostream& operator<<(std::ostream& out, const FanBendCase& c) {
+    return out << c.name;
+}
+
+/// Where a ray from a car on a circular bend, its nose along the bend, ends: metres right of the centre
+/// line. The ray points `rayDeg` (+ right) off the nose.
+float RayEndLateral(const FanBendCase& c, float rayDeg) {
+    // Centre of the bend at the origin; the car on the +x axis, driving along +y (right bend) or -y.
+    const float carRadius = c.radiusM - c.side * c.lateralM;
+    const float a = rayDeg * engine::Mathf::Deg2Rad;
+    // The nose along the tangent; turning right (+) points toward the centre in a right bend.
+    const float x = carRadius - c.side * std::sin(a) * c.reachM;
+    const float y = std::cos(a) * c.reachM;
+    return c.side * (c.radiusM - std::hypot(x, y));
+}
+
+class FanBendDegreesTest : public ::testing::TestWithParam<FanBendCase> {};
+
+// Round a hairpin a centre ray along the nose (turned only by the wheels' angle for the bend) ends far
+// off the car's line: in a right-hand bend in the oncoming half, where a vehicle keeping to its lane
+// reads as one in the way. Turned by the fan's bend angle it ends near the car's own line.
+TEST_P(FanBendDegreesTest, TheCentreRayEndsNearTheCarsOwnLine) {
+    const FanBendCase& c = GetParam();
+    constexpr float kWheelbase = 2.6f;
+    const float curvature = c.side / c.radiusM;
+    const float wheelsDeg = std::atan(curvature * kWheelbase) * engine::Mathf::Rad2Deg;
+    const float fanDeg = AICarController::FanBendDegrees(curvature, c.reachM, kWheelbase);
+    EXPECT_GT(fanDeg * c.side, 0.0f);
+    const float nose = RayEndLateral(c, wheelsDeg);
+    EXPECT_GT(std::abs(nose - c.lateralM), 5.0f);
+    if (c.side > 0.0f) {
+        EXPECT_LT(nose, 0.0f);
+    }
+    EXPECT_NEAR(RayEndLateral(c, wheelsDeg + fanDeg), c.lateralM, 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bends, FanBendDegreesTest,
+    ::testing::Values(FanBendCase{"HairpinRightInsideLane", 70.0f, 1.0f, 3.9f, 40.0f},
+                      FanBendCase{"HairpinRightOuterLane", 70.0f, 1.0f, 1.8f, 33.0f},
+                      FanBendCase{"HairpinLeftOuterLane", 53.0f, -1.0f, 5.4f, 40.0f},
+                      FanBendCase{"HairpinLeftInsideLane", 75.0f, -1.0f, 1.8f, 33.0f}),
+    [](const ::testing::TestParamInfo<FanBendCase>& test) { return std::string(test.param.name); });
+
+TEST(FanBendDegreesLaw, NothingOnAStraightOrForAShortReach) {
+    EXPECT_FLOAT_EQ(AICarController::FanBendDegrees(0.0f, 40.0f, 2.6f), 0.0f);
+    // A reach within twice the wheelbase is already covered by the wheels' angle.
+    EXPECT_FLOAT_EQ(AICarController::FanBendDegrees(1.0f / 70.0f, 5.0f, 2.6f), 0.0f);
+    EXPECT_FLOAT_EQ(AICarController::FanBendDegrees(-1.0f / 70.0f, 5.0f, 2.6f), 0.0f);
+    EXPECT_FLOAT_EQ(AICarController::FanBendDegrees(1.0f / 70.0f, 0.0f, 2.6f), 0.0f);
+    // Mirror bends, mirror angles.
+    EXPECT_FLOAT_EQ(AICarController::FanBendDegrees(1.0f / 60.0f, 40.0f, 2.6f),
+                    -AICarController::FanBendDegrees(-1.0f / 60.0f, 40.0f, 2.6f));
+}
 
 // ==== On the road ==============================================================================
 
