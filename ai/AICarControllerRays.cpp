@@ -329,8 +329,8 @@ void AICarController::CastRayFan(bool classic) {
             if (twin >= 0) {
                 results[index] = results[static_cast<std::size_t>(twin)];
             } else {
-                const float angle =
-                    (classic ? ray.classicAngle : ray.newerAngle) + bendDeg[static_cast<std::size_t>(ray.reach)];
+                const float angle = (classic ? ray.classicAngle : ray.newerAngle) +
+                                    bendDeg[static_cast<std::size_t>(ray.reach)];
                 FrontRayResult& result = results[index];
                 result.found = CastAvoidanceRay(origin, Quaternion::AngleAxis(angle, up) * base, length,
                                                 obstacleLayersMask, true, result.hit);
