@@ -401,6 +401,9 @@ public:
     /// bend's outside: the chord's angle to that point, less the wheels' share of it in a steady bend
     /// at `wheelbaseM`. 0 on a straight, never against the bend.
     static float FanBendDegrees(float curvature, float reachM, float wheelbaseM);
+    /// How far a ray along the nose reaches in a bend of `curvature` (1/m) while the car's own path
+    /// stays within a metre of it; `reachM` on a straight, never more.
+    static float NoseRayReach(float curvature, float reachM);
     /// The escape steer's target for a threat on the committed side (+1 right, -1 left): it fades
     /// out over the last 2 m before the outermost lane's centre on that side, so an escape never
     /// takes the car off the lanes. `lateral` is the car's offset right of the road's centre line.

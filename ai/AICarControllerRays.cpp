@@ -34,6 +34,8 @@ struct FrontRaySlot {
     /// 0: wideRayLength2, 1: wideRayLength, 2: the long reach.
     int32_t reach;
     float weight;
+    /// While the newer fan follows a bend, this ray still looks along the nose, as far as the bend allows.
+    bool alongNose = false;
 };
 
 /// The non-trigger colliders of the mask but the car's own body: the rays start inside the car,
@@ -54,8 +56,8 @@ constexpr std::array<FrontRaySlot, AICarController::AvoidanceState::kSlots> kFro
     {-6.0f, -6.0f, 1, 0.5f},
     {1.3f, 2.5f, 2, 0.5f},
     {-1.3f, -2.5f, 2, 0.5f},
-    {1.3f, 1.3f, 2, 0.5f},
-    {-1.3f, -1.3f, 2, 0.5f},
+    {1.3f, 1.3f, 2, 0.5f, true},
+    {-1.3f, -1.3f, 2, 0.5f, true},
 }};
 
 /// For each slot of the fan, an earlier slot casting the very same ray (same angle, same reach), or -1:
@@ -82,6 +84,9 @@ constexpr auto kClassicTwins = EarlierTwins(true);
 static_assert(kNewerTwins[6] == 4 && kNewerTwins[7] == 5 && kClassicTwins[6] == -1);
 
 constexpr float kSideWallReach = 12.0f;
+// How far the own path may run off a ray along the nose: about the room between the car's side and
+// its lane's edge.
+constexpr float kNoseLineSlackM = 1.0f;
 constexpr float kNeighbourReach = 3.0f;
 // The layer the road's far-away upkeep drops, by its index in the layer table.
 constexpr int32_t kFarDroppedLayerBit = 1 << 13;
@@ -125,6 +130,14 @@ float AICarController::FanBendDegrees(float curvature, float reachM, float wheel
     const float wheels = std::atan(std::abs(curvature) * std::max(wheelbaseM, 0.0f));
     const float turn = std::max(chord - wheels, 0.0f) * Mathf::Rad2Deg;
     return curvature >= 0.0f ? turn : -turn;
+}
+
+float AICarController::NoseRayReach(float curvature, float reachM) {
+    const float k = std::abs(curvature);
+    if (k < 1e-6f) {
+        return reachM;
+    }
+    return std::min(reachM, std::sqrt(2.0f * kNoseLineSlackM / k));
 }
 
 float AICarController::threat() const {
@@ -320,17 +333,25 @@ void AICarController::CastRayFan(bool classic) {
                 bendDeg[reach] = FanBendDegrees(steer_.bendCurvature, lengths[reach], wheelbase);
             }
         }
+        // Turned to end on the path, a ray cuts the bend's inside on the way and passes beside a vehicle
+        // standing right ahead, where the path has hardly curved yet: the near-centre pair keeps looking
+        // along the nose, only as far as the path stays within its lane there.
+        const bool turned = bendDeg[0] != 0.0f || bendDeg[1] != 0.0f || bendDeg[2] != 0.0f;
         std::array<FrontRayResult, AvoidanceState::kSlots> results{};
         for (int32_t slot = 0; slot < AvoidanceState::kSlots; ++slot) {
             const std::size_t index = static_cast<std::size_t>(slot);
             const FrontRaySlot& ray = kFrontRays[index];
-            const float length = lengths[static_cast<std::size_t>(ray.reach)];
-            const int32_t twin = twins[index];
+            const bool alongNose = turned && ray.alongNose;
+            float length = lengths[static_cast<std::size_t>(ray.reach)];
+            if (alongNose) {
+                length = NoseRayReach(steer_.bendCurvature, length);
+            }
+            const int32_t twin = alongNose ? -1 : twins[index];
             if (twin >= 0) {
                 results[index] = results[static_cast<std::size_t>(twin)];
             } else {
                 const float angle = (classic ? ray.classicAngle : ray.newerAngle) +
-                                    bendDeg[static_cast<std::size_t>(ray.reach)];
+                                    (alongNose ? 0.0f : bendDeg[static_cast<std::size_t>(ray.reach)]);
                 FrontRayResult& result = results[index];
                 result.found = CastAvoidanceRay(origin, Quaternion::AngleAxis(angle, up) * base, length,
                                                 obstacleLayersMask, true, result.hit);

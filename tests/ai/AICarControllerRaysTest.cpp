@@ -167,6 +167,59 @@ INSTANTIATE_TEST_SUITE_P(
                       FanBendCase{"HairpinLeftInsideLane", 75.0f, -1.0f, 1.8f, 33.0f}),
     [](const ::testing::TestParamInfo<FanBendCase>& test) { return std::string(test.param.name); });
 
+/// How far (+ right) a point `alongM` metres down a ray `rayDeg` off the nose lies off the car's own line.
+float RayOffOwnLine(const FanBendCase& c, float rayDeg, float alongM) {
+    return RayEndLateral(FanBendCase{c.name, c.radiusM, c.side, c.lateralM, alongM}, rayDeg) - c.lateralM;
+}
+
+// A vehicle standing on the car's line 4.5 m ahead in a hairpin (a queue): the centre rays turned for
+// their far end pass more than its half width beside it, the rays along the nose meet it; and along
+// the nose they stop before the path leaves the car's lane, well short of the oncoming half.
+TEST_P(FanBendDegreesTest, TheNoseRaysSeeAVehicleStandingJustAhead) {
+    const FanBendCase& c = GetParam();
+    constexpr float kWheelbase = 2.6f;
+    constexpr float kStandingAheadM = 4.5f;
+    constexpr float kHalfWidthM = 0.9f;
+    const float curvature = c.side / c.radiusM;
+    const float wheelsDeg = std::atan(curvature * kWheelbase) * engine::Mathf::Rad2Deg;
+    // The centre rays reach at least 40 m.
+    constexpr float kLongReachM = 40.0f;
+    const float fanDeg = AICarController::FanBendDegrees(curvature, kLongReachM, kWheelbase);
+    EXPECT_GT(std::abs(RayOffOwnLine(c, wheelsDeg + fanDeg, kStandingAheadM)), kHalfWidthM);
+    EXPECT_LT(std::abs(RayOffOwnLine(c, wheelsDeg, kStandingAheadM)), 0.5f * kHalfWidthM);
+    const float noseReach = AICarController::NoseRayReach(curvature, kLongReachM);
+    EXPECT_GT(noseReach, kStandingAheadM);
+    const float end = RayEndLateral(FanBendCase{c.name, c.radiusM, c.side, c.lateralM, noseReach}, wheelsDeg);
+    EXPECT_LT(std::abs(end - c.lateralM), 1.0f);
+    EXPECT_GT(end, 0.0f);
+}
+
+struct NoseReachCase {
+    float curvature;
+    float reach;
+    float expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoseReachCase& c) {
+    return out << "curvature " << c.curvature << " reach " << c.reach << " m";
+}
+
+class NoseRayReachTest : public ::testing::TestWithParam<NoseReachCase> {};
+
+TEST_P(NoseRayReachTest, ShortensOnlyAsFarAsTheBendNeeds) {
+    EXPECT_NEAR(AICarController::NoseRayReach(GetParam().curvature, GetParam().reach), GetParam().expected, 1e-3f);
+}
+
+// The path runs a metre off a ray along the nose after sqrt(2 R) metres: 12.25 m round a 75 m
+// hairpin, 31.6 m round a 500 m bend; either hand alike, never more than the ray's own reach.
+INSTANTIATE_TEST_SUITE_P(Bends, NoseRayReachTest,
+                         ::testing::Values(NoseReachCase{0.0f, 40.0f, 40.0f},
+                                           NoseReachCase{1.0f / 75.0f, 40.0f, 12.2474f},
+                                           NoseReachCase{-1.0f / 75.0f, 40.0f, 12.2474f},
+                                           NoseReachCase{1.0f / 500.0f, 40.0f, 31.6228f},
+                                           NoseReachCase{1.0f / 2000.0f, 40.0f, 40.0f},
+                                           NoseReachCase{1.0f / 75.0f, 8.0f, 8.0f}));
+
 TEST(FanBendDegreesLaw, NothingOnAStraightOrForAShortReach) {
     EXPECT_FLOAT_EQ(AICarController::FanBendDegrees(0.0f, 40.0f, 2.6f), 0.0f);
     // A reach within twice the wheelbase is already covered by the wheels' angle.
@@ -510,6 +563,32 @@ TEST_F(AiRaysTest, ACarCrawlingUpToAVehicleStandingInItsPathBrakesWithRoomToStee
         engine::DestroyImmediate(vehicle);
     }
 }
+
+/// The test road with a right-hand hairpin: 200 m straight, then two segments that turn 110 degrees
+/// each (a 52 m radius), then straight again.
+class AiHairpinRaysTest : public ::testing::TestWithParam<float>, public testing::AiDriverWorld {
+protected:
+    AiHairpinRaysTest()
+        : AiDriverWorld(DefaultGround(), {RoadPiece{2, 0.0f}, RoadPiece{2, 110.0f}, RoadPiece{}}) {}
+};
+
+// The same crawl up to a vehicle standing 4.5 m ahead, in a queue round the hairpin, on either lane:
+// the car still brakes short of it. Its fan follows the bend there, and a ray turned to end on the
+// car's path 40 m on passes beside a vehicle just ahead, where the path has hardly curved yet.
+TEST_P(AiHairpinRaysTest, ACarCrawlingUpToAVehicleStandingAheadInTheBendBrakes) {
+    constexpr float kCarMetres = 250.0f;
+    const float lane = GetParam();
+    SpawnAiCar(kCarMetres, lane, 50, LanesStartingOn(lane));
+    driver->obstacleLayersMask |= engine::LayerMask::GetMask("Traffic");
+    PlaceCar(*aiCar, kCarMetres, lane, 6.0f);
+    StandingVehicle(kCarMetres + 4.5f + 2.1f, lane);
+    Frames(2);
+    ASSERT_GT(driver->steerState().bendCurvature, 0.01f) << "in the hairpin";
+    EXPECT_EQ(aiCar->gasInput, 0.0f);
+    EXPECT_GT(aiCar->brakeInput, 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, AiHairpinRaysTest, ::testing::Values(1.8f, 5.4f));
 
 // A stopped car a few metres ahead is no threat yet, so the rays look through it; a car that can
 // still drive off may do that. A wreck never does: the car must see it and steer round it.
