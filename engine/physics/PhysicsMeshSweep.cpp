@@ -302,7 +302,7 @@ private:
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
                             btScalar allowedPenetration, TriangleDiscs* discs, const btScalar* nearest,
-                            HitPlaces* places) {
+                            HitPlaces* places, MeshWalkCache* walk) {
     // Bullet's own steps for a mesh, in its order: the path in the mesh's frame, the sphere's box
     // there, then the walk of the mesh's tree.
     auto& mesh = *static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(object.getCollisionShape()));
@@ -316,7 +316,11 @@ void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from
     triangles.m_allowedPenetration = allowedPenetration;
     btVector3 boxMin, boxMax;
     sphere.getAabb(rotation, boxMin, boxMax);
-    mesh.performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
+    if (walk) {
+        walk->BoxCast(mesh, triangles, fromLocal, toLocal, boxMin, boxMax);
+    } else {
+        mesh.performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
+    }
     triangles.Finish();
 }
 

@@ -2,6 +2,8 @@
 
 // Private to engine/physics.
 
+#include "engine/physics/PhysicsMeshWalk.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
@@ -30,10 +32,12 @@ struct HitPlaces {
 /// beyond it: the triangles the path stays clear of up to just past it are dropped too, so only hits
 /// after that one can be missing. With `places`, each hit is reported with its place in Bullet's order
 /// set there, for a caller that ranks equal hits by that place; with `nearest` too, the triangles near
-/// the path are tested nearest the start first, out of that order.
+/// the path are tested nearest the start first, out of that order. With `walk`, the triangles of
+/// the mesh's tree near the path are taken from there (and kept there) instead of walking the tree.
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
                             btScalar allowedPenetration = 0.0f, TriangleDiscs* discs = nullptr,
-                            const btScalar* nearest = nullptr, HitPlaces* places = nullptr);
+                            const btScalar* nearest = nullptr, HitPlaces* places = nullptr,
+                            MeshWalkCache* walk = nullptr);
 
 }  // namespace engine::detail

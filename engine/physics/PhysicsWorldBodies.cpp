@@ -475,6 +475,7 @@ void PhysicsWorldImpl::BuildShape(ColliderState& state) {
     state.shape.reset();
     state.meshArrays.reset();
     state.triangleDiscs.clear();
+    state.meshWalk.Clear();
     switch (s.kind) {
         case ColliderShape::Kind::None:
             break;

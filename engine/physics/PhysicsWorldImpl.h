@@ -46,6 +46,9 @@ struct ColliderState {
     std::vector<int> meshIndices;
     /// Kept by the sphere sweeps through the mesh shape; emptied with every rebuild of the shape.
     TriangleDiscs triangleDiscs;
+    /// Kept by the sphere sweeps through the mesh shape (the triangles near where they went); cleared
+    /// with every rebuild of the shape.
+    MeshWalkCache meshWalk;
     std::unique_ptr<btCollisionObject> object;
     Vector3 builtScale = Vector3::one;
     /// The mesh the shape was built from, watched for edits (its version) at every sync.

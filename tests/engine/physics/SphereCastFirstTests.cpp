@@ -242,5 +242,51 @@ TEST_F(SphereCastFirstTest, AllHitSweepsGiveBulletsOwnSweepsHits) {
     EXPECT_GT(hitsSeen, 20);  // the sweeps reach the shapes
 }
 
+TEST_F(SphereCastFirstTest, WheelProbesFollowARoadThatMovesIsEditedOrGainsAKerb) {
+    // Wheels probing the same stretch again and again, as they do step after step, between changes
+    // to what lies under them: every probe gives what Bullet's own sweep of the world gives then.
+    auto mesh = RollingGrid(0, -40, 6, 0);
+    GameObject& road = GameObject::Create("Ramp");
+    road.AddComponent<MeshCollider>().SetSharedMesh(mesh);
+    PhysicsWorld& physics = PhysicsWorld::Default();
+    physics.SyncTransforms();
+    const btSphereShape sphere(0.35f);
+    int hitsSeen = 0;
+    const auto probe = [&](const char* when) {
+        SCOPED_TRACE(when);
+        physics.SyncTransforms();
+        for (int step = 0; step < 12; ++step) {
+            for (const Vector3 wheel : {Vector3(0, 0, 0), Vector3(1.6f, 0, 0), Vector3(0, 0, 2.6f)}) {
+                const Vector3 origin = Vector3(3.0f + 0.15f * step, 1.4f, -37.0f + 0.1f * step) + wheel;
+                const std::vector<RaycastHit> expected = BulletsSweepHits(sphere, origin, Quaternion::identity,
+                                                                          Vector3::down, 2.5f);
+                std::vector<RaycastHit> found(64);
+                const int count = physics.SphereCastNonAlloc(origin, 0.35f, Vector3::down, found, 2.5f, QueryFilter());
+                ASSERT_EQ(static_cast<std::size_t>(count), expected.size()) << "step " << step;
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    EXPECT_EQ(found[i].collider, expected[i].collider) << i;
+                    EXPECT_EQ(found[i].triangleIndex, expected[i].triangleIndex) << i;
+                    EXPECT_EQ(found[i].distance, expected[i].distance) << i;
+                    EXPECT_EQ(found[i].point, expected[i].point) << i;
+                }
+                hitsSeen += count;
+            }
+        }
+    };
+    probe("as built");
+    probe("again");
+    road.transform().SetPositionAndRotation({0.3f, 0.25f, -0.2f}, Quaternion::Euler(2.0f, 4.0f, -1.5f));
+    probe("the road moved");
+    std::vector<Vector3> lifted = mesh->vertices();
+    for (Vector3& v : lifted) {
+        v.y += 0.15f + 0.05f * v.x;
+    }
+    mesh->SetVertices(lifted);
+    probe("the road's mesh edited");
+    StaticBox({4.5f, 0.3f, -35.0f}, {1.5f, 0.4f, 3.0f}, "NewKerb");
+    probe("a kerb added on the road");
+    EXPECT_GT(hitsSeen, 250);
+}
+
 }  // namespace
 }  // namespace engine::test
