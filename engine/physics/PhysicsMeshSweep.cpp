@@ -47,13 +47,15 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
     NearPathTriangles(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                       btCollisionWorld::ConvexResultCallback& result, const btCollisionObject& object,
                       const btBvhTriangleMeshShape& mesh, const btVector3& fromLocal, const btVector3& toLocal,
-                      TriangleDiscs* discs, const btScalar* nearest, HitPlaces* places, btScalar allowedPenetration)
+                      TriangleDiscs* discs, const btScalar* nearest, HitPlaces* places, btScalar allowedPenetration,
+                      TriangleClearances* clearances)
         : btTriangleConvexcastCallback(&sphere, from, to, object.getWorldTransform(), mesh.getMargin()),
           result_(result),
           object_(object),
           from_(fromLocal),
           to_(toLocal),
           discs_(discs),
+          clearances_(clearances),
           nearest_(nearest),
           places_(places),
           ordered_(nearest && places) {
@@ -65,7 +67,7 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
         const int place = walked_++;
-        if (ClearOf(triangle, PathEnd())) {
+        if (ClearOf(AxesOf(triangle, partId, triangleIndex), PathEnd())) {
             return;
         }
         if (!ordered_) {
@@ -99,7 +101,8 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
         for (std::size_t i = 0; i < heldCount_; ++i) {
             Held& triangle = held_[i];
             // Checked against the path's end at the walk; only a nearer hit found since can clear it now.
-            if (*nearest_ == triangle.clearedUpTo || !ClearOf(triangle.corners, PathEnd())) {
+            if (*nearest_ == triangle.clearedUpTo ||
+                !ClearOf(AxesOf(triangle.corners, triangle.part, triangle.index), PathEnd())) {
                 places_->place = triangle.place;
                 Test(triangle.corners, triangle.part, triangle.index);
             }
@@ -189,35 +192,74 @@ private:
         return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
     }
 
-    /// How far apart the sphere's path and the triangle lie along `axis` (0 when they overlap there):
-    /// a lower bound on their distance.
-    static double GapAlong(Point axis, const Point (&corners)[3], Point from, Point to) {
+    /// The axis along `axis` for these corners: the triangle's extent along it, and its length.
+    static TriangleAxis AxisOf(Point axis, const Point (&corners)[3]) {
+        TriangleAxis found{axis.x, axis.y, axis.z};
         const double lengthSq = Dot(axis, axis);
         if (!(lengthSq > 1e-18)) {
+            return found;  // no gap told along it
+        }
+        const double c0 = Dot(axis, corners[0]), c1 = Dot(axis, corners[1]), c2 = Dot(axis, corners[2]);
+        found.low = std::min({c0, c1, c2});
+        found.high = std::max({c0, c1, c2});
+        found.length = std::sqrt(lengthSq);
+        return found;
+    }
+
+    /// The triangle's plane normal and its edges' normals in that plane.
+    static void FindAxes(const btVector3* triangle, TriangleAxes& found) {
+        const Point corners[3] = {Of(triangle[0]), Of(triangle[1]), Of(triangle[2])};
+        const Point edges[3] = {Minus(corners[1], corners[0]), Minus(corners[2], corners[1]),
+                                Minus(corners[0], corners[2])};
+        const Point normal = Cross(edges[0], edges[1]);
+        found.axes[0] = AxisOf(normal, corners);
+        for (int i = 0; i < 3; ++i) {
+            found.axes[i + 1] = AxisOf(Cross(edges[i], normal), corners);
+        }
+        found.known = true;
+    }
+
+    /// The triangle's axes, kept by index for the later sweeps where there is room for them.
+    const TriangleAxes& AxesOf(const btVector3* triangle, int partId, int triangleIndex) {
+        if (!clearances_ || partId != 0 || triangleIndex < 0) {
+            FindAxes(triangle, scratchAxes_);
+            return scratchAxes_;
+        }
+        const auto index = static_cast<std::size_t>(triangleIndex);
+        if (index >= clearances_->size()) {
+            clearances_->resize(index + 1);
+        }
+        TriangleAxes& axes = (*clearances_)[index];
+        if (!axes.known) {
+            FindAxes(triangle, axes);
+        }
+        return axes;
+    }
+
+    /// How far apart the sphere's path and the triangle lie along `axis` (0 when they overlap there):
+    /// a lower bound on their distance.
+    static double GapAlong(const TriangleAxis& axis, Point from, Point to) {
+        if (!(axis.length > 0.0)) {
             return 0.0;
         }
-        const double a = Dot(axis, from), b = Dot(axis, to);
-        const double c0 = Dot(axis, corners[0]), c1 = Dot(axis, corners[1]), c2 = Dot(axis, corners[2]);
-        const double gap = std::max(std::min({c0, c1, c2}) - std::max(a, b), std::min(a, b) - std::max({c0, c1, c2}));
-        return gap > 0.0 ? gap / std::sqrt(lengthSq) : 0.0;
+        const Point along{axis.x, axis.y, axis.z};
+        const double a = Dot(along, from), b = Dot(along, to);
+        const double gap = std::max(axis.low - std::max(a, b), std::min(a, b) - axis.high);
+        return gap > 0.0 ? gap / axis.length : 0.0;
     }
 
     /// Whether the path up to `to` stays farther than the reach from the triangle, so that the triangle
     /// cannot be touched there. The gaps along the triangle's plane normal and along each of its edges'
     /// normals in that plane bound the distance, and so do the normal's with an edge's, those two axes
     /// being square to each other (a path just above a neighbour of the triangle it lands on).
-    bool ClearOf(const btVector3* triangle, Point to) const {
-        const Point corners[3] = {Of(triangle[0]), Of(triangle[1]), Of(triangle[2])};
+    bool ClearOf(const TriangleAxes& triangle, Point to) const {
         const Point from = Of(from_);
-        const Point edges[3] = {Minus(corners[1], corners[0]), Minus(corners[2], corners[1]),
-                                Minus(corners[0], corners[2])};
-        const Point normal = Cross(edges[0], edges[1]);
-        const double above = GapAlong(normal, corners, from, to);
+        const double above = GapAlong(triangle.axes[0], from, to);
         if (above * above > reachSq_) {
             return true;
         }
-        for (const Point& edge : edges) {
-            const double beside = GapAlong(Cross(edge, normal), corners, from, to);
+        for (int i = 1; i < 4; ++i) {
+            const double beside = GapAlong(triangle.axes[i], from, to);
             if (above * above + beside * beside > reachSq_) {
                 return true;
             }
@@ -287,6 +329,8 @@ private:
     const btCollisionObject& object_;
     btVector3 from_, to_;
     TriangleDiscs* discs_;
+    TriangleClearances* clearances_;
+    TriangleAxes scratchAxes_;  // a triangle's axes where none are kept
     const btScalar* nearest_;
     double reachSq_ = 0.0;
     double pastNearest_ = 1.0;
@@ -302,7 +346,7 @@ private:
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
                             btScalar allowedPenetration, TriangleDiscs* discs, const btScalar* nearest,
-                            HitPlaces* places, MeshWalkCache* walk) {
+                            HitPlaces* places, MeshWalkCache* walk, TriangleClearances* clearances) {
     // Bullet's own steps for a mesh, in its order: the path in the mesh's frame, the sphere's box
     // there, then the walk of the mesh's tree.
     auto& mesh = *static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(object.getCollisionShape()));
@@ -311,7 +355,7 @@ void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from
     const btVector3 toLocal = worldToMesh * to.getOrigin();
     const btTransform rotation(worldToMesh.getBasis() * to.getBasis());
     NearPathTriangles triangles(sphere, from, to, result, object, mesh, fromLocal, toLocal, discs, nearest, places,
-                                allowedPenetration);
+                                allowedPenetration, clearances);
     triangles.m_hitFraction = result.m_closestHitFraction;
     triangles.m_allowedPenetration = allowedPenetration;
     btVector3 boxMin, boxMax;

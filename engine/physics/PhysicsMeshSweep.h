@@ -16,6 +16,23 @@ namespace engine::detail {
 /// yet; to be emptied whenever the shape is rebuilt.
 using TriangleDiscs = std::vector<btScalar>;
 
+/// One axis along which a sweep's path is checked to stay clear of a triangle, with the triangle's
+/// extent along it, as worked out of the triangle alone.
+struct TriangleAxis {
+    double x = 0, y = 0, z = 0;
+    double low = 0, high = 0;  // the triangle's corners along the axis (not scaled to its length)
+    double length = 0;         // the axis's length; 0 when too short to tell a gap by
+};
+
+/// The axes of each triangle of one mesh shape, by triangle index, for the sweeps through it: its
+/// plane's normal, then its edges' normals in that plane. Unknown where not found yet; to be emptied
+/// whenever the shape is rebuilt.
+struct TriangleAxes {
+    bool known = false;
+    TriangleAxis axes[4];
+};
+using TriangleClearances = std::vector<TriangleAxes>;
+
 /// Where a sweep that tests the triangles out of Bullet's order tells each hit's place in that order.
 struct HitPlaces {
     int place = 0;  ///< the place of the hit being reported, from 0
@@ -33,11 +50,12 @@ struct HitPlaces {
 /// after that one can be missing. With `places`, each hit is reported with its place in Bullet's order
 /// set there, for a caller that ranks equal hits by that place; with `nearest` too, the triangles near
 /// the path are tested nearest the start first, out of that order. With `walk`, the triangles of
-/// the mesh's tree near the path are taken from there (and kept there) instead of walking the tree.
+/// the mesh's tree near the path are taken from there (and kept there) instead of walking the tree;
+/// with `clearances`, the triangles' axes likewise.
 void SweepSphereThroughMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                             const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& result,
                             btScalar allowedPenetration = 0.0f, TriangleDiscs* discs = nullptr,
                             const btScalar* nearest = nullptr, HitPlaces* places = nullptr,
-                            MeshWalkCache* walk = nullptr);
+                            MeshWalkCache* walk = nullptr, TriangleClearances* clearances = nullptr);
 
 }  // namespace engine::detail

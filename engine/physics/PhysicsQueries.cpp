@@ -183,7 +183,8 @@ struct SweepCollector final : HitCollector<btCollisionWorld::ConvexResultCallbac
         auto& self = const_cast<SweepCollector&>(*this);
         self.InPlaces([&](HitPlaces* places) {
             SweepSphereThroughMesh(*sphere_, from_, to_, *object, self, 0.0f, state ? &state->triangleDiscs : nullptr,
-                                   NearestKept(), places, state ? &state->meshWalk : nullptr);
+                                   NearestKept(), places, state ? &state->meshWalk : nullptr,
+                                   state ? &state->triangleClearances : nullptr);
         });
         return false;
     }

@@ -476,6 +476,7 @@ void PhysicsWorldImpl::BuildShape(ColliderState& state) {
     state.meshArrays.reset();
     state.triangleDiscs.clear();
     state.meshWalk.Clear();
+    state.triangleClearances.clear();
     switch (s.kind) {
         case ColliderShape::Kind::None:
             break;

@@ -49,6 +49,8 @@ struct ColliderState {
     /// Kept by the sphere sweeps through the mesh shape (the triangles near where they went); cleared
     /// with every rebuild of the shape.
     MeshWalkCache meshWalk;
+    /// Kept by the sphere sweeps through the mesh shape; emptied with every rebuild of the shape.
+    TriangleClearances triangleClearances;
     std::unique_ptr<btCollisionObject> object;
     Vector3 builtScale = Vector3::one;
     /// The mesh the shape was built from, watched for edits (its version) at every sync.

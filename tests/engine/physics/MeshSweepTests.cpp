@@ -63,7 +63,7 @@ protected:
         const btSphereShape sphere(radius);
         const btTransform from(btQuaternion::getIdentity(), kMeshPose * fromLocal);
         const btTransform to(btQuaternion::getIdentity(), kMeshPose * toLocal);
-        Recorder bullet(nearest), trimmed(nearest), kept(nearest), placed(nearest);
+        Recorder bullet(nearest), trimmed(nearest), kept(nearest), placed(nearest), remembered(nearest);
         btCollisionWorld::objectQuerySingle(&sphere, from, to, &object_, shape_.get(), object_.getWorldTransform(),
                                             bullet, 0.0f);
         SweepSphereThroughMesh(sphere, from, to, object_, trimmed);
@@ -71,12 +71,16 @@ protected:
         HitPlaces places;
         placed.places = &places;
         SweepSphereThroughMesh(sphere, from, to, object_, placed, 0.0f, &discs_, nullptr, &places);
+        // With the triangles and their axes the earlier casts kept, as a mesh's wheel sweeps run.
+        SweepSphereThroughMesh(sphere, from, to, object_, remembered, 0.0f, &discs_, nullptr, nullptr, &walk_,
+                               &clearances_);
         for (std::size_t i = 0; i < placed.hits.size(); ++i) {
             EXPECT_TRUE(i == 0 || placed.hits[i].place > placed.hits[i - 1].place) << "places out of order";
             EXPECT_LT(placed.hits[i].place, places.count);
         }
-        for (const Recorder* sweep : {&trimmed, &kept, &placed}) {
-            SCOPED_TRACE(sweep == &kept ? "with kept discs" : sweep == &placed ? "with places" : "alone");
+        for (const Recorder* sweep : {&trimmed, &kept, &placed, &remembered}) {
+            const char* how = sweep == &kept ? "with kept discs" : sweep == &placed ? "with places" : "alone";
+            SCOPED_TRACE(sweep == &remembered ? "with kept triangles and axes" : how);
             ASSERT_EQ(sweep->hits.size(), bullet.hits.size());
             for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
                 SCOPED_TRACE(i);
@@ -104,14 +108,16 @@ protected:
                                             bullet, 0.0f);
         const btScalar nearest = given < 0 ? bullet.lowest : given;
         const btScalar length = (toLocal - fromLocal).length();
-        for (const bool placed : {false, true}) {
-            SCOPED_TRACE(placed ? "in places" : "in order");
+        for (const int way : {0, 1, 2}) {
+            const bool placed = way > 0, remembered = way == 2;
+            SCOPED_TRACE(remembered ? "in places, with kept triangles and axes" : placed ? "in places" : "in order");
             Recorder trimmed(false);
             HitPlaces places;
             trimmed.places = placed ? &places : nullptr;
             btScalar fixed = given;
             SweepSphereThroughMesh(sphere, from, to, object_, trimmed, 0.0f, &discs_,
-                                   given < 0 ? &trimmed.lowest : &fixed, placed ? &places : nullptr);
+                                   given < 0 ? &trimmed.lowest : &fixed, placed ? &places : nullptr,
+                                   remembered ? &walk_ : nullptr, remembered ? &clearances_ : nullptr);
             std::stable_sort(trimmed.hits.begin(), trimmed.hits.end(),
                              [](const Recorder::Hit& a, const Recorder::Hit& b) { return a.place < b.place; });
             std::size_t next = 0;
@@ -132,7 +138,7 @@ protected:
                 EXPECT_TRUE(i == 0 || trimmed.hits[i].place > trimmed.hits[i - 1].place) << "two hits at one place";
                 EXPECT_LT(trimmed.hits[i].place, places.count);
             }
-            (placed ? droppedInPlaces_ : dropped_) += bullet.hits.size() - next;
+            (remembered ? droppedRemembered_ : placed ? droppedInPlaces_ : dropped_) += bullet.hits.size() - next;
         }
         hitsSeen_ += bullet.hits.size();
     }
@@ -143,9 +149,12 @@ protected:
     std::unique_ptr<btBvhTriangleMeshShape> shape_;
     btCollisionObject object_;
     TriangleDiscs discs_;
+    MeshWalkCache walk_;
+    TriangleClearances clearances_;
     std::size_t hitsSeen_ = 0;
     std::size_t dropped_ = 0;
     std::size_t droppedInPlaces_ = 0;
+    std::size_t droppedRemembered_ = 0;
 };
 
 struct Cast {
@@ -216,6 +225,7 @@ TEST_F(MeshSweepTest, ToldOfANearestHitLeavesOutOnlyHitsBeyondIt) {
     }
     EXPECT_GT(dropped_, 100u);  // the nearest hit does leave triangles out
     EXPECT_GT(droppedInPlaces_, dropped_);  // more of them when the nearest triangles are tested first
+    EXPECT_EQ(droppedRemembered_, droppedInPlaces_);  // the same ones with what earlier casts kept
 }
 
 TEST_F(MeshSweepTest, ToldOfANearestHitAtBulletsOwnFractionsKeepsTheTies) {

@@ -245,7 +245,7 @@ TEST_F(SphereCastFirstTest, AllHitSweepsGiveBulletsOwnSweepsHits) {
 TEST_F(SphereCastFirstTest, WheelProbesFollowARoadThatMovesIsEditedOrGainsAKerb) {
     // Wheels probing the same stretch again and again, as they do step after step, between changes
     // to what lies under them: every probe gives what Bullet's own sweep of the world gives then.
-    auto mesh = RollingGrid(0, -40, 6, 0);
+    auto mesh = RollingGrid(0, -40, 6, 0, 0);
     GameObject& road = GameObject::Create("Ramp");
     road.AddComponent<MeshCollider>().SetSharedMesh(mesh);
     PhysicsWorld& physics = PhysicsWorld::Default();
@@ -255,13 +255,16 @@ TEST_F(SphereCastFirstTest, WheelProbesFollowARoadThatMovesIsEditedOrGainsAKerb)
     const auto probe = [&](const char* when) {
         SCOPED_TRACE(when);
         physics.SyncTransforms();
-        for (int step = 0; step < 12; ++step) {
+        // Probes through the ground and ones stopping just short of where it first lay.
+        for (int step = 0; step < 24; ++step) {
+            const float length = step % 2 == 0 ? 2.5f : 0.9f;
             for (const Vector3 wheel : {Vector3(0, 0, 0), Vector3(1.6f, 0, 0), Vector3(0, 0, 2.6f)}) {
-                const Vector3 origin = Vector3(3.0f + 0.15f * step, 1.4f, -37.0f + 0.1f * step) + wheel;
+                const Vector3 origin = Vector3(3.0f + 0.08f * step, 1.4f, -37.0f + 0.05f * step) + wheel;
                 const std::vector<RaycastHit> expected = BulletsSweepHits(sphere, origin, Quaternion::identity,
-                                                                          Vector3::down, 2.5f);
+                                                                          Vector3::down, length);
                 std::vector<RaycastHit> found(64);
-                const int count = physics.SphereCastNonAlloc(origin, 0.35f, Vector3::down, found, 2.5f, QueryFilter());
+                const int count =
+                    physics.SphereCastNonAlloc(origin, 0.35f, Vector3::down, found, length, QueryFilter());
                 ASSERT_EQ(static_cast<std::size_t>(count), expected.size()) << "step " << step;
                 for (std::size_t i = 0; i < expected.size(); ++i) {
                     EXPECT_EQ(found[i].collider, expected[i].collider) << i;
@@ -275,15 +278,15 @@ TEST_F(SphereCastFirstTest, WheelProbesFollowARoadThatMovesIsEditedOrGainsAKerb)
     };
     probe("as built");
     probe("again");
-    road.transform().SetPositionAndRotation({0.3f, 0.25f, -0.2f}, Quaternion::Euler(2.0f, 4.0f, -1.5f));
-    probe("the road moved");
     std::vector<Vector3> lifted = mesh->vertices();
     for (Vector3& v : lifted) {
-        v.y += 0.15f + 0.05f * v.x;
+        v.y += 0.6f + 0.02f * v.x;  // up into the short probes' reach
     }
     mesh->SetVertices(lifted);
     probe("the road's mesh edited");
-    StaticBox({4.5f, 0.3f, -35.0f}, {1.5f, 0.4f, 3.0f}, "NewKerb");
+    road.transform().SetPositionAndRotation({0.3f, 0.25f, -0.2f}, Quaternion::Euler(2.0f, 4.0f, -1.5f));
+    probe("the road moved");
+    StaticBox({4.5f, 0.9f, -35.0f}, {1.5f, 0.4f, 3.0f}, "NewKerb");
     probe("a kerb added on the road");
     EXPECT_GT(hitsSeen, 250);
 }
