@@ -300,14 +300,20 @@ void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float m
 /// margins with room to spare, and a sweep only reports hits within a millimetre of the shape). For a
 /// query whose answer does not depend on the order the objects come in.
 void SweepAnyOrder(PhysicsWorldImpl& world, const btConvexShape& shape, const btTransform& from,
-                   const btTransform& to, btCollisionWorld::ConvexResultCallback& collector) {
-    btVector3 linear, angular;
-    btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+                   const btTransform& to, bool unturned, btCollisionWorld::ConvexResultCallback& collector) {
     btTransform rotation;
     rotation.setIdentity();
     rotation.setRotation(from.getRotation());
     btVector3 shapeMin, shapeMax;
-    shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1.0f, shapeMin, shapeMax);
+    if (unturned) {
+        // Both ends unturned: Bullet finds no turn between them, and its box over the path is the
+        // shape's own box (every motion term it adds is zero).
+        shape.getAabb(rotation, shapeMin, shapeMax);
+    } else {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+        shape.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1.0f, shapeMin, shapeMax);
+    }
     btVector3 low = from.getOrigin(), high = from.getOrigin();
     low.setMin(to.getOrigin());
     high.setMax(to.getOrigin());
@@ -349,7 +355,9 @@ void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, 
     // An all-hit sweep sorts its hits, and every hit of one collider comes from one object's sweep,
     // so the order the objects come in changes nothing.
     if (sink.keep || sink.all) {
-        SweepAnyOrder(world, shape, from, to, collector);
+        const bool unturned = orientation.x == 0.0f && orientation.y == 0.0f && orientation.z == 0.0f &&
+                              orientation.w == 1.0f;
+        SweepAnyOrder(world, shape, from, to, unturned, collector);
     } else {
         world.dynamics().convexSweepTest(&shape, from, to, collector);
     }
