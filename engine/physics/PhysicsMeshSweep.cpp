@@ -85,14 +85,16 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
         next.part = partId;
         next.index = triangleIndex;
         next.place = place;
-        next.key = SquaredDistanceFromStart(next.corners);
         next.clearedUpTo = *nearest_;
     }
 
     /// Tests the triangles held back, nearest the path's start first: the nearest hit is mostly found
     /// first, and the triangles the path then stays clear of up to just past it are left untested.
     void TestHeld() {
-        // A handful at most: sorted in place, equal keys kept in the walk's order.
+        // A handful at most: sorted in place, equal keys kept in the walk's order (a lone one needs no key).
+        for (std::size_t i = 0; heldCount_ > 1 && i < heldCount_; ++i) {
+            held_[i].key = SquaredDistanceFromStart(held_[i].corners);
+        }
         for (std::size_t i = 1; i < heldCount_; ++i) {
             for (std::size_t j = i; j > 0 && held_[j].key < held_[j - 1].key; --j) {
                 std::swap(held_[j], held_[j - 1]);
