@@ -8,9 +8,22 @@
 
 namespace engine {
 
+namespace {
+Bounds BoundsOf(const std::vector<Vector3>& vertices) {
+    if (vertices.empty()) {
+        return Bounds{};
+    }
+    Bounds box(vertices[0], Vector3::zero);
+    for (const Vector3& v : vertices) {
+        box.Encapsulate(v);
+    }
+    return box;
+}
+}  // namespace
+
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);
-    RecalculateBounds();
+    boundsStale_ = true;
     Edited();
 }
 
@@ -74,16 +87,17 @@ void Mesh::EditWatchers::Raise() {
     }
 }
 
+const Bounds& Mesh::bounds() const {
+    if (boundsStale_) {
+        bounds_ = BoundsOf(vertices_);
+        boundsStale_ = false;
+    }
+    return bounds_;
+}
+
 void Mesh::RecalculateBounds() {
-    if (vertices_.empty()) {
-        bounds_ = Bounds{};
-        return;
-    }
-    Bounds box(vertices_[0], Vector3::zero);
-    for (const Vector3& v : vertices_) {
-        box.Encapsulate(v);
-    }
-    bounds_ = box;
+    bounds_ = BoundsOf(vertices_);
+    boundsStale_ = false;
 }
 
 void Mesh::RecalculateNormals() {
@@ -113,6 +127,7 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     bounds_ = Bounds{};
+    boundsStale_ = false;
     Edited();
 }
 

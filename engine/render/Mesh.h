@@ -50,7 +50,7 @@ public:
     int32_t subMeshCount = 1;
 
     /// Local-space box of the vertices, as of the last RecalculateBounds (or vertex edit).
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const;
     void RecalculateBounds();
     /// Area-weighted vertex normals from the triangles.
     void RecalculateNormals();
@@ -86,7 +86,10 @@ private:
     std::vector<Vector4> tangents_;
     std::vector<Color> colors_;
     std::vector<int32_t> triangles_;
-    Bounds bounds_;
+    // Worked out at the first read after a vertex edit: the skid marks rewrite their vertices every
+    // frame and hardly anything asks for their box.
+    mutable Bounds bounds_;
+    mutable bool boundsStale_ = false;
     uint32_t version_ = 0;
     mutable EditWatchers watchers_;
 };

@@ -32,6 +32,36 @@ TEST(Mesh, KeepsOnlyValidTrianglesAndRecomputesBoundsAndNormals) {
     EXPECT_GT(mesh.version(), before);
 }
 
+// The box is worked out when asked for: every way the vertices change must show in the next read.
+TEST(Mesh, BoundsAreThoseOfTheVerticesAtEveryRead) {
+    Mesh mesh("Marks");
+    mesh.SetVertices({{0, 0, 0}, {1, 1, 1}});
+    mesh.SetVertices({{-2, 0, 5}, {4, -1, 6}});  // written over before any read
+    EXPECT_EQ(mesh.bounds().min(), Vector3(-2, -1, 5));
+    EXPECT_EQ(mesh.bounds().max(), Vector3(4, 0, 6));
+    mesh.SetVertices({{7, 7, 7}});
+    const Mesh copy = mesh;  // copied before its box was read
+    EXPECT_EQ(copy.bounds().min(), Vector3(7, 7, 7));
+    EXPECT_EQ(copy.bounds().max(), Vector3(7, 7, 7));
+    EXPECT_EQ(mesh.bounds().center(), Vector3(7, 7, 7));
+    Mesh assigned("Other");
+    assigned.SetVertices({{1, 2, 3}});
+    EXPECT_EQ(assigned.bounds().center(), Vector3(1, 2, 3));
+    mesh.SetVertices({{0, 0, 0}, {0, 3, 0}});
+    assigned = mesh;  // over a mesh whose box was read
+    EXPECT_EQ(assigned.bounds().max(), Vector3(0, 3, 0));
+    mesh.SetVertices({{9, 9, 9}});
+    mesh.Clear();
+    EXPECT_EQ(mesh.bounds().size(), Vector3::zero);
+    EXPECT_EQ(mesh.bounds().center(), Vector3::zero);
+    mesh.SetVertices({{1, 1, 1}, {2, 2, 2}});
+    mesh.SetVertices({});
+    EXPECT_EQ(mesh.bounds().center(), Vector3::zero) << "no vertices, empty box";
+    mesh.SetVertices({{5, 0, 0}, {6, 0, 0}});
+    mesh.RecalculateBounds();
+    EXPECT_EQ(mesh.bounds().max(), Vector3(6, 0, 0));
+}
+
 TEST(Renderer, MakesItsOwnMaterialOnceAndAgainAfterTheSharedOneChanged) {
     TestWorld world;
     auto shared = std::make_shared<Material>("Paint");
