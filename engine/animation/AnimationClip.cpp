@@ -201,14 +201,20 @@ std::optional<float> AnimationClip::Evaluate(std::string_view property, float no
 }
 
 std::optional<Color> AnimationClip::EvaluateColor(std::string_view property, float normalizedTime) const {
-    if (!HasColor(property)) {
-        return std::nullopt;
+    // One name written over per channel: the animator reads several colours every frame.
+    std::string name = ChannelName(property, 0);
+    const AnimationCurve* curves[4] = {};
+    for (int channel = 0; channel < 4; ++channel) {
+        name.back() = kChannelSuffixes[channel][1];
+        curves[channel] = GetCurve(name);
+        if (curves[channel] == nullptr && channel < 3) {
+            return std::nullopt;
+        }
     }
     const float time = WrapTime(normalizedTime);
     Color color;
     for (int channel = 0; channel < 4; ++channel) {
-        const AnimationCurve* curve = GetCurve(ChannelName(property, channel));
-        color[channel] = curve != nullptr ? curve->Evaluate(time) : 1.0f;
+        color[channel] = curves[channel] != nullptr ? curves[channel]->Evaluate(time) : 1.0f;
     }
     return color;
 }

@@ -56,6 +56,36 @@ TEST(AnimationClipTest, MissingPropertiesGiveNothingAndAColourWithoutAlphaIsOpaq
               (std::vector<std::string>{"FogColor.b", "FogColor.g", "FogColor.r", "light.intensity"}));
 }
 
+TEST(AnimationClipTest, AColourNeedsEachOfRedGreenAndBlueAndReadsItsOwnChannels) {
+    struct Case {
+        const char* missing;
+        bool expected;
+    };
+    const Case cases[] = {{"", true}, {".r", false}, {".g", false}, {".b", false}, {".a", true}};
+    for (const Case& c : cases) {
+        AnimationClip clip;
+        const float values[] = {0.1f, 0.3f, 0.5f, 0.7f};
+        const char* suffixes[] = {".r", ".g", ".b", ".a"};
+        for (int channel = 0; channel < 4; ++channel) {
+            if (std::string(suffixes[channel]) != c.missing) {
+                clip.SetCurve(std::string("Sky") + suffixes[channel],
+                              AnimationCurve::Constant(0.0f, 1.0f, values[channel]));
+            }
+        }
+        // A neighbour whose name only differs in its end must not be read in its place.
+        clip.SetCurve("Sky.x", AnimationCurve::Constant(0.0f, 1.0f, 9.0f));
+        clip.SetCurve("Sk.r", AnimationCurve::Constant(0.0f, 1.0f, 9.0f));
+        const std::optional<Color> sky = clip.EvaluateColor("Sky", 0.5f);
+        ASSERT_EQ(sky.has_value(), c.expected) << "missing " << c.missing;
+        EXPECT_EQ(clip.HasColor("Sky"), c.expected) << "missing " << c.missing;
+        if (sky) {
+            const float alpha = std::string(c.missing) == ".a" ? 1.0f : 0.7f;
+            EXPECT_EQ(*sky, Color(0.1f, 0.3f, 0.5f, alpha)) << "missing " << c.missing;
+        }
+    }
+    EXPECT_FALSE(AnimationClip().EvaluateColor("", 0.0f).has_value());
+}
+
 TEST(AnimationClipTest, JsonKeysAreWrittenInTheAssetsOwnTimeUnit) {
     const nlohmann::json json = nlohmann::json::parse(R"({
         "name": "Day", "length": 24, "wrapMode": "Loop", "timeSpan": 28, "interpolation": "linear",
