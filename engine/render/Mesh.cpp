@@ -52,10 +52,19 @@ bool Mesh::SetTriangles(std::vector<int32_t> triangles) {
         Log::Error(Format("Mesh {0}: triangle list of {1} indexes is not a multiple of 3", name, triangles.size()));
         return false;
     }
+    // A pass without branches first (it runs wide); the bad index is looked for only when there is one.
+    // A negative index reads as 2^31 or more unsigned, above any limit.
+    const auto limit = static_cast<uint32_t>(std::min<std::size_t>(vertices_.size(), 0x80000000u));
+    bool bad = false;
     for (int32_t index : triangles) {
-        if (index < 0 || static_cast<std::size_t>(index) >= vertices_.size()) {
-            Log::Error(Format("Mesh {0}: triangle index {1} is out of range", name, index));
-            return false;
+        bad |= static_cast<uint32_t>(index) >= limit;
+    }
+    if (bad) {
+        for (int32_t index : triangles) {
+            if (index < 0 || static_cast<std::size_t>(index) >= vertices_.size()) {
+                Log::Error(Format("Mesh {0}: triangle index {1} is out of range", name, index));
+                return false;
+            }
         }
     }
     triangles_ = std::move(triangles);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -30,6 +33,29 @@ TEST(Mesh, KeepsOnlyValidTrianglesAndRecomputesBoundsAndNormals) {
     // Clockwise seen from above in a left-handed frame: the normal points up.
     EXPECT_NEAR(mesh.normals()[0].y, 1.0f, 1e-6f);
     EXPECT_GT(mesh.version(), before);
+}
+
+TEST(Mesh, RefusesATriangleListWithAnyIndexOutsideTheVertices) {
+    struct Case {
+        std::vector<int32_t> triangles;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 2, 1, 0}, true},
+        {{0, 1, 2, 2, 1, 3}, false},  // one past the last vertex, at the end
+        {{-1, 1, 2}, false},
+        {{0, 1, 2, 0, 1, INT32_MIN}, false},
+        {{0, 1, 2, INT32_MAX, 1, 0}, false},
+        {{}, true},
+    };
+    for (const Case& c : cases) {
+        Mesh mesh("Tri");
+        mesh.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
+        LogCapture log;
+        EXPECT_EQ(mesh.SetTriangles(c.triangles), c.accepted) << c.triangles.size() << " indexes";
+        EXPECT_EQ(log.Count(LogLevel::Error), c.accepted ? 0 : 1);
+        EXPECT_EQ(mesh.triangles().size(), c.accepted ? c.triangles.size() : 0u);
+    }
 }
 
 // The box is worked out when asked for: every way the vertices change must show in the next read.
