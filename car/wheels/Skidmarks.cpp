@@ -61,17 +61,14 @@ void Skidmarks::RebuildMesh() {
     normals_.resize(quads * 4);
     tangents_.resize(quads * 4);
     colors_.resize(quads * 4);
-    uv_.resize(quads * 4);
-    triangles_.resize(quads * 6);
+    WriteQuadCorners(quads);
     std::size_t v = 0;
-    std::size_t t = 0;
     for (int32_t slot = 0; slot < slots; ++slot) {
         const MarkPoint& mark = marks_[static_cast<std::size_t>(slot)];
         if (!joins(mark)) {
             continue;
         }
         const MarkPoint& previous = MarkAt(mark.previousIndex);
-        const auto base = static_cast<int32_t>(v);
         vertices_[v] = previous.leftPoint;
         vertices_[v + 1] = previous.rightPoint;
         vertices_[v + 2] = mark.leftPoint;
@@ -84,14 +81,7 @@ void Skidmarks::RebuildMesh() {
         const engine::Color to(0.0f, 0.0f, 0.0f, mark.intensity);
         colors_[v] = colors_[v + 1] = from;
         colors_[v + 2] = colors_[v + 3] = to;
-        uv_[v] = {0.0f, 0.0f};
-        uv_[v + 1] = {1.0f, 0.0f};
-        uv_[v + 2] = {0.0f, 1.0f};
-        uv_[v + 3] = {1.0f, 1.0f};
-        const int32_t corners[] = {base, base + 2, base + 1, base + 2, base + 3, base + 1};
-        std::copy(std::begin(corners), std::end(corners), triangles_.begin() + static_cast<std::ptrdiff_t>(t));
         v += 4;
-        t += 6;
     }
     mesh_->SetVertices(vertices_);
     mesh_->SetNormals(normals_);
@@ -99,6 +89,24 @@ void Skidmarks::RebuildMesh() {
     mesh_->SetTriangles(triangles_);
     mesh_->SetColors(colors_);
     mesh_->SetUV(uv_);
+}
+
+// The uv and the triangles of quad q depend on q alone, so the quads kept from the last rebuild
+// already hold theirs.
+void Skidmarks::WriteQuadCorners(std::size_t quads) {
+    const std::size_t kept = std::min(uv_.size() / 4, triangles_.size() / 6);
+    uv_.resize(quads * 4);
+    triangles_.resize(quads * 6);
+    for (std::size_t q = std::min(kept, quads); q < quads; ++q) {
+        const std::size_t v = q * 4;
+        uv_[v] = {0.0f, 0.0f};
+        uv_[v + 1] = {1.0f, 0.0f};
+        uv_[v + 2] = {0.0f, 1.0f};
+        uv_[v + 3] = {1.0f, 1.0f};
+        const auto base = static_cast<int32_t>(v);
+        const int32_t corners[] = {base, base + 2, base + 1, base + 2, base + 3, base + 1};
+        std::copy(std::begin(corners), std::end(corners), triangles_.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
 }
 
 void Skidmarks::EnsureRing() {

@@ -71,6 +71,8 @@ public:
 private:
     void EnsureRing();
     void EnsureMesh();
+    /// Sizes the uv and triangle buffers for `quads` quads, writing only the quads new to them.
+    void WriteQuadCorners(std::size_t quads);
     MarkPoint& Slot(int32_t index);
 
     std::vector<MarkPoint> marks_;

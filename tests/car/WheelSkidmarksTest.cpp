@@ -98,6 +98,37 @@ TEST_F(SkidmarksTest, StripAcrossTheRingsWrapKeepsEveryQuadWhosePreviousMarkRema
     EXPECT_EQ(mesh.normals().size(), 12u);
 }
 
+// Rebuilds keep their uv and triangle buffers: as the quad count grows, falls (a new strip overwrites
+// joined marks) and grows again, every quad still gets its own corners.
+TEST_F(SkidmarksTest, EveryRebuildGivesEachQuadItsCornersWhileTheQuadCountRisesAndFalls) {
+    Skidmarks& marks = MakeMarks(4);
+    const bool newStrip[] = {true, false, false, false, true, true, false, false, false, true, false};
+    int32_t previous = -1;
+    std::vector<std::size_t> counts;
+    for (int i = 0; i < 11; ++i) {
+        previous = marks.AddSkidMark({0, 0, static_cast<float>(i)}, Vector3::up, 0.5f, newStrip[i] ? -1 : previous);
+        marks.RebuildMesh();
+        const engine::Mesh& mesh = *marks.mesh();
+        const std::size_t quads = mesh.vertexCount() / 4;
+        counts.push_back(quads);
+        SCOPED_TRACE(i);
+        ASSERT_EQ(mesh.vertexCount(), quads * 4);
+        ASSERT_EQ(mesh.uv().size(), quads * 4);
+        ASSERT_EQ(mesh.triangles().size(), quads * 6);
+        for (std::size_t q = 0; q < quads; ++q) {
+            const auto b = static_cast<int32_t>(q * 4);
+            EXPECT_EQ(std::vector<int32_t>(mesh.triangles().begin() + static_cast<std::ptrdiff_t>(q * 6),
+                                           mesh.triangles().begin() + static_cast<std::ptrdiff_t>(q * 6 + 6)),
+                      (std::vector<int32_t>{b, b + 2, b + 1, b + 2, b + 3, b + 1}));
+            EXPECT_EQ(mesh.uv()[q * 4], engine::Vector2(0, 0));
+            EXPECT_EQ(mesh.uv()[q * 4 + 1], engine::Vector2(1, 0));
+            EXPECT_EQ(mesh.uv()[q * 4 + 2], engine::Vector2(0, 1));
+            EXPECT_EQ(mesh.uv()[q * 4 + 3], engine::Vector2(1, 1));
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1, 2, 3, 2, 1, 1, 2, 3, 2, 2}));
+}
+
 TEST_F(SkidmarksTest, MeshIsRebuiltAfterTheFrameOnlyWhenAMarkWasAdded) {
     engine::GameObject& object = engine::GameObject::Create("Skidmarks");
     object.transform().SetPosition({5, 0, 5});
