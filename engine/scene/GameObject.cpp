@@ -155,8 +155,30 @@ GameObject* GameObject::Find(std::string_view name) {
     return FindFirst([name](const GameObject& o) { return o.name() == name; });
 }
 
+void GameObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    World::Current().NoteTagWritten();
+}
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    return FindFirst([tag](const GameObject& o) { return o.CompareTag(tag); });
+    World& world = World::Current();
+    // Headless runs have no main camera, and every car asks for one now and then.
+    if (world.KnownAbsentTag(tag)) {
+        return nullptr;
+    }
+    bool worn = false;
+    for (const auto& object : world.objects()) {
+        if (object && object->CompareTag(tag)) {
+            worn = true;
+            if (object->activeInHierarchy() && !object->destroyPending()) {
+                return object.get();
+            }
+        }
+    }
+    if (!worn) {
+        world.NoteAbsentTag(tag);
+    }
+    return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

@@ -68,6 +68,8 @@ void World::Reset() {
     nextComponentSequence_ = 1;
     nextInstanceId_ = 1;
     NoteHierarchyChanged();
+    NoteTagWritten();
+    absentTags_.clear();
     needsCompaction_ = false;
 }
 
@@ -78,12 +80,27 @@ GameObject& World::CreateObject(std::string name, const GameObject* original, bo
     created.sceneHandle_ = asTemplate ? 0 : SceneManager::HandleForNewObjects();
     created.worldIndex_ = objects_.size();
     objects_.push_back(std::move(object));
+    NoteTagWritten();
     if (!builds_.empty() && !asTemplate) {
         created.building_ = true;
         builds_.back().emplace_back(&created);
     }
     created.RefreshHierarchy();
     return created;
+}
+
+bool World::KnownAbsentTag(std::string_view tag) const {
+    const auto found = absentTags_.find(tag);
+    return found != absentTags_.end() && found->second == tagVersion_;
+}
+
+void World::NoteAbsentTag(std::string_view tag) {
+    const auto found = absentTags_.find(tag);
+    if (found != absentTags_.end()) {
+        found->second = tagVersion_;
+    } else {
+        absentTags_.emplace(std::string(tag), tagVersion_);
+    }
 }
 
 void World::BeginBuild() {

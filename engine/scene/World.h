@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -51,6 +53,13 @@ public:
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void NoteHierarchyChanged() { ++hierarchyVersion_; }
 
+    /// Tags: whether no object at all (active or not) has carried `tag` since the last search found
+    /// none, so that a search for a tag nobody wears need not scan every object again.
+    bool KnownAbsentTag(std::string_view tag) const;
+    void NoteAbsentTag(std::string_view tag);
+    /// Every tag write and every new object (which wears "Untagged") ends what is known absent.
+    void NoteTagWritten() { ++tagVersion_; }
+
     int64_t NextComponentSequence() { return nextComponentSequence_++; }
     int32_t NextInstanceId() { return nextInstanceId_++; }
 
@@ -91,6 +100,8 @@ private:
     int64_t nextComponentSequence_ = 1;
     int32_t nextInstanceId_ = 1;
     uint64_t hierarchyVersion_ = 0;
+    uint64_t tagVersion_ = 0;
+    std::map<std::string, uint64_t, std::less<>> absentTags_;  // tag -> tagVersion_ when none wore it
     bool needsCompaction_ = false;
 };
 

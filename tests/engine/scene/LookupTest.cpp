@@ -1,6 +1,8 @@
 #include "engine/runtime/TestWorld.h"
 #include "engine/scene/Find.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,44 @@ TEST_F(Hierarchy, PathsNamesAndTagsFindObjects) {
     EXPECT_EQ(nullptr, GameObject::Find("b1")) << "inactive objects are not found by name";
     EXPECT_EQ(&c, GameObject::FindWithTag("Finish"));
     EXPECT_EQ(1u, GameObject::FindGameObjectsWithTag("Finish").size());
+}
+
+// A search that found nobody wearing a tag is not repeated until a tag is written or an object made;
+// every way an object can come to be found must still show at the next search.
+TEST_F(Hierarchy, ATagNobodyWearsIsFoundAsSoonAsAnObjectThatWearsItCanBe) {
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("MainCamera"));
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("MainCamera")) << "asked again";
+    b1.SetTag("MainCamera");
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("MainCamera")) << "worn under an inactive parent";
+    b.SetActive(true);
+    EXPECT_EQ(&b1, GameObject::FindWithTag("MainCamera")) << "the parent was activated, no tag written";
+    b1.SetTag("Untagged");
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("MainCamera"));
+
+    GameObject& tpl = GameObject::CreateTemplate("camera template");
+    tpl.SetTag("Respawn");
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("Respawn")) << "only a template wears it";
+    GameObject& copy = Instantiate(tpl);
+    EXPECT_EQ(&copy, GameObject::FindWithTag("Respawn"));
+    Destroy(copy);
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("Respawn")) << "waiting to be destroyed";
+    world.Frame();
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("Respawn"));
+    a1.SetTag("Respawn");
+    EXPECT_EQ(&a1, GameObject::FindWithTag("Respawn"));
+}
+
+TEST(TagLookup, ANewObjectWearsUntaggedAtOnce) {
+    TestWorld world;
+    GameObject::Create("tagged").SetTag("Player");
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("Untagged"));
+    GameObject& plain = GameObject::Create("plain");
+    EXPECT_EQ(&plain, GameObject::FindWithTag("Untagged"));
+    World::Current().Reset();
+    EXPECT_EQ(nullptr, GameObject::FindWithTag("Player")) << "gone with the reset";
+    GameObject& again = GameObject::Create("again");
+    again.SetTag("Player");
+    EXPECT_EQ(&again, GameObject::FindWithTag("Player"));
 }
 
 TEST_F(Hierarchy, ObjectsOfATypeAreFoundInCreationOrderWithoutTemplates) {
