@@ -55,6 +55,7 @@ void AddPoint(ContactRecord& record, const btManifoldPoint& point, bool swapped,
 
 void CallOn(GameObject& object, const std::function<void(Component&)>& call) {
     std::vector<Ref<Component>> targets;
+    targets.reserve(object.componentCount());  // a car's root holds many: one allocation, not five
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         targets.emplace_back(&object.GetComponentAt(i));
     }
