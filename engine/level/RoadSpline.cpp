@@ -31,6 +31,9 @@ constexpr int kChordsPerGroup = 20;
 /// Groups per cluster: a cluster out of reach spares the projection the test of each of its groups.
 constexpr std::size_t kGroupsPerCluster = 8;
 
+/// Chords per run inside a group: the scan tests a run's sphere before any of its chords.
+constexpr std::size_t kChordsPerRun = 5;
+
 /// How far outside a sphere a point lies (0 or less inside).
 double GapTo(Vector3d point, Vector3d centre, double radius) {
     return Vector3d::Distance(point, centre) - radius;
@@ -71,6 +74,7 @@ void RoadSpline::BuildTable() {
 void RoadSpline::BuildGroups() {
     groups_.clear();
     clusters_.clear();
+    runs_.clear();
     bounds_ = Sphere{};
     if (!valid()) {
         // Such a spline evaluates to its only point, or to the origin.
@@ -107,6 +111,40 @@ void RoadSpline::BuildGroups() {
         clusters_.push_back(cluster);
     }
     bounds_ = BoundsOfIntervals(0, intervals);
+    BuildRuns();
+}
+
+void RoadSpline::BuildRuns() {
+    const std::size_t chords = table_.size() - 1;
+    runsPerGroup_ = (chordsPerGroup_ + kChordsPerRun - 1) / kChordsPerRun;
+    runs_.reserve(groups_.size() * runsPerGroup_);
+    for (std::size_t group = 0; group < groups_.size(); ++group) {
+        const std::size_t start = group * chordsPerGroup_;
+        const std::size_t end = std::min(start + chordsPerGroup_, chords);
+        for (std::size_t run = 0; run < runsPerGroup_; ++run) {
+            const std::size_t first = std::min(start + run * kChordsPerRun, end);
+            const std::size_t last = std::min(first + kChordsPerRun, end);
+            runs_.push_back(BoundsOfEntries(first, last));
+        }
+    }
+}
+
+RoadSpline::Sphere RoadSpline::BoundsOfEntries(std::size_t first, std::size_t last) const {
+    Vector3d low = table_[first].position;
+    Vector3d high = low;
+    for (std::size_t k = first; k <= last; ++k) {
+        const Vector3d& c = table_[k].position;
+        low = {std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z)};
+    }
+    Sphere sphere;
+    sphere.centre = (low + high) * 0.5;
+    for (std::size_t k = first; k <= last; ++k) {
+        sphere.radius = std::max(sphere.radius, Vector3d::Distance(table_[k].position, sphere.centre));
+    }
+    // Room for the rounding of the centre and of the distances measured to it.
+    sphere.radius += 1e-9 * (1.0 + sphere.centre.magnitude() + sphere.radius);
+    return sphere;
 }
 
 RoadSpline::Sphere RoadSpline::BoundsOfIntervals(std::size_t first, std::size_t end) const {
@@ -309,20 +347,32 @@ std::size_t RoadSpline::NearestGroup(Vector3d point) const {
 }
 
 void RoadSpline::ScanGroup(std::size_t group, Vector3d point, Nearest& nearest) const {
-    const std::size_t end = std::min((group + 1) * chordsPerGroup_, table_.size() - 1);
+    const std::size_t start = group * chordsPerGroup_;
+    const std::size_t end = std::min(start + chordsPerGroup_, table_.size() - 1);
     // A chord whose middle lies farther than half the chord beyond the nearest distance is farther
-    // than the nearest chord, past any rounding: left untested. A NaN point tests every chord.
+    // than the nearest chord, past any rounding: left untested; so are the chords of a run whose
+    // sphere lies beyond it. Neither could have become the nearest, so the nearest found, and the
+    // reach on the way, are those of a test of every chord. A NaN point tests every chord.
     double reach = std::sqrt(nearest.distanceSq) * (1.0 + 1e-9);
-    for (std::size_t j = group * chordsPerGroup_; j < end; ++j) {
-        const Entry& entry = table_[j];
-        const double limit = entry.halfReach + reach;
-        if ((point - entry.middle).sqrMagnitude() > limit * limit) {
+    std::size_t run = group * runsPerGroup_;
+    for (std::size_t first = start; first < end; first += kChordsPerRun, ++run) {
+        const Sphere& bounds = runs_[run];
+        const double runLimit = (bounds.radius + reach) * (1.0 + 1e-12);
+        if ((point - bounds.centre).sqrMagnitude() > runLimit * runLimit) {
             continue;
         }
-        const double beforeSq = nearest.distanceSq;
-        Consider(j, point, nearest);
-        if (nearest.distanceSq < beforeSq) {
-            reach = std::sqrt(nearest.distanceSq) * (1.0 + 1e-9);
+        const std::size_t last = std::min(first + kChordsPerRun, end);
+        for (std::size_t j = first; j < last; ++j) {
+            const Entry& entry = table_[j];
+            const double limit = entry.halfReach + reach;
+            if ((point - entry.middle).sqrMagnitude() > limit * limit) {
+                continue;
+            }
+            const double beforeSq = nearest.distanceSq;
+            Consider(j, point, nearest);
+            if (nearest.distanceSq < beforeSq) {
+                reach = std::sqrt(nearest.distanceSq) * (1.0 + 1e-9);
+            }
         }
     }
 }

@@ -82,6 +82,9 @@ private:
     void BuildTable();
     void BuildGroups();
     Sphere BoundsOfIntervals(std::size_t first, std::size_t end) const;
+    /// A sphere holding table entries first..last (both included), with room for rounding.
+    Sphere BoundsOfEntries(std::size_t first, std::size_t last) const;
+    void BuildRuns();
     std::size_t NearestGroup(Vector3d point) const;
     void ScanGroup(std::size_t group, Vector3d point, Nearest& nearest) const;
     /// Takes chord `j` as the nearest if it is nearer than `nearest` (or as near and earlier).
@@ -99,6 +102,10 @@ private:
     std::vector<Sphere> groups_;
     std::vector<Sphere> clusters_;  // each holds kGroupsPerCluster groups' spheres, in order
     std::size_t chordsPerGroup_ = 1;
+    /// Each group's chords in runs of a few, each run with a sphere holding the ends of its chords:
+    /// a run out of reach spares the scan the test of each chord.
+    std::vector<Sphere> runs_;
+    std::size_t runsPerGroup_ = 1;
     Sphere bounds_;
     int sampleRate_ = 10;
 };
