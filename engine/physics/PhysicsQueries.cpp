@@ -279,15 +279,24 @@ void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float m
     }
     const float length = Reach(maxDistance);
     RayCollector collector(origin, dir, length, filter, sink);
-    if (sink.all || sink.keep) {
-        world.dynamics().rayTest(ToBt(origin), ToBt(origin + dir * length), collector);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * length);
+    const bool near = NearRayLeaves::IsNear(from, to);
+    if ((sink.all || sink.keep) && !near) {
+        world.dynamics().rayTest(from, to, collector);
     } else {
         if (world.leafSlackStale) {
             world.leafSlack = LeafSlack(world.dynamics());
             world.leafSlackStale = false;
         }
-        NearestRayTest(world.dynamics(), ToBt(origin), ToBt(origin + dir * length), collector, world.leafSlack,
-                       world.rayNodes);
+        // A callback that keeps every hit leaves its closest fraction at one: the walk, which then
+        // leaves nothing out, is Bullet's own.
+        if (near) {
+            world.nearRays.RayTest(world.dynamics(), from, to, collector, world.leafSlack, world.treeVersion,
+                                   world.rayNodes);
+        } else {
+            NearestRayTest(world.dynamics(), from, to, collector, world.leafSlack, world.rayNodes);
+        }
     }
     if (sink.all) {
         SortHits(*sink.all);

@@ -14,6 +14,70 @@ namespace {
 // error of the entry distances.
 constexpr btScalar kHitReach = 0.1f;
 
+// Rays up to this long, m, may ask a kept list of leaves: the side, wall and neighbour rays of a car,
+// cast one after another from nearly one place.
+constexpr btScalar kNearRayLength = 16.0f;
+// A ray entering a box lies, within float error far below this, in the box between its ends, m.
+constexpr btScalar kEntryRoom = 1.0f;
+// How far the kept list's region reaches round the ray that gathered it, m.
+constexpr btScalar kRegionRoom = 6.0f;
+
+const btDbvtBroadphase& TreesOf(const btCollisionWorld& world) {
+    return static_cast<const btDbvtBroadphase&>(*world.getBroadphase());
+}
+
+/// One ray as btCollisionWorld::rayTest hands it to the broadphase, with the walk's tests of a node.
+struct WalkRay {
+    WalkRay(const btVector3& from, const btVector3& to, btScalar slack) : from(from) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
+            signs[i] = inverse[i] < btScalar(0.0);
+        }
+        lambdaMax = direction.dot(to - from);
+        const btScalar reach = kHitReach + slack;
+        grow = btVector3(reach, reach, reach);
+    }
+
+    /// Whether the walk goes into `node` while the nearest hit lies at `nearest` of the ray.
+    bool Enters(const btDbvtNode& node, btScalar nearest) const {
+        const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+        btScalar entry = 1.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax)) {
+            return false;
+        }
+        // Before a hit under this node the ray is in the node's box grown by the reach, so a box
+        // grown so and entered only beyond the nearest hit holds none nearer.
+        if (nearest < btScalar(1.0)) {
+            const btVector3 grown[2] = {bounds[0] - grow, bounds[1] + grow};
+            if (!btRayAabb2(from, inverse, signs, grown, entry, 0.0f, nearest * lambdaMax)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void TestLeaf(const btDbvtNode& leaf, btCollisionWorld::RayResultCallback& result) const {
+        auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf.data)->m_clientObject);
+        if (result.needsCollision(object->getBroadphaseHandle())) {
+            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), result);
+        }
+    }
+
+    btVector3 from;
+    btTransform fromPose, toPose;
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    btVector3 grow;
+};
+
 }  // namespace
 
 btScalar LeafSlack(const btCollisionWorld& world) {
@@ -41,26 +105,8 @@ btScalar LeafSlack(const btCollisionWorld& world) {
 void NearestRayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                     btCollisionWorld::RayResultCallback& result, btScalar slack,
                     std::vector<const btDbvtNode*>& stack) {
-    // The ray as btCollisionWorld::rayTest hands it to the broadphase.
-    btTransform fromPose, toPose;
-    fromPose.setIdentity();
-    fromPose.setOrigin(from);
-    toPose.setIdentity();
-    toPose.setOrigin(to);
-    btVector3 direction = to - from;
-    direction.normalize();
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
-        signs[i] = inverse[i] < btScalar(0.0);
-    }
-    const btScalar lambdaMax = direction.dot(to - from);
-    const btScalar reach = kHitReach + slack;
-    const btVector3 grow(reach, reach, reach);
-
-    const auto& broadphase = static_cast<const btDbvtBroadphase&>(*world.getBroadphase());
-    for (const btDbvt& set : broadphase.m_sets) {
+    const WalkRay ray(from, to, slack);
+    for (const btDbvt& set : TreesOf(world).m_sets) {
         if (!set.m_root) {
             continue;
         }
@@ -73,31 +119,108 @@ void NearestRayTest(const btCollisionWorld& world, const btVector3& from, const 
             }
             const btDbvtNode* node = stack.back();
             stack.pop_back();
-            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-            btScalar entry = 1.0f;
-            if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax)) {
+            if (!ray.Enters(*node, nearest)) {
                 continue;
-            }
-            // Before a hit under this node the ray is in the node's box grown by the reach, so a box
-            // grown so and entered only beyond the nearest hit holds none nearer.
-            if (nearest < btScalar(1.0)) {
-                const btVector3 grown[2] = {bounds[0] - grow, bounds[1] + grow};
-                if (!btRayAabb2(from, inverse, signs, grown, entry, 0.0f, nearest * lambdaMax)) {
-                    continue;
-                }
             }
             if (node->isinternal()) {
                 stack.push_back(node->childs[0]);
                 stack.push_back(node->childs[1]);
                 continue;
             }
-            auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-            if (result.needsCollision(object->getBroadphaseHandle())) {
-                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                                object->getWorldTransform(), result);
-            }
+            ray.TestLeaf(*node, result);
         }
     }
+}
+
+bool NearRayLeaves::IsNear(const btVector3& from, const btVector3& to) {
+    // Not true for a NaN or infinite end.
+    return (to - from).length2() <= kNearRayLength * kNearRayLength;
+}
+
+void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                            btCollisionWorld::RayResultCallback& result, btScalar slack, uint64_t treeVersion,
+                            std::vector<const btDbvtNode*>& stack) {
+    if (!IsNear(from, to)) {
+        NearestRayTest(world, from, to, result, slack, stack);
+        return;
+    }
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    const btVector3 room(kEntryRoom, kEntryRoom, kEntryRoom);
+    low -= room;
+    high += room;
+    const btDbvtBroadphase& trees = TreesOf(world);
+    if (!Holds(trees, treeVersion, low, high)) {
+        const btVector3 region(kRegionRoom, kRegionRoom, kRegionRoom);
+        Gather(trees, treeVersion, low - region, high + region, stack);
+    }
+    // Every node above a leaf holds the leaf's box, so the walk goes into all of them whenever it
+    // would go into the leaf (the nearest hit only comes nearer): the leaf's own tests decide, in the
+    // walk's order. A leaf outside the region is one the ray does not enter.
+    const WalkRay ray(from, to, slack);
+    for (const btDbvtNode* leaf : leaves_) {
+        const btScalar nearest = result.m_closestHitFraction;
+        if (nearest == btScalar(0.0)) {
+            return;
+        }
+        if (ray.Enters(*leaf, nearest)) {
+            ray.TestLeaf(*leaf, result);
+        }
+    }
+}
+
+NearRayLeaves::Trees NearRayLeaves::Mark(const btDbvtBroadphase& trees, uint64_t treeVersion) {
+    Trees mark;
+    mark.version = treeVersion;
+    for (int i = 0; i < 2; ++i) {
+        mark.roots[i] = trees.m_sets[i].m_root;
+        mark.leafCounts[i] = trees.m_sets[i].m_leaves;
+    }
+    mark.parses = trees.m_pid;
+    mark.updateCalls = trees.m_updates_call;
+    mark.updatesDone = trees.m_updates_done;
+    mark.generations = trees.m_gid;
+    return mark;
+}
+
+bool NearRayLeaves::Holds(const btDbvtBroadphase& trees, uint64_t treeVersion, const btVector3& low,
+                          const btVector3& high) const {
+    if (!gathered_ || !(Mark(trees, treeVersion) == mark_)) {
+        return false;
+    }
+    return low.x() >= low_.x() && low.y() >= low_.y() && low.z() >= low_.z() && high.x() <= high_.x() &&
+           high.y() <= high_.y() && high.z() <= high_.z();
+}
+
+void NearRayLeaves::Gather(const btDbvtBroadphase& trees, uint64_t treeVersion, const btVector3& low,
+                           const btVector3& high, std::vector<const btDbvtNode*>& stack) {
+    leaves_.clear();
+    const btDbvtVolume region = btDbvtVolume::FromMM(low, high);
+    for (const btDbvt& set : trees.m_sets) {
+        if (!set.m_root) {
+            continue;
+        }
+        // The walk's own order: the second child's subtree first.
+        stack.assign(1, set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, region)) {
+                continue;
+            }
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            leaves_.push_back(node);
+        }
+    }
+    low_ = low;
+    high_ = high;
+    mark_ = Mark(trees, treeVersion);
+    gathered_ = true;
 }
 
 }  // namespace engine::detail

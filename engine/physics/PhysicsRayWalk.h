@@ -4,7 +4,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <vector>
+
+struct btDbvtBroadphase;
 
 namespace engine::detail {
 
@@ -24,5 +27,43 @@ btScalar LeafSlack(const btCollisionWorld& world);
 void NearestRayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                     btCollisionWorld::RayResultCallback& result, btScalar slack,
                     std::vector<const btDbvtNode*>& stack);
+
+/// NearestRayTest (or Bullet's world ray test, for any callback that keeps its closest hit fraction
+/// at one) for short rays cast one after another near one place: the leaves of both trees whose boxes
+/// meet a region round the first such ray are kept, in the walk's order, and a later ray within the
+/// region asks only those, with the walk's own tests, so its callback hears exactly what the walk
+/// would tell it. Kept while the trees are as they were: `treeVersion` must change with every change
+/// of the broadphase (a step, an object added, taken out or given a new box); Bullet's own counts of
+/// the trees are checked as well. Longer rays walk the trees.
+class NearRayLeaves {
+public:
+    static bool IsNear(const btVector3& from, const btVector3& to);
+
+    void RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& result, btScalar slack, uint64_t treeVersion,
+                 std::vector<const btDbvtNode*>& stack);
+
+private:
+    struct Trees {
+        uint64_t version = 0;
+        const btDbvtNode* roots[2] = {nullptr, nullptr};
+        int leafCounts[2] = {0, 0};
+        int parses = 0;
+        unsigned updateCalls = 0;
+        unsigned updatesDone = 0;
+        int generations = 0;
+        bool operator==(const Trees&) const = default;
+    };
+    static Trees Mark(const btDbvtBroadphase& trees, uint64_t treeVersion);
+    bool Holds(const btDbvtBroadphase& trees, uint64_t treeVersion, const btVector3& low,
+               const btVector3& high) const;
+    void Gather(const btDbvtBroadphase& trees, uint64_t treeVersion, const btVector3& low, const btVector3& high,
+                std::vector<const btDbvtNode*>& stack);
+
+    bool gathered_ = false;
+    Trees mark_;
+    btVector3 low_{0, 0, 0}, high_{0, 0, 0};
+    std::vector<const btDbvtNode*> leaves_;
+};
 
 }  // namespace engine::detail

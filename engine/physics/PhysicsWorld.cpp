@@ -233,6 +233,7 @@ void PhysicsWorldImpl::Step(float dt) {
     if (dt > 0.0f) {
         world_->stepSimulation(dt, 0, dt);
         leafSlackStale = true;
+        ++treeVersion;
     }
     for (auto& body : bodies) {
         AfterStep(*body, dt);

@@ -198,6 +198,7 @@ void PhysicsWorldImpl::RefilterMarked() {
         if (state->object) {
             world_->removeCollisionObject(state->object.get());
             world_->addCollisionObject(state->object.get());
+            ++treeVersion;
         } else if (state->owner && state->owner->inWorld &&
                    std::find(bodiesToReadd.begin(), bodiesToReadd.end(), state->owner) == bodiesToReadd.end()) {
             bodiesToReadd.push_back(state->owner);
@@ -440,6 +441,7 @@ void PhysicsWorldImpl::Refilter() {
         if (state->object) {
             world_->removeCollisionObject(state->object.get());
             world_->addCollisionObject(state->object.get());
+            ++treeVersion;
         }
     }
 }
@@ -523,12 +525,14 @@ void PhysicsWorldImpl::BuildOwnObject(ColliderState& state) {
     state.lastPose = btTransform(ToBt(t.rotation()), ToBt(t.position() + t.rotation() * state.localOffset));
     object->setWorldTransform(state.lastPose);
     world_->addCollisionObject(object.get());
+    ++treeVersion;
     state.object = std::move(object);
 }
 
 void PhysicsWorldImpl::DropOwnObject(ColliderState& state) {
     if (state.object) {
         world_->removeCollisionObject(state.object.get());
+        ++treeVersion;
         state.object.reset();
     }
 }
@@ -543,11 +547,13 @@ void PhysicsWorldImpl::SyncOwnObject(ColliderState& state) {
     state.lastPose = pose;
     state.object->setWorldTransform(pose);
     world_->updateSingleAabb(state.object.get());
+    ++treeVersion;
 }
 
 void PhysicsWorldImpl::AddBodyToWorld(BodyState& body) {
     if (!body.inWorld) {
         world_->addRigidBody(body.rigid.get());
+        ++treeVersion;
         body.inWorld = true;
     }
 }
@@ -555,6 +561,7 @@ void PhysicsWorldImpl::AddBodyToWorld(BodyState& body) {
 void PhysicsWorldImpl::RemoveBodyFromWorld(BodyState& body) {
     if (body.inWorld) {
         world_->removeRigidBody(body.rigid.get());
+        ++treeVersion;
         body.inWorld = false;
     }
 }
@@ -682,6 +689,7 @@ void BodyState::SetPose(Vector3 position, Quaternion rotation, bool teleport) {
     }
     if (inWorld) {
         world->dynamics().updateSingleAabb(rigid.get());
+        ++world->treeVersion;
     }
     writtenPosition = position;
     writtenRotation = rotation;

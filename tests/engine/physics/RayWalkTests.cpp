@@ -21,7 +21,8 @@ struct Recorder final : btCollisionWorld::RayResultCallback {
         btScalar fraction;
         btVector3 normal;
     };
-    explicit Recorder(bool askOnly = false) : askOnly_(askOnly) {}
+    /// With `keepAll`, takes every hit and leaves the closest fraction at one, as an all-hit caller does.
+    explicit Recorder(bool askOnly = false, bool keepAll = false) : askOnly_(askOnly), keepAll_(keepAll) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         asked.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -32,7 +33,9 @@ struct Recorder final : btCollisionWorld::RayResultCallback {
         const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -9;
         const int triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -9;
         hits.push_back({result.m_collisionObject, part, triangle, result.m_hitFraction, result.m_hitNormalLocal});
-        m_closestHitFraction = result.m_hitFraction;
+        if (!keepAll_) {
+            m_closestHitFraction = result.m_hitFraction;
+        }
         return m_closestHitFraction;
     }
 
@@ -41,7 +44,21 @@ struct Recorder final : btCollisionWorld::RayResultCallback {
 
 private:
     bool askOnly_;
+    bool keepAll_;
 };
+
+void ExpectSameTold(const Recorder& walk, const Recorder& bullet) {
+    EXPECT_EQ(walk.asked, bullet.asked);
+    ASSERT_EQ(walk.hits.size(), bullet.hits.size());
+    for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(walk.hits[i].object, bullet.hits[i].object);
+        EXPECT_EQ(walk.hits[i].part, bullet.hits[i].part);
+        EXPECT_EQ(walk.hits[i].triangle, bullet.hits[i].triangle);
+        EXPECT_EQ(walk.hits[i].fraction, bullet.hits[i].fraction);
+        EXPECT_EQ(walk.hits[i].normal, bullet.hits[i].normal);
+    }
+}
 
 /// A rolling road mesh with a wall, a row of kerb boxes and a scatter of posts (so that both
 /// broadphase trees are deep), a few dynamic bodies (a compound box as the cars are, a car of
@@ -138,6 +155,56 @@ protected:
         left_ += bullet.asked.size() - walk.asked.size();
     }
 
+    /// A ray through kept leaves tells every kind of callback what Bullet's own ray test tells it:
+    /// a nearest-only one the same hits, an all-hit one every hit in the same order, and one that
+    /// turns every object down the same objects asked about.
+    void ExpectKeptLeavesSameAsBullet(const btVector3& from, const btVector3& to) {
+        {
+            Recorder bullet, kept;
+            world_->rayTest(from, to, bullet);
+            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_);
+            ASSERT_EQ(kept.hits.size(), bullet.hits.size());
+            for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
+                EXPECT_EQ(kept.hits[i].object, bullet.hits[i].object);
+                EXPECT_EQ(kept.hits[i].fraction, bullet.hits[i].fraction);
+                EXPECT_EQ(kept.hits[i].normal, bullet.hits[i].normal);
+            }
+            EXPECT_LE(kept.asked.size(), bullet.asked.size());
+            hits_ += bullet.hits.size();
+        }
+        {
+            Recorder bullet(false, true), kept(false, true);
+            world_->rayTest(from, to, bullet);
+            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_);
+            ExpectSameTold(kept, bullet);
+        }
+        {
+            Recorder bullet(true), kept(true);
+            world_->rayTest(from, to, bullet);
+            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_);
+            ExpectSameTold(kept, bullet);
+            asked_ += bullet.asked.size();
+        }
+    }
+
+    /// Short rays all round a body and across it, from its side as a car's side and neighbour rays
+    /// are cast, then a longer one, which walks the trees.
+    void ExpectKeptLeavesSameAsBulletRoundBody(const btRigidBody& body) {
+        const btVector3 centre = body.getWorldTransform().getOrigin();
+        for (int k = 0; k < 24; ++k) {
+            const float angle = 0.27f * static_cast<float>(k);
+            const btVector3 side(std::cos(angle), 0.05f * static_cast<float>(k % 3), std::sin(angle));
+            const btVector3 from = centre + btVector3(0, 0.1f * static_cast<float>(k % 4), 0) - side * 1.5f;
+            const float reach = k % 5 == 0 ? 15.9f : 3.0f + static_cast<float>(k % 4);
+            SCOPED_TRACE(k);
+            ExpectKeptLeavesSameAsBullet(from, from + side * reach);
+        }
+        ExpectKeptLeavesSameAsBullet(centre + btVector3(-20, 0.2f, 0), centre + btVector3(20, 0.2f, 0.5f));
+    }
+
+    NearRayLeaves nearRays_;
+    uint64_t treeVersion_ = 1;
+    std::size_t asked_ = 0;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
@@ -220,6 +287,107 @@ TEST_F(RayWalkTest, SameAsBulletOverFanOfRaysAtTheBodies) {
     }
     EXPECT_GT(hits_, 100u);
     EXPECT_GT(left_, 50u);
+}
+
+TEST_F(RayWalkTest, ShortRaysThroughKeptLeavesSameAsBullet) {
+    struct Ray {
+        const char* what;
+        btVector3 from, to;
+    };
+    const btVector3 car = bodies_[0]->getWorldTransform().getOrigin();
+    const btTransform parts = bodies_[2]->getWorldTransform();
+    const Ray rays[] = {
+        {"straight down onto the road", {5, 4, 5}, {5, -2, 5}},
+        {"down at a post's top", {2.05f, 4, 1.05f}, {2.05f, -2, 1.05f}},
+        {"grazing a kerb's side", {12.2f, 0.3f, 3}, {12.201f, 0.301f, 15}},
+        {"at the first car", car + btVector3(-6, 0.1f, 0.3f), car + btVector3(6, 0.1f, 0.3f)},
+        {"grazing the first car's top", car + btVector3(-6, 0.85f, -0.2f), car + btVector3(6, 0.86f, 0.2f)},
+        {"grazing its side", car + btVector3(0.95f, 0, -6), car + btVector3(0.95f, 0, 6)},
+        {"from inside the first car", car, car + btVector3(0, -5, 0)},
+        {"across the car of parts' wheels", parts * btVector3(-4, -0.3f, 1.4f), parts * btVector3(4, -0.3f, 1.4f)},
+        {"down through its cabin", parts * btVector3(0.3f, 4, -0.5f), parts * btVector3(0.3f, -4, -0.5f)},
+        {"axis-aligned, between posts", {9, 1.1f, 4}, {9, 1.1f, 19}},
+        {"a centimetre, in the air", {6, 5, 6}, {6.01f, 5, 6}},
+        {"just under the near limit", {0, 0.8f, 0}, {15.99f, 0.8f, 0.1f}},
+        {"just over it", {0, 0.8f, 0}, {16.01f, 0.8f, 0.1f}},
+    };
+    // Each ray twice: once gathering leaves round itself, once through leaves another ray gathered.
+    for (const Ray& ray : rays) {
+        SCOPED_TRACE(ray.what);
+        ExpectKeptLeavesSameAsBullet(ray.from, ray.to);
+        ExpectKeptLeavesSameAsBullet(ray.to, ray.from);
+    }
+    EXPECT_GT(hits_, 10u);
+}
+
+TEST_F(RayWalkTest, KeptLeavesFollowEveryChangeOfTheTrees) {
+    // Rays round a body, a change right there, the same rays again (through leaves kept from before
+    // the change, unless they are found stale).
+    const auto round = [&](std::size_t body) { ExpectKeptLeavesSameAsBulletRoundBody(*bodies_[body]); };
+    const auto beside = [&](std::size_t body, const btVector3& offset) {
+        return btTransform(btQuaternion::getIdentity(), bodies_[body]->getWorldTransform().getOrigin() + offset);
+    };
+    // And a ray across the very place of the change, before and after it.
+    const auto across = [&](std::size_t body, const btVector3& offset) {
+        const btVector3 at = bodies_[body]->getWorldTransform().getOrigin() + offset;
+        ExpectKeptLeavesSameAsBullet(at + btVector3(0.05f, 0, -4), at + btVector3(-0.05f, 0, 4));
+    };
+    btRigidBody& moved = *bodies_[0];
+    {
+        SCOPED_TRACE("a body moved next to another");
+        round(3);
+        across(3, btVector3(2.5f, 0.2f, 0));
+        moved.setWorldTransform(beside(3, btVector3(2.5f, 0.2f, 0)));
+        world_->updateSingleAabb(&moved);
+        ++treeVersion_;
+        across(3, btVector3(2.5f, 0.2f, 0));
+        round(3);
+    }
+    {
+        SCOPED_TRACE("a post added next to a body, then taken away");
+        round(1);
+        across(1, btVector3(1.5f, 0, 0));
+        AddStatic(post_.get(), beside(1, btVector3(1.5f, 0, 0)));
+        ++treeVersion_;
+        across(1, btVector3(1.5f, 0, 0));
+        round(1);
+        across(1, btVector3(1.5f, 0, 0));
+        world_->removeCollisionObject(statics_.back().get());
+        statics_.pop_back();
+        ++treeVersion_;
+        across(1, btVector3(1.5f, 0, 0));
+        round(1);
+    }
+    {
+        SCOPED_TRACE("a step");
+        round(4);
+        world_->stepSimulation(1.0f / 50.0f, 0, 1.0f / 50.0f);
+        ++treeVersion_;
+        round(4);
+    }
+    {
+        // Bullet's own counts of its trees catch a change the version was not told of.
+        SCOPED_TRACE("a body moved, the version not told");
+        round(2);
+        moved.setWorldTransform(beside(2, btVector3(-1.4f, 0.3f, 0.5f)));
+        world_->updateSingleAabb(&moved);
+        round(2);
+    }
+    {
+        SCOPED_TRACE("a post added, the version not told");
+        round(4);
+        AddStatic(post_.get(), beside(4, btVector3(0.9f, 0, -1.1f)));
+        round(4);
+    }
+    {
+        SCOPED_TRACE("steps, the version not told");
+        for (int step = 0; step < 5; ++step) {
+            world_->stepSimulation(1.0f / 50.0f, 0, 1.0f / 50.0f);
+            round(step % 5);
+        }
+    }
+    EXPECT_GT(hits_, 100u);
+    EXPECT_GT(asked_, 200u);
 }
 
 TEST_F(RayWalkTest, BodyOutsideItsTreeBoxStillFound) {
