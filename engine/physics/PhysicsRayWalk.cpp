@@ -14,13 +14,15 @@ namespace {
 // error of the entry distances.
 constexpr btScalar kHitReach = 0.1f;
 
-// Rays up to this long, m, may ask a kept list of leaves: the side, wall and neighbour rays of a car,
-// cast one after another from nearly one place.
-constexpr btScalar kNearRayLength = 16.0f;
+// Rays up to this long, m, may ask a kept list of leaves: a car's front fan, side, wall and neighbour
+// rays, cast one after another from nearly one place.
+constexpr btScalar kNearRayLength = 64.0f;
 // A ray entering a box lies, within float error far below this, in the box between its ends, m.
 constexpr btScalar kEntryRoom = 1.0f;
-// How far the kept list's region reaches round the ray that gathered it, m.
-constexpr btScalar kRegionRoom = 6.0f;
+// How far the kept list's region reaches round the ray that gathered it: at least this, m, and this
+// share of the ray's length (a fan's rays part the farther the longer they are).
+constexpr btScalar kRegionRoom = 4.0f;
+constexpr btScalar kRegionShare = 0.25f;
 
 const btDbvtBroadphase& TreesOf(const btCollisionWorld& world) {
     return static_cast<const btDbvtBroadphase&>(*world.getBroadphase());
@@ -152,7 +154,8 @@ void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from
     high += room;
     const btDbvtBroadphase& trees = TreesOf(world);
     if (!Holds(trees, treeVersion, low, high)) {
-        const btVector3 region(kRegionRoom, kRegionRoom, kRegionRoom);
+        const btScalar reach = std::max(kRegionRoom, kRegionShare * (to - from).length());
+        const btVector3 region(reach, reach, reach);
         Gather(trees, treeVersion, low - region, high + region, stack);
     }
     // Every node above a leaf holds the leaf's box, so the walk goes into all of them whenever it

@@ -29,10 +29,10 @@ void NearestRayTest(const btCollisionWorld& world, const btVector3& from, const 
                     std::vector<const btDbvtNode*>& stack);
 
 /// NearestRayTest (or Bullet's world ray test, for any callback that keeps its closest hit fraction
-/// at one) for short rays cast one after another near one place: the leaves of both trees whose boxes
-/// meet a region round the first such ray are kept, in the walk's order, and a later ray within the
-/// region asks only those, with the walk's own tests, so its callback hears exactly what the walk
-/// would tell it. Kept while the trees are as they were: `treeVersion` must change with every change
+/// at one) for rays of a few tens of metres cast one after another near one place: the leaves of both
+/// trees whose boxes meet a region round the first such ray are kept, in the walk's order, and a later
+/// ray within the region asks only those, with the walk's own tests, so its callback hears exactly
+/// what the walk would tell it. Kept while the trees are as they were: `treeVersion` must change with every change
 /// of the broadphase (a step, an object added, taken out or given a new box); Bullet's own counts of
 /// the trees are checked as well. Longer rays walk the trees.
 class NearRayLeaves {

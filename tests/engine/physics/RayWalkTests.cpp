@@ -187,19 +187,19 @@ protected:
         }
     }
 
-    /// Short rays all round a body and across it, from its side as a car's side and neighbour rays
-    /// are cast, then a longer one, which walks the trees.
+    /// Rays all round a body and across it, from its side as a car's rays are cast, then one too long
+    /// for kept leaves, which walks the trees.
     void ExpectKeptLeavesSameAsBulletRoundBody(const btRigidBody& body) {
         const btVector3 centre = body.getWorldTransform().getOrigin();
         for (int k = 0; k < 24; ++k) {
             const float angle = 0.27f * static_cast<float>(k);
             const btVector3 side(std::cos(angle), 0.05f * static_cast<float>(k % 3), std::sin(angle));
             const btVector3 from = centre + btVector3(0, 0.1f * static_cast<float>(k % 4), 0) - side * 1.5f;
-            const float reach = k % 5 == 0 ? 15.9f : 3.0f + static_cast<float>(k % 4);
+            const float reach = k % 5 == 0 ? 30.0f : 3.0f + static_cast<float>(k % 4);
             SCOPED_TRACE(k);
             ExpectKeptLeavesSameAsBullet(from, from + side * reach);
         }
-        ExpectKeptLeavesSameAsBullet(centre + btVector3(-20, 0.2f, 0), centre + btVector3(20, 0.2f, 0.5f));
+        ExpectKeptLeavesSameAsBullet(centre + btVector3(-40, 0.2f, 0), centre + btVector3(40, 0.2f, 0.5f));
     }
 
     NearRayLeaves nearRays_;
@@ -289,7 +289,7 @@ TEST_F(RayWalkTest, SameAsBulletOverFanOfRaysAtTheBodies) {
     EXPECT_GT(left_, 50u);
 }
 
-TEST_F(RayWalkTest, ShortRaysThroughKeptLeavesSameAsBullet) {
+TEST_F(RayWalkTest, RaysThroughKeptLeavesSameAsBullet) {
     struct Ray {
         const char* what;
         btVector3 from, to;
@@ -308,8 +308,9 @@ TEST_F(RayWalkTest, ShortRaysThroughKeptLeavesSameAsBullet) {
         {"down through its cabin", parts * btVector3(0.3f, 4, -0.5f), parts * btVector3(0.3f, -4, -0.5f)},
         {"axis-aligned, between posts", {9, 1.1f, 4}, {9, 1.1f, 19}},
         {"a centimetre, in the air", {6, 5, 6}, {6.01f, 5, 6}},
-        {"just under the near limit", {0, 0.8f, 0}, {15.99f, 0.8f, 0.1f}},
-        {"just over it", {0, 0.8f, 0}, {16.01f, 0.8f, 0.1f}},
+        {"across the posts, low", {0, 0.8f, 0}, {31, 1.0f, 30}},
+        {"just under the near limit", {-30, 0.8f, 3}, {33.99f, 0.8f, 3.1f}},
+        {"just over it", {-30, 0.8f, 3}, {34.01f, 0.8f, 3.1f}},
     };
     // Each ray twice: once gathering leaves round itself, once through leaves another ray gathered.
     for (const Ray& ray : rays) {
@@ -369,14 +370,18 @@ TEST_F(RayWalkTest, KeptLeavesFollowEveryChangeOfTheTrees) {
         // Bullet's own counts of its trees catch a change the version was not told of.
         SCOPED_TRACE("a body moved, the version not told");
         round(2);
-        moved.setWorldTransform(beside(2, btVector3(-1.4f, 0.3f, 0.5f)));
+        across(2, btVector3(-2.5f, 0.3f, 0));
+        moved.setWorldTransform(beside(2, btVector3(-2.5f, 0.3f, 0)));
         world_->updateSingleAabb(&moved);
+        across(2, btVector3(-2.5f, 0.3f, 0));
         round(2);
     }
     {
         SCOPED_TRACE("a post added, the version not told");
         round(4);
-        AddStatic(post_.get(), beside(4, btVector3(0.9f, 0, -1.1f)));
+        across(4, btVector3(1.5f, 0, 0));
+        AddStatic(post_.get(), beside(4, btVector3(1.5f, 0, 0)));
+        across(4, btVector3(1.5f, 0, 0));
         round(4);
     }
     {
