@@ -22,7 +22,7 @@ constexpr btScalar kEntryRoom = 1.0f;
 // How far the kept list's region reaches round the ray that gathered it: at least this, m, and this
 // share of the ray's length (a fan's rays part the farther the longer they are).
 constexpr btScalar kRegionRoom = 4.0f;
-constexpr btScalar kRegionShare = 0.25f;
+constexpr btScalar kRegionShare = 0.32f;
 
 const btDbvtBroadphase& TreesOf(const btCollisionWorld& world) {
     return static_cast<const btDbvtBroadphase&>(*world.getBroadphase());
