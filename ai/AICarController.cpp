@@ -50,7 +50,9 @@ void AICarController::Awake() {
     trafficLayer_ = engine::LayerMask::NameToLayer("Traffic");
     aiVehicleLayer_ = GameLayers::AiVehicle();
     aiVehicleMask_ = GameLayers::AiVehicleMask();
-    playercarMask_ = GameLayers::PlayercarMask();
+    // The player's car body sits on "PlayerVehicle": the rays that look for the player's car test
+    // that layer too, or no AI car ever sees it beside or ahead of it.
+    playercarMask_ = GameLayers::PlayercarMask() | GameLayers::PlayerVehicleMask();
     aiWallLayer_ = GameLayers::AiWallCollider();
     aiWallMask_ = GameLayers::AiWallColliderMask();
     vehiclesMask_ = GameLayers::VehiclesMask();

@@ -474,12 +474,73 @@ TEST_F(AiRaysTest, ANeighbourPushesOnlyWhenCloserThanHalfAMetreAndFullyWhenTouch
     }
 }
 
+/// The AI car in its lane with the player's own car (on the player's layer, as built) near it.
+class AiRaysBesidePlayerTest : public AiRaysTest {
+protected:
+    void SetUp() override {
+        SpawnPlayer(kCarMetres + 200.0f, kLane);
+        AiRaysTest::SetUp();
+    }
+};
+
+TEST_F(AiRaysBesidePlayerTest, ThePlayersCarAlongsidePushesLikeAnyCar) {
+    ASSERT_EQ(player->gameObject().layer(), GameLayers::PlayerVehicle());
+    struct Case {
+        float gap;
+        bool right;
+        bool push;
+    };
+    for (const Case& c : {Case{0.6f, true, false}, Case{0.6f, false, false}, Case{-0.05f, true, true},
+                          Case{-0.05f, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.gap << (c.right ? " m right" : " m left"));
+        Place(0.0f);
+        const float reach = RightReach(*aiCar);
+        ASSERT_GT(reach, 0.5f);
+        const float apart = (2.0f * reach + c.gap) * (c.right ? 1.0f : -1.0f);
+        PlaceCar(*player, kCarMetres, kLane + apart);
+        player->Rigid->SetIsKinematic(true);
+        Frames(1);
+        const float push = c.right ? rays().rightPush : rays().leftPush;
+        const engine::Rigidbody* seen = c.right ? rays().rightNeighbour : rays().leftNeighbour;
+        EXPECT_EQ(seen, player->Rigid.Get());
+        const float full = 0.08f - 0.045f * std::clamp(driver->currentSpeed() / 40.0f, 0.0f, 1.0f);
+        EXPECT_NEAR(push, c.push ? full : 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(c.right ? rays().leftPush : rays().rightPush, 0.0f);
+        player->Rigid->SetIsKinematic(false);
+    }
+}
+
+TEST_F(AiRaysBesidePlayerTest, ThePlayersCarAheadIsSeenByTheFrontRaysLikeAnyCar) {
+    struct Case {
+        float closing;
+        bool threat;
+    };
+    for (const Case& c : {Case{8.0f, true}, Case{10.0f, false}}) {
+        SCOPED_TRACE(::testing::Message() << "closing at " << c.closing << " m/s");
+        Place(72.0f);
+        PlaceCar(*player, kCarMetres + kCarAhead + kCarBox.z * 0.5f, kLane + kCarSide, 72.0f - c.closing / kKmh);
+        Frames(1);
+        if (c.threat) {
+            // Slow ahead: a threat for the escape steer, no steer of its own.
+            EXPECT_NE(rays().carHitMask & kLeftRays, 0u);
+            EXPECT_GT(rays().rightwardThreat, 0.1f);
+            EXPECT_FLOAT_EQ(driver->avoidanceSteer(), 0.0f);
+        } else {
+            // Closing fast: steered away from at once, to the right.
+            EXPECT_EQ(rays().carHitMask, 0u);
+            EXPECT_FLOAT_EQ(driver->threat(), 0.0f);
+            EXPECT_GT(driver->avoidanceSteer(), 0.1f);
+        }
+    }
+}
+
 TEST_F(AiRaysTest, EachStepAddsTheCarAndWallLayersToWhatTheRaysTest) {
     driver->obstacleLayersMask = 0;
     Place(36.0f);
     Frames(1);
     const int32_t wanted = GameLayers::AiVehicleMask() | GameLayers::PlayercarMask() |
-                           GameLayers::AiWallColliderMask() | GameLayers::VehiclesMask();
+                           GameLayers::PlayerVehicleMask() | GameLayers::AiWallColliderMask() |
+                           GameLayers::VehiclesMask();
     EXPECT_EQ(driver->obstacleLayersMask & wanted, wanted);
 }
 
