@@ -236,7 +236,13 @@ void PhysicsWorldImpl::Untrack(const Transform* transform, ColliderState* collid
 
 void PhysicsWorldImpl::Sync() {
     if (followsMovedTransforms) {
-        World::Current().TakeMovedTransforms(moved_);
+        World& scene = World::Current();
+        // Queries come many to a step, most with nothing written since the one before: a sync of no
+        // moved transform, no mesh edit, no pair or body change does nothing.
+        if (!structureDirty && !bodiesChanged && !pairsChanged_ && !meshEdits_->edited && !scene.AnyMoved()) {
+            return;
+        }
+        scene.TakeMovedTransforms(moved_);
         if (!structureDirty && SyncMoved()) {
             RefilterMarked();
             return;

@@ -48,6 +48,8 @@ public:
     void NoteMoved(Transform& transform);
     /// Hands the list over (into `into`, emptied first) and starts a new one.
     void TakeMovedTransforms(std::vector<Transform*>& into);
+    /// Whether any transform was written since the last take.
+    bool AnyMoved() const { return !moved_.empty(); }
     /// Changes at every parent-child link made or cut: whoever walks a subtree can keep what it found
     /// while this stays the same.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
