@@ -183,6 +183,43 @@ TEST_F(SyncAfterWriteTest, AMovedTransformCarriesWhatSitsUnderItNow) {
     }
 }
 
+// A body setting or an ignored pair written while no transform moved still counts in the next step,
+// whose sync then has no moved transform to make it look.
+TEST_F(SyncAfterWriteTest, ASettingWrittenWithNothingMovedCountsInTheNextStep) {
+    struct SettingCase {
+        const char* name;
+        Vector3 start;
+        bool gravity;
+        std::function<void(Rigidbody&, BoxCollider&)> write;
+        bool falls;
+    };
+    const SettingCase cases[] = {
+        {"let gravity pull a body held in the air", {0, 5, 0}, false,
+         [](Rigidbody& body, BoxCollider&) { body.SetUseGravity(true); }, true},
+        {"make a falling body kinematic", {0, 5, 0}, true,
+         [](Rigidbody& body, BoxCollider&) { body.SetIsKinematic(true); }, false},
+        {"let a body resting on the ground through it", {0, 0.5f, 0}, true,
+         [](Rigidbody& body, BoxCollider& ground) {
+             Physics::IgnoreCollision(*body.gameObject().GetComponent<BoxCollider>(), ground);
+         },
+         true},
+    };
+    for (const SettingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxCollider& ground = StaticBox();
+        Rigidbody& body = DynamicBox(c.start);
+        body.SetUseGravity(c.gravity);
+        Steps(5);
+        PhysicsWorld::Default().SyncTransforms();
+        const float before = body.position().y;
+        c.write(body, ground);
+        Steps(1);
+        EXPECT_EQ(body.position().y < before - 1e-4f, c.falls) << before << " -> " << body.position().y;
+        DestroyImmediate(body.gameObject());
+        DestroyImmediate(ground.gameObject());
+    }
+}
+
 // A body the game teleports through its transform between steps is where the next query looks.
 TEST_F(SyncAfterWriteTest, ABodyMovedThroughItsTransformIsFoundThere) {
     Rigidbody& body = DynamicBox({20, 5, 0}, 1.0f, {2, 1, 2}, "Crate");
