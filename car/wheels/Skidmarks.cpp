@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace zephrin {
 
@@ -52,42 +54,51 @@ void Skidmarks::RebuildMesh() {
     const auto joins = [oldest](const MarkPoint& mark) {
         return mark.previousIndex != -1 && mark.previousIndex >= oldest;
     };
-    // Sized once and written in place: the buffers are rebuilt whole on every new mark.
+    // The buffers are handed to the mesh, not copied into it: reserved, not sized, so that no
+    // element is written twice.
     std::size_t quads = 0;
     for (int32_t slot = 0; slot < slots; ++slot) {
         quads += joins(marks_[static_cast<std::size_t>(slot)]) ? 1 : 0;
     }
-    vertices_.resize(quads * 4);
-    normals_.resize(quads * 4);
-    tangents_.resize(quads * 4);
-    colors_.resize(quads * 4);
+    std::vector<engine::Vector3> vertices;
+    std::vector<engine::Vector3> normals;
+    std::vector<engine::Vector4> tangents;
+    std::vector<engine::Color> colors;
+    vertices.reserve(quads * 4);
+    normals.reserve(quads * 4);
+    tangents.reserve(quads * 4);
+    colors.reserve(quads * 4);
     WriteQuadCorners(quads);
-    std::size_t v = 0;
     for (int32_t slot = 0; slot < slots; ++slot) {
         const MarkPoint& mark = marks_[static_cast<std::size_t>(slot)];
         if (!joins(mark)) {
             continue;
         }
         const MarkPoint& previous = MarkAt(mark.previousIndex);
-        vertices_[v] = previous.leftPoint;
-        vertices_[v + 1] = previous.rightPoint;
-        vertices_[v + 2] = mark.leftPoint;
-        vertices_[v + 3] = mark.rightPoint;
-        normals_[v] = normals_[v + 1] = previous.normal;
-        normals_[v + 2] = normals_[v + 3] = mark.normal;
-        tangents_[v] = tangents_[v + 1] = previous.tangent;
-        tangents_[v + 2] = tangents_[v + 3] = mark.tangent;
+        vertices.push_back(previous.leftPoint);
+        vertices.push_back(previous.rightPoint);
+        vertices.push_back(mark.leftPoint);
+        vertices.push_back(mark.rightPoint);
+        normals.push_back(previous.normal);
+        normals.push_back(previous.normal);
+        normals.push_back(mark.normal);
+        normals.push_back(mark.normal);
+        tangents.push_back(previous.tangent);
+        tangents.push_back(previous.tangent);
+        tangents.push_back(mark.tangent);
+        tangents.push_back(mark.tangent);
         const engine::Color from(0.0f, 0.0f, 0.0f, previous.intensity);
         const engine::Color to(0.0f, 0.0f, 0.0f, mark.intensity);
-        colors_[v] = colors_[v + 1] = from;
-        colors_[v + 2] = colors_[v + 3] = to;
-        v += 4;
+        colors.push_back(from);
+        colors.push_back(from);
+        colors.push_back(to);
+        colors.push_back(to);
     }
-    mesh_->SetVertices(vertices_);
-    mesh_->SetNormals(normals_);
-    mesh_->SetTangents(tangents_);
+    mesh_->SetVertices(std::move(vertices));
+    mesh_->SetNormals(std::move(normals));
+    mesh_->SetTangents(std::move(tangents));
     mesh_->SetTriangles(triangles_);
-    mesh_->SetColors(colors_);
+    mesh_->SetColors(std::move(colors));
     mesh_->SetUV(uv_);
 }
 

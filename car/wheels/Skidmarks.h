@@ -79,10 +79,6 @@ private:
     int32_t markCount_ = 0;
     bool dirty_ = false;
     std::shared_ptr<engine::Mesh> mesh_;
-    std::vector<engine::Vector3> vertices_;
-    std::vector<engine::Vector3> normals_;
-    std::vector<engine::Vector4> tangents_;
-    std::vector<engine::Color> colors_;
     std::vector<engine::Vector2> uv_;
     std::vector<int32_t> triangles_;
 };

@@ -25,6 +25,20 @@ protected:
         return marks;
     }
 
+    // The mesh of `marks` against that of a copy of `replica` rebuilt once.
+    static void ExpectMeshOfOneRebuild(const Skidmarks& marks, const Skidmarks& replica) {
+        Skidmarks once(replica);
+        once.RebuildMesh();
+        const engine::Mesh& a = *marks.mesh();
+        const engine::Mesh& b = *once.mesh();
+        ASSERT_EQ(a.vertices(), b.vertices());
+        ASSERT_EQ(a.normals(), b.normals());
+        ASSERT_EQ(a.tangents(), b.tangents());
+        ASSERT_EQ(a.colors(), b.colors());
+        ASSERT_EQ(a.uv(), b.uv());
+        ASSERT_EQ(a.triangles(), b.triangles());
+    }
+
     engine::TestWorld world;
 };
 
@@ -127,6 +141,96 @@ TEST_F(SkidmarksTest, EveryRebuildGivesEachQuadItsCornersWhileTheQuadCountRisesA
         }
     }
     EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1, 2, 3, 2, 1, 1, 2, 3, 2, 2}));
+}
+
+// Rebuilds one after another give the mesh a single rebuild of the same marks gives: several strips written in an uneven interleave, strips ending and starting, the ring
+// wrapping many times, rebuilt after every mark, every few, or after more marks than the ring holds.
+TEST_F(SkidmarksTest, RepeatedRebuildsGiveTheMeshOfOneRebuildOfTheSameMarks) {
+    struct Case {
+        int32_t ring;
+        int strips;
+        int marksTotal;
+        int rebuildEvery;
+        int stripLength;
+    };
+    const Case cases[] = {
+        {4, 1, 30, 1, 1000}, {8, 3, 60, 1, 5}, {16, 4, 200, 1, 7}, {16, 4, 200, 3, 7},
+        {32, 6, 400, 1, 11}, {32, 2, 400, 5, 3}, {64, 4, 300, 2, 1000}, {5, 2, 50, 1, 2},
+        {16, 3, 300, 4, 9}, {16, 5, 300, 7, 6}, {8, 2, 100, 11, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ring " << c.ring << " strips " << c.strips << " every "
+                                        << c.rebuildEvery << " length " << c.stripLength);
+        Skidmarks& rebuilt = MakeMarks(c.ring);
+        Skidmarks& fresh = MakeMarks(c.ring);
+        std::vector<int32_t> previous(static_cast<std::size_t>(c.strips), -1);
+        std::vector<int> length(static_cast<std::size_t>(c.strips), 0);
+        uint32_t random = 12345u;
+        for (int i = 0; i < c.marksTotal; ++i) {
+            random = random * 1664525u + 1013904223u;
+            const auto strip = static_cast<std::size_t>((random >> 16) % static_cast<uint32_t>(c.strips));
+            if (length[strip] >= c.stripLength + static_cast<int>(strip)) {
+                previous[strip] = -1;
+                length[strip] = 0;
+            }
+            const float along = static_cast<float>(i);
+            const Vector3 position{static_cast<float>(strip) * 2.0f + 0.1f * std::sin(along), 0.0f, along};
+            const float intensity = 0.05f * static_cast<float>(i % 20);
+            const int32_t added = rebuilt.AddSkidMark(position, Vector3::up, intensity, previous[strip]);
+            fresh.AddSkidMark(position, Vector3::up, intensity, previous[strip]);
+            previous[strip] = added;
+            ++length[strip];
+            if (i % c.rebuildEvery != 0) {
+                continue;
+            }
+            rebuilt.RebuildMesh();
+            SCOPED_TRACE(i);
+            ExpectMeshOfOneRebuild(rebuilt, fresh);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// Ring of 4: the rebuild after marks 0..3 has quads 1-0 and 2-1. Mark 5 then takes slot 1 (whose
+// quad was 1-0) and continues mark 2, untouched since: its quad must be 5-2, not the earlier 1-0.
+TEST_F(SkidmarksTest, MarkTakingTheSlotOfAnEarlierQuadGetsItsOwnQuad) {
+    Skidmarks& rebuilt = MakeMarks(4);
+    Skidmarks& fresh = MakeMarks(4);
+    const auto add = [&](float z, int32_t previous) {
+        fresh.AddSkidMark({0, 0, z}, Vector3::up, 0.1f * z, previous);
+        return rebuilt.AddSkidMark({0, 0, z}, Vector3::up, 0.1f * z, previous);
+    };
+    add(0, -1);
+    add(1, 0);
+    add(2, 1);
+    add(3, -1);
+    rebuilt.RebuildMesh();
+    add(4, -1);
+    add(5, 2);
+    rebuilt.RebuildMesh();
+    ExpectMeshOfOneRebuild(rebuilt, fresh);
+    ASSERT_EQ(rebuilt.mesh()->vertexCount(), 4u);
+    EXPECT_FLOAT_EQ(rebuilt.mesh()->vertices()[2].z, 5.0f);
+}
+
+// A second mark continuing a strip's first mark gives that mark new edges, which the quad of the
+// first mark continuing it, built by the last rebuild, must show at the next.
+TEST_F(SkidmarksTest, SecondMarkContinuingAStripStartRedrawsTheQuadOfTheFirst) {
+    Skidmarks& rebuilt = MakeMarks(8);
+    Skidmarks& fresh = MakeMarks(8);
+    const auto add = [&](Vector3 position, int32_t previous) {
+        fresh.AddSkidMark(position, Vector3::up, 0.5f, previous);
+        return rebuilt.AddSkidMark(position, Vector3::up, 0.5f, previous);
+    };
+    const int32_t start = add({0, 0, 0}, -1);
+    add({0, 0, 1}, start);
+    rebuilt.RebuildMesh();
+    add({1, 0, 0}, start);
+    rebuilt.RebuildMesh();
+    ExpectMeshOfOneRebuild(rebuilt, fresh);
+    ASSERT_EQ(rebuilt.mesh()->vertexCount(), 8u);
 }
 
 TEST_F(SkidmarksTest, MeshIsRebuiltAfterTheFrameOnlyWhenAMarkWasAdded) {
