@@ -166,19 +166,17 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
     if (world.KnownAbsentTag(tag)) {
         return nullptr;
     }
+    // An object wearing the tag while inactive is not absent: activating it must find it.
     bool worn = false;
-    for (const auto& object : world.objects()) {
-        if (object && object->CompareTag(tag)) {
-            worn = true;
-            if (object->activeInHierarchy() && !object->destroyPending()) {
-                return object.get();
-            }
-        }
-    }
-    if (!worn) {
+    GameObject* found = FindFirst([tag, &worn](const GameObject& o) {
+        const bool wears = o.CompareTag(tag);
+        worn = worn || wears;
+        return wears;
+    });
+    if (!found && !worn) {
         world.NoteAbsentTag(tag);
     }
-    return nullptr;
+    return found;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
