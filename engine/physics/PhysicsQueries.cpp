@@ -342,10 +342,8 @@ void SweepAnyOrder(PhysicsWorldImpl& world, const btConvexShape& shape, const bt
         const btTransform &from, &to;
         btCollisionWorld::ConvexResultCallback& collector;
     } leaves(shape, from, to, collector);
-    auto& broadphase = static_cast<btDbvtBroadphase&>(world.broadphase());
-    for (const btDbvt& set : broadphase.m_sets) {
-        set.collideTVNoStackAlloc(set.m_root, swept, world.queryNodes, leaves);
-    }
+    const auto& broadphase = static_cast<const btDbvtBroadphase&>(world.broadphase());
+    world.nearSweeps.Collide(broadphase, world.treeVersion, swept, world.queryNodes, leaves);
 }
 
 void Sweep(PhysicsWorldImpl& world, const btConvexShape& shape, Vector3 origin, Quaternion orientation,

@@ -7,6 +7,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsMeshSweep.h"
 #include "engine/physics/PhysicsRayWalk.h"
+#include "engine/physics/PhysicsSweepWalk.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -188,7 +189,9 @@ public:
     btNodeStack queryNodes;  // the sweeps' walk of the broadphase tree
     std::vector<const btDbvtNode*> rayNodes;  // the nearest-hit rays' walk of it
     NearRayLeaves nearRays;
-    /// Moves on with every change of the broadphase trees (the kept leaves of nearRays go stale).
+    NearSweepLeaves nearSweeps;
+    /// Moves on with every change of the broadphase trees (the kept leaves of nearRays and
+    /// nearSweeps go stale).
     uint64_t treeVersion = 1;
     /// LeafSlack of the world, when not stale: a step moves bodies without working out their boxes.
     btScalar leafSlack = 0.0f;

@@ -1,0 +1,91 @@
+#include "engine/physics/PhysicsSweepWalk.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+namespace engine::detail {
+namespace {
+
+// How far a kept region reaches beyond the box it was gathered for, m, each way: room for the
+// other wheels of the car whose first wheel it was gathered for, a long car's too (a wider region
+// holds more leaves to look at every sweep).
+constexpr btScalar kRegionRoom = 4.0f;
+
+// Boxes spanning more than this, m, on any axis walk the trees: their region would hold too much.
+constexpr btScalar kLargestBox = 8.0f;
+
+}  // namespace
+
+void NearSweepLeaves::Collide(const btDbvtBroadphase& trees, uint64_t treeVersion, const btDbvtVolume& box,
+                              btAlignedObjectArray<const btDbvtNode*>& stack, btDbvt::ICollide& process) {
+    const btVector3 span = box.Lengths();
+    if (!(span[span.maxAxis()] <= kLargestBox)) {
+        for (const btDbvt& set : trees.m_sets) {
+            set.collideTVNoStackAlloc(set.m_root, box, stack, process);
+        }
+        return;
+    }
+    if (!Holds(trees, treeVersion, box)) {
+        const btVector3 room(kRegionRoom, kRegionRoom, kRegionRoom);
+        Gather(trees, treeVersion, btDbvtVolume::FromMM(box.Mins() - room, box.Maxs() + room), stack);
+    }
+    // Every node above a leaf holds the leaf's box, so the walk goes into all of them whenever the
+    // leaf's box meets the query's: the leaf's own test decides, in the walk's order. A leaf outside
+    // the region is one whose box the query's does not meet.
+    for (int i = 0; i < leaves_.size(); ++i) {
+        if (Intersect(leaves_[i]->volume, box)) {
+            process.Process(leaves_[i]);
+        }
+    }
+}
+
+NearSweepLeaves::Trees NearSweepLeaves::Mark(const btDbvtBroadphase& trees, uint64_t treeVersion) {
+    Trees mark;
+    mark.version = treeVersion;
+    for (int i = 0; i < 2; ++i) {
+        mark.roots[i] = trees.m_sets[i].m_root;
+        mark.leafCounts[i] = trees.m_sets[i].m_leaves;
+    }
+    mark.parses = trees.m_pid;
+    mark.updateCalls = trees.m_updates_call;
+    mark.updatesDone = trees.m_updates_done;
+    mark.generations = trees.m_gid;
+    return mark;
+}
+
+bool NearSweepLeaves::Holds(const btDbvtBroadphase& trees, uint64_t treeVersion, const btDbvtVolume& box) const {
+    if (!gathered_ || !(Mark(trees, treeVersion) == mark_)) {
+        return false;
+    }
+    return region_.Contain(box);
+}
+
+void NearSweepLeaves::Gather(const btDbvtBroadphase& trees, uint64_t treeVersion, const btDbvtVolume& region,
+                             btAlignedObjectArray<const btDbvtNode*>& stack) {
+    leaves_.resize(0);
+    for (const btDbvt& set : trees.m_sets) {
+        if (!set.m_root) {
+            continue;
+        }
+        // The walk's own order: the second child's subtree first.
+        stack.resize(0);
+        stack.push_back(set.m_root);
+        while (stack.size() > 0) {
+            const btDbvtNode* node = stack[stack.size() - 1];
+            stack.pop_back();
+            if (!Intersect(node->volume, region)) {
+                continue;
+            }
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            leaves_.push_back(node);
+        }
+    }
+    region_ = region;
+    mark_ = Mark(trees, treeVersion);
+    gathered_ = true;
+}
+
+}  // namespace engine::detail
