@@ -736,6 +736,8 @@ private:
     engine::Ref<CarController> car_;
     engine::Transform* transform_ = nullptr;
     IOpponentNavigator* navigator_ = nullptr;
+    /// UpdateRoadPosition has just had the navigator place its target, this step.
+    bool targetPlacedNow_ = false;
     engine::Ref<engine::Component> navigatorComponent_;
     int32_t laneChangeFailedId_ = -1;
     OncomingTrafficPredictor oncomingPredictor_;

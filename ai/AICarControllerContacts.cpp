@@ -388,6 +388,7 @@ void AICarController::UpdateDistanceFromPlayer() {
 }
 
 void AICarController::UpdateRoadPosition() {
+    targetPlacedNow_ = false;
     engine::LevelGenerator* generator = road();
     if (StateRace::IsCrashedEventOpponent(car()) || generator == nullptr || rigid == nullptr) {
         return;
@@ -428,6 +429,7 @@ void AICarController::UpdateRoadPosition() {
     }
     if (navigator_ != nullptr && !IsWrecked()) {
         navigator_->UpdateTarget(rigid->position());
+        targetPlacedNow_ = true;
     }
 }
 

@@ -195,7 +195,11 @@ float AICarController::RoadBendCurvature(engine::Vector3 target, float& turnDeg)
     turnDeg = 0.0f;
     const engine::LevelGenerator* level = road();
     engine::SplineSample ahead;
-    if (level == nullptr || !level->Project(target, ahead, steer_.bendHint)) {
+    // The navigator has just projected its target onto this road, and nothing has changed the road
+    // since: its answer is the one a projection here would give.
+    const bool known = level != nullptr && targetPlacedNow_ && navigator_ != nullptr &&
+                       navigator_->LastProjected(*level, target, ahead);
+    if (level == nullptr || (!known && !level->Project(target, ahead, steer_.bendHint))) {
         return 0.0f;
     }
     const engine::Vector3 up = engine::Vector3::Normalize(roadSample_.up);
@@ -249,6 +253,7 @@ void AICarController::ComputePathSteer() {
     float bearing = 0.0f;
     const float wheelbase = Wheelbase();
     steer_.bendCurvature = RoadBendCurvature(navigator_->TargetPoint(), turnDeg);
+    targetPlacedNow_ = false;
     steer_.bendSteer = BendFollowSteer(steer_.bendCurvature, wheelbase,
                                        owner->steeringHelperBlend * owner->steeringHelperAngle, owner->steerAngle);
     if (owner->reverseGear) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/settings_records/DesignerSettings.h"
+#include "engine/level/SplineSample.h"
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
@@ -10,6 +11,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace engine {
+class LevelGenerator;
+}  // namespace engine
 
 namespace zephrin {
 
@@ -47,6 +52,16 @@ public:
     /// Once per physics step, with the car's position.
     virtual void UpdateTarget(engine::Vector3 carPosition) = 0;
     virtual engine::Vector3 TargetPoint() const = 0;
+    /// The sample of `point` on `road` when the latest projection made since UpdateTarget began
+    /// was of exactly that point onto that road: the answer a projection of it would give while
+    /// the road stays as it was. False when not known.
+    virtual bool LastProjected(const engine::LevelGenerator& road, engine::Vector3 point,
+                               engine::SplineSample& sample) const {
+        (void)road;
+        (void)point;
+        (void)sample;
+        return false;
+    }
     virtual engine::Vector3 Position() const = 0;
     /// After a teleport or a floating-origin shift of the car.
     virtual void OnTeleported(engine::Vector3 displacement) = 0;

@@ -14,6 +14,8 @@
 #include "engine/time/Time.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <span>
 
 namespace zephrin {
@@ -137,6 +139,7 @@ int32_t OpponentNavigator::GetExitLaneOffsets(std::span<float> offsets) const {
 }
 
 void OpponentNavigator::UpdateTarget(Vector3 carPosition) {
+    lastProjectedRoad_ = nullptr;
     if (driver_ == nullptr || settings_ == nullptr) {
         return;
     }
@@ -522,10 +525,27 @@ Vector3 OpponentNavigator::CarBodyPosition() const {
     return body != nullptr ? body->position() : driver_->carTransform().position();
 }
 
-void OpponentNavigator::Project(Vector3 point, SplineSample& sample, engine::ProjectionHint& hint) const {
+void OpponentNavigator::Project(Vector3 point, SplineSample& sample, engine::ProjectionHint& hint) {
+    lastProjectedRoad_ = nullptr;
     if (const engine::LevelGenerator* road = Road()) {
-        road->Project(point, sample, hint);
+        if (road->Project(point, sample, hint)) {
+            lastProjectedRoad_ = road;
+            lastProjectedPoint_ = point;
+            lastProjectedSample_ = sample;
+        }
     }
+}
+
+bool OpponentNavigator::LastProjected(const engine::LevelGenerator& road, Vector3 point, SplineSample& sample) const {
+    // Bit for bit: a projection's answer is the same for the same bits of the point, whatever hint
+    // it started from.
+    if (lastProjectedRoad_ != &road || std::bit_cast<uint32_t>(point.x) != std::bit_cast<uint32_t>(lastProjectedPoint_.x) ||
+        std::bit_cast<uint32_t>(point.y) != std::bit_cast<uint32_t>(lastProjectedPoint_.y) ||
+        std::bit_cast<uint32_t>(point.z) != std::bit_cast<uint32_t>(lastProjectedPoint_.z)) {
+        return false;
+    }
+    sample = lastProjectedSample_;
+    return true;
 }
 
 engine::LevelGenerator* OpponentNavigator::Road() const {

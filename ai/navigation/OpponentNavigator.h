@@ -54,6 +54,8 @@ public:
     int32_t GetExitLaneOffsets(std::span<float> offsets) const override;
     void UpdateTarget(engine::Vector3 carPosition) override;
     engine::Vector3 TargetPoint() const override { return targetPoint_; }
+    bool LastProjected(const engine::LevelGenerator& road, engine::Vector3 point,
+                       engine::SplineSample& sample) const override;
     engine::Vector3 Position() const override;
     void OnTeleported(engine::Vector3 displacement) override;
     void Destroy() override;
@@ -93,7 +95,7 @@ private:
     void SetTriggerEnabled(bool enabled);
     engine::Vector3 CarBodyPosition() const;
     /// Projects onto the road; the sample stays as it was when there is no road.
-    void Project(engine::Vector3 point, engine::SplineSample& sample, engine::ProjectionHint& hint) const;
+    void Project(engine::Vector3 point, engine::SplineSample& sample, engine::ProjectionHint& hint);
     engine::LevelGenerator* Road() const;
 
     engine::Transform* cachedTransform_ = nullptr;
@@ -131,6 +133,10 @@ private:
     float targetLaneOffset_ = 0.0f;
     PlacementStep placementStep_ = &OpponentNavigator::FollowStep;
     engine::SplineSample scratchSample_;
+    /// The latest projection since UpdateTarget began, while it found the road.
+    const engine::LevelGenerator* lastProjectedRoad_ = nullptr;
+    engine::Vector3 lastProjectedPoint_;
+    engine::SplineSample lastProjectedSample_;
     /// The road whose segment events are subscribed, and the handler ids there.
     engine::Ref<engine::LevelGenerator> subscribedRoad_;
     int32_t segmentAddedId_ = -1;

@@ -18,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace zephrin {
@@ -99,6 +102,15 @@ engine::LevelGenerator& CreateRoad(float turnDegrees, int maxSegments, const std
     sequence.templates.push_back(segment);
     generator.sequences.push_back(sequence);
     return generator;
+}
+
+/// Bit for bit: a known sample must be the one a projection gives, not one near it.
+void ExpectSameSample(const engine::SplineSample& known, const engine::SplineSample& fresh, int step) {
+    EXPECT_EQ(std::memcmp(&known.position, &fresh.position, sizeof(Vector3)), 0) << "step " << step;
+    EXPECT_EQ(std::memcmp(&known.up, &fresh.up, sizeof(Vector3)), 0) << "step " << step;
+    EXPECT_EQ(std::memcmp(&known.forward, &fresh.forward, sizeof(Vector3)), 0) << "step " << step;
+    EXPECT_EQ(std::memcmp(&known.size, &fresh.size, sizeof(float)), 0) << "step " << step;
+    EXPECT_EQ(std::memcmp(&known.percent, &fresh.percent, sizeof(double)), 0) << "step " << step;
 }
 
 class OpponentNavigatorTest : public ::testing::Test {
@@ -498,4 +510,72 @@ TEST_F(OpponentNavigatorTest, StaysAheadInItsLaneAlongACurveWhileSegmentsStreamA
 }
 
 }  // namespace
+/// How the target is placed at the steps checked: the ordinary follow step, the edge-lane step, a
+/// tracked lane change, a direct placement after a resume; on a straight or a turning road.
+struct KnownTargetCase {
+    const char* name;
+    std::vector<float> lanes;
+    float turnDegrees;
+    bool laneChange;
+    bool resume;
+};
+
+std::ostream& operator<<(std::ostream& out, const KnownTargetCase& c) { return out << c.name; }
+
+class OpponentNavigatorKnownTargetTest : public OpponentNavigatorTest,
+                                         public ::testing::WithParamInterface<KnownTargetCase> {};
+
+TEST_P(OpponentNavigatorKnownTargetTest, TheTargetsSampleIsTheOneAFullProjectionGives) {
+    const KnownTargetCase& c = GetParam();
+    Build(c.lanes, c.turnDegrees, 6);
+    if (c.laneChange) {
+        Enter();
+        ASSERT_FALSE(navigator->targetReached());
+    }
+    if (c.resume) {
+        navigator->Suspend();
+        navigator->Resume();
+    }
+    double percent = 0.1;
+    for (int step = 0; step < 120; ++step) {
+        engine::SplineSample at;
+        level->Project(driver->carTransform().position(), at);
+        double travelled = 0.0;
+        percent = level->Travel(at.percent, 0.4, 1, travelled);
+        driver->PlaceAt(percent);
+        world.Frame();
+        navigator->UpdateTarget(driver->carTransform().position());
+        engine::SplineSample known;
+        ASSERT_TRUE(navigator->LastProjected(*level, navigator->TargetPoint(), known)) << "step " << step;
+        engine::SplineSample fresh;
+        ASSERT_TRUE(level->Project(navigator->TargetPoint(), fresh));
+        ExpectSameSample(known, fresh, step);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, OpponentNavigatorKnownTargetTest,
+    ::testing::Values(KnownTargetCase{"MiddleLaneStraight", {-5.4f, -1.8f, 1.8f, 5.4f}, 0.0f, false, false},
+                      KnownTargetCase{"EdgeLaneTurning", {-1.8f, 1.8f}, 30.0f, false, false},
+                      KnownTargetCase{"LaneChangeTurning", {-1.8f, 1.8f}, 30.0f, true, false},
+                      KnownTargetCase{"ResumedMiddleLaneTurning", {-3.5f, 0.0f, 3.5f}, -25.0f, false, true}),
+    [](const ::testing::TestParamInfo<KnownTargetCase>& named) { return std::string(named.param.name); });
+
+TEST_F(OpponentNavigatorTest, NoSampleIsKnownForAnotherPointAnotherRoadOrANavigatorNotSetUp) {
+    Build({-1.8f, 1.8f});
+    const Vector3 target = navigator->TargetPoint();
+    engine::SplineSample known;
+    ASSERT_TRUE(navigator->LastProjected(*level, target, known));
+    // One float step off is another point.
+    const Vector3 nudged(std::nextafter(target.x, INFINITY), target.y, target.z);
+    EXPECT_FALSE(navigator->LastProjected(*level, nudged, known));
+    auto& other = CreateRoad(0.0f, 10, {});
+    EXPECT_FALSE(navigator->LastProjected(other, target, known));
+
+    // Not set up: a placement projects nothing.
+    OpponentNavigator& unset = OpponentNavigator::CreateFor(driver->carTransform());
+    unset.UpdateTarget(driver->carTransform().position());
+    EXPECT_FALSE(unset.LastProjected(*level, unset.TargetPoint(), known));
+}
+
 }  // namespace zephrin
