@@ -54,45 +54,49 @@ void Skidmarks::RebuildMesh() {
     const auto joins = [oldest](const MarkPoint& mark) {
         return mark.previousIndex != -1 && mark.previousIndex >= oldest;
     };
-    // The buffers are handed to the mesh, not copied into it: reserved, not sized, so that no
-    // element is written twice.
+    // The buffers are handed to the mesh, not copied into it. Sized once and written by index: a
+    // quad's sixteen corner writes then need no room check each.
     std::size_t quads = 0;
     for (int32_t slot = 0; slot < slots; ++slot) {
         quads += joins(marks_[static_cast<std::size_t>(slot)]) ? 1 : 0;
     }
-    std::vector<engine::Vector3> vertices;
-    std::vector<engine::Vector3> normals;
-    std::vector<engine::Vector4> tangents;
-    std::vector<engine::Color> colors;
-    vertices.reserve(quads * 4);
-    normals.reserve(quads * 4);
-    tangents.reserve(quads * 4);
-    colors.reserve(quads * 4);
+    std::vector<engine::Vector3> vertices(quads * 4);
+    std::vector<engine::Vector3> normals(quads * 4);
+    std::vector<engine::Vector4> tangents(quads * 4);
+    std::vector<engine::Color> colors(quads * 4);
     WriteQuadCorners(quads);
+    engine::Vector3* vertex = vertices.data();
+    engine::Vector3* normal = normals.data();
+    engine::Vector4* tangent = tangents.data();
+    engine::Color* color = colors.data();
     for (int32_t slot = 0; slot < slots; ++slot) {
         const MarkPoint& mark = marks_[static_cast<std::size_t>(slot)];
         if (!joins(mark)) {
             continue;
         }
         const MarkPoint& previous = MarkAt(mark.previousIndex);
-        vertices.push_back(previous.leftPoint);
-        vertices.push_back(previous.rightPoint);
-        vertices.push_back(mark.leftPoint);
-        vertices.push_back(mark.rightPoint);
-        normals.push_back(previous.normal);
-        normals.push_back(previous.normal);
-        normals.push_back(mark.normal);
-        normals.push_back(mark.normal);
-        tangents.push_back(previous.tangent);
-        tangents.push_back(previous.tangent);
-        tangents.push_back(mark.tangent);
-        tangents.push_back(mark.tangent);
+        vertex[0] = previous.leftPoint;
+        vertex[1] = previous.rightPoint;
+        vertex[2] = mark.leftPoint;
+        vertex[3] = mark.rightPoint;
+        normal[0] = previous.normal;
+        normal[1] = previous.normal;
+        normal[2] = mark.normal;
+        normal[3] = mark.normal;
+        tangent[0] = previous.tangent;
+        tangent[1] = previous.tangent;
+        tangent[2] = mark.tangent;
+        tangent[3] = mark.tangent;
         const engine::Color from(0.0f, 0.0f, 0.0f, previous.intensity);
         const engine::Color to(0.0f, 0.0f, 0.0f, mark.intensity);
-        colors.push_back(from);
-        colors.push_back(from);
-        colors.push_back(to);
-        colors.push_back(to);
+        color[0] = from;
+        color[1] = from;
+        color[2] = to;
+        color[3] = to;
+        vertex += 4;
+        normal += 4;
+        tangent += 4;
+        color += 4;
     }
     mesh_->SetVertices(std::move(vertices));
     mesh_->SetNormals(std::move(normals));
