@@ -536,12 +536,15 @@ void OpponentNavigator::Project(Vector3 point, SplineSample& sample, engine::Pro
     }
 }
 
-bool OpponentNavigator::LastProjected(const engine::LevelGenerator& road, Vector3 point, SplineSample& sample) const {
+bool OpponentNavigator::LastProjected(const engine::LevelGenerator& road, Vector3 point,
+                                      SplineSample& sample) const {
     // Bit for bit: a projection's answer is the same for the same bits of the point, whatever hint
     // it started from.
-    if (lastProjectedRoad_ != &road || std::bit_cast<uint32_t>(point.x) != std::bit_cast<uint32_t>(lastProjectedPoint_.x) ||
-        std::bit_cast<uint32_t>(point.y) != std::bit_cast<uint32_t>(lastProjectedPoint_.y) ||
-        std::bit_cast<uint32_t>(point.z) != std::bit_cast<uint32_t>(lastProjectedPoint_.z)) {
+    const auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    if (lastProjectedRoad_ != &road || !same(point.x, lastProjectedPoint_.x) ||
+        !same(point.y, lastProjectedPoint_.y) || !same(point.z, lastProjectedPoint_.z)) {
         return false;
     }
     sample = lastProjectedSample_;
