@@ -47,22 +47,29 @@ struct WalkRay {
     }
 
     /// Whether the walk goes into `node` while the nearest hit lies at `nearest` of the ray.
-    bool Enters(const btDbvtNode& node, btScalar nearest) const {
+    bool Enters(const btDbvtNode& node, btScalar nearest) const { return Enters(node, nearest, signs); }
+
+    /// The same, with the ray's signs given (a loop that knows them at compile time passes its own
+    /// copy, which spares every box the look-up of its near and far sides).
+    bool Enters(const btDbvtNode& node, btScalar nearest, const unsigned int (&raySigns)[3]) const {
         const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
         btScalar entry = 1.0f;
-        if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax)) {
+        if (!btRayAabb2(from, inverse, raySigns, bounds, entry, 0.0f, lambdaMax)) {
             return false;
         }
         // Before a hit under this node the ray is in the node's box grown by the reach, so a box
         // grown so and entered only beyond the nearest hit holds none nearer.
         if (nearest < btScalar(1.0)) {
             const btVector3 grown[2] = {bounds[0] - grow, bounds[1] + grow};
-            if (!btRayAabb2(from, inverse, signs, grown, entry, 0.0f, nearest * lambdaMax)) {
+            if (!btRayAabb2(from, inverse, raySigns, grown, entry, 0.0f, nearest * lambdaMax)) {
                 return false;
             }
         }
         return true;
     }
+
+    /// The signs as one number, bit `axis` set where the ray runs towards lower values.
+    unsigned int SignPattern() const { return signs[0] | signs[1] << 1 | signs[2] << 2; }
 
     void TestLeaf(const btDbvtNode& leaf, btCollisionWorld::RayResultCallback& result) const {
         auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf.data)->m_clientObject);
@@ -79,6 +86,22 @@ struct WalkRay {
     btScalar lambdaMax;
     btVector3 grow;
 };
+
+/// The ray through the kept leaves, in their order, for a ray whose signs are `X`, `Y`, `Z`.
+template <unsigned int X, unsigned int Y, unsigned int Z>
+void RayThroughLeaves(const std::vector<const btDbvtNode*>& leaves, const WalkRay& ray, const btDbvtVolume& segment,
+                      btCollisionWorld::RayResultCallback& result) {
+    static constexpr unsigned int kSigns[3] = {X, Y, Z};
+    for (const btDbvtNode* leaf : leaves) {
+        const btScalar nearest = result.m_closestHitFraction;
+        if (nearest == btScalar(0.0)) {
+            return;
+        }
+        if (Intersect(leaf->volume, segment) && ray.Enters(*leaf, nearest, kSigns)) {
+            ray.TestLeaf(*leaf, result);
+        }
+    }
+}
 
 }  // namespace
 
@@ -160,16 +183,19 @@ void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from
     }
     // Every node above a leaf holds the leaf's box, so the walk goes into all of them whenever it
     // would go into the leaf (the nearest hit only comes nearer): the leaf's own tests decide, in the
-    // walk's order. A leaf outside the region is one the ray does not enter.
+    // walk's order. A leaf whose box misses the segment's grown box is one the ray does not enter:
+    // the cheap box test spares most kept leaves the slab test.
     const WalkRay ray(from, to, slack);
-    for (const btDbvtNode* leaf : leaves_) {
-        const btScalar nearest = result.m_closestHitFraction;
-        if (nearest == btScalar(0.0)) {
-            return;
-        }
-        if (ray.Enters(*leaf, nearest)) {
-            ray.TestLeaf(*leaf, result);
-        }
+    const btDbvtVolume segment = btDbvtVolume::FromMM(low, high);
+    switch (ray.SignPattern()) {
+        case 0: RayThroughLeaves<0, 0, 0>(leaves_, ray, segment, result); break;
+        case 1: RayThroughLeaves<1, 0, 0>(leaves_, ray, segment, result); break;
+        case 2: RayThroughLeaves<0, 1, 0>(leaves_, ray, segment, result); break;
+        case 3: RayThroughLeaves<1, 1, 0>(leaves_, ray, segment, result); break;
+        case 4: RayThroughLeaves<0, 0, 1>(leaves_, ray, segment, result); break;
+        case 5: RayThroughLeaves<1, 0, 1>(leaves_, ray, segment, result); break;
+        case 6: RayThroughLeaves<0, 1, 1>(leaves_, ray, segment, result); break;
+        default: RayThroughLeaves<1, 1, 1>(leaves_, ray, segment, result); break;
     }
 }
 

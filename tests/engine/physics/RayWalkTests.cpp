@@ -321,6 +321,26 @@ TEST_F(RayWalkTest, RaysThroughKeptLeavesSameAsBullet) {
     EXPECT_GT(hits_, 10u);
 }
 
+TEST_F(RayWalkTest, KeptLeavesSameAsBulletInEveryOctant) {
+    // A box's near and far sides hang on which way the ray runs along each axis: rays through the
+    // first car and the car of parts from all eight octants, straight through and grazing, each cast
+    // there and back.
+    for (const std::size_t body : {std::size_t{0}, std::size_t{2}}) {
+        const btVector3 centre = bodies_[body]->getWorldTransform().getOrigin();
+        for (int octant = 0; octant < 8; ++octant) {
+            const btVector3 offset((octant & 1) ? -5.0f : 5.0f, (octant & 2) ? -2.0f : 2.5f,
+                                   (octant & 4) ? -4.0f : 4.5f);
+            for (const float graze : {0.0f, 0.85f}) {
+                SCOPED_TRACE(testing::Message() << "body " << body << " octant " << octant << " graze " << graze);
+                const btVector3 aside(0, graze, 0);
+                ExpectKeptLeavesSameAsBullet(centre + offset + aside, centre - offset + aside);
+                ExpectKeptLeavesSameAsBullet(centre - offset + aside, centre + offset + aside);
+            }
+        }
+    }
+    EXPECT_GT(hits_, 32u);
+}
+
 TEST_F(RayWalkTest, KeptLeavesFollowEveryChangeOfTheTrees) {
     // Rays round a body, a change right there, the same rays again (through leaves kept from before
     // the change, unless they are found stale).
