@@ -293,7 +293,7 @@ void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float m
         // leaves nothing out, is Bullet's own.
         if (near) {
             world.nearRays.RayTest(world.dynamics(), from, to, collector, world.leafSlack, world.treeVersion,
-                                   world.rayNodes);
+                                   world.rayNodes, &world.meshRayWalks);
         } else {
             NearestRayTest(world.dynamics(), from, to, collector, world.leafSlack, world.rayNodes);
         }

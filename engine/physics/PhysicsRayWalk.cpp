@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsRayWalk.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 
@@ -71,13 +72,54 @@ struct WalkRay {
     /// The signs as one number, bit `axis` set where the ray runs towards lower values.
     unsigned int SignPattern() const { return signs[0] | signs[1] << 1 | signs[2] << 2; }
 
-    void TestLeaf(const btDbvtNode& leaf, btCollisionWorld::RayResultCallback& result) const {
+    void TestLeaf(const btDbvtNode& leaf, btCollisionWorld::RayResultCallback& result,
+                  const NearRayLeaves::MeshWalks* meshWalks = nullptr) const {
         auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf.data)->m_clientObject);
-        if (result.needsCollision(object->getBroadphaseHandle())) {
-            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), result);
+        if (!result.needsCollision(object->getBroadphaseHandle())) {
+            return;
         }
+        btCollisionShape* shape = object->getCollisionShape();
+        if (meshWalks && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            if (MeshWalkCache* walk = meshWalks->WalkOf(*object)) {
+                TestMesh(*object, *static_cast<btBvhTriangleMeshShape*>(shape), *walk, result);
+                return;
+            }
+        }
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, object->getWorldTransform(), result);
     }
+
+    /// Bullet's ray test of one triangle mesh object, in its steps: the ray in the mesh's frame, the
+    /// triangles the walk of the mesh's tree gives (here from the kept ones), each hit told in world
+    /// space with its part and triangle.
+    void TestMesh(const btCollisionObject& object, btBvhTriangleMeshShape& mesh, MeshWalkCache& walk,
+                  btCollisionWorld::RayResultCallback& result) const {
+        const btTransform worldToMesh = object.getWorldTransform().inverse();
+        const btVector3 fromLocal = worldToMesh * fromPose.getOrigin();
+        const btVector3 toLocal = worldToMesh * toPose.getOrigin();
+        MeshRayHits hits(fromLocal, toLocal, result, object);
+        hits.m_hitFraction = result.m_closestHitFraction;
+        const btVector3 point(0, 0, 0);
+        walk.BoxCast(mesh, hits, fromLocal, toLocal, point, point);
+    }
+
+    /// Hands a mesh's triangle hits on as Bullet's ray test of a mesh does.
+    struct MeshRayHits final : btTriangleRaycastCallback {
+        MeshRayHits(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+                    const btCollisionObject& object)
+            : btTriangleRaycastCallback(from, to, result.m_flags), result(result), object(object) {}
+
+        btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+            btCollisionWorld::LocalShapeInfo where;
+            where.m_shapePart = part;
+            where.m_triangleIndex = triangle;
+            btCollisionWorld::LocalRayResult hit(&object, &where, object.getWorldTransform().getBasis() * normal,
+                                                 fraction);
+            return result.addSingleResult(hit, true);
+        }
+
+        btCollisionWorld::RayResultCallback& result;
+        const btCollisionObject& object;
+    };
 
     btVector3 from;
     btTransform fromPose, toPose;
@@ -90,7 +132,7 @@ struct WalkRay {
 /// The ray through the kept leaves, in their order, for a ray whose signs are `X`, `Y`, `Z`.
 template <unsigned int X, unsigned int Y, unsigned int Z>
 void RayThroughLeaves(const std::vector<const btDbvtNode*>& leaves, const WalkRay& ray, const btDbvtVolume& segment,
-                      btCollisionWorld::RayResultCallback& result) {
+                      btCollisionWorld::RayResultCallback& result, const NearRayLeaves::MeshWalks* meshWalks) {
     static constexpr unsigned int kSigns[3] = {X, Y, Z};
     for (const btDbvtNode* leaf : leaves) {
         const btScalar nearest = result.m_closestHitFraction;
@@ -98,7 +140,7 @@ void RayThroughLeaves(const std::vector<const btDbvtNode*>& leaves, const WalkRa
             return;
         }
         if (Intersect(leaf->volume, segment) && ray.Enters(*leaf, nearest, kSigns)) {
-            ray.TestLeaf(*leaf, result);
+            ray.TestLeaf(*leaf, result, meshWalks);
         }
     }
 }
@@ -164,7 +206,7 @@ bool NearRayLeaves::IsNear(const btVector3& from, const btVector3& to) {
 
 void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                             btCollisionWorld::RayResultCallback& result, btScalar slack, uint64_t treeVersion,
-                            std::vector<const btDbvtNode*>& stack) {
+                            std::vector<const btDbvtNode*>& stack, const MeshWalks* meshWalks) {
     if (!IsNear(from, to)) {
         NearestRayTest(world, from, to, result, slack, stack);
         return;
@@ -188,14 +230,14 @@ void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from
     const WalkRay ray(from, to, slack);
     const btDbvtVolume segment = btDbvtVolume::FromMM(low, high);
     switch (ray.SignPattern()) {
-        case 0: RayThroughLeaves<0, 0, 0>(leaves_, ray, segment, result); break;
-        case 1: RayThroughLeaves<1, 0, 0>(leaves_, ray, segment, result); break;
-        case 2: RayThroughLeaves<0, 1, 0>(leaves_, ray, segment, result); break;
-        case 3: RayThroughLeaves<1, 1, 0>(leaves_, ray, segment, result); break;
-        case 4: RayThroughLeaves<0, 0, 1>(leaves_, ray, segment, result); break;
-        case 5: RayThroughLeaves<1, 0, 1>(leaves_, ray, segment, result); break;
-        case 6: RayThroughLeaves<0, 1, 1>(leaves_, ray, segment, result); break;
-        default: RayThroughLeaves<1, 1, 1>(leaves_, ray, segment, result); break;
+        case 0: RayThroughLeaves<0, 0, 0>(leaves_, ray, segment, result, meshWalks); break;
+        case 1: RayThroughLeaves<1, 0, 0>(leaves_, ray, segment, result, meshWalks); break;
+        case 2: RayThroughLeaves<0, 1, 0>(leaves_, ray, segment, result, meshWalks); break;
+        case 3: RayThroughLeaves<1, 1, 0>(leaves_, ray, segment, result, meshWalks); break;
+        case 4: RayThroughLeaves<0, 0, 1>(leaves_, ray, segment, result, meshWalks); break;
+        case 5: RayThroughLeaves<1, 0, 1>(leaves_, ray, segment, result, meshWalks); break;
+        case 6: RayThroughLeaves<0, 1, 1>(leaves_, ray, segment, result, meshWalks); break;
+        default: RayThroughLeaves<1, 1, 1>(leaves_, ray, segment, result, meshWalks); break;
     }
 }
 

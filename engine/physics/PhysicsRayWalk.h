@@ -2,6 +2,8 @@
 
 // Private to engine/physics.
 
+#include "engine/physics/PhysicsMeshWalk.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -37,11 +39,22 @@ void NearestRayTest(const btCollisionWorld& world, const btVector3& from, const 
 /// the trees are checked as well. Longer rays walk the trees.
 class NearRayLeaves {
 public:
+    /// Where the rays find the kept triangles of a triangle mesh object (btBvhTriangleMeshShape);
+    /// none for a mesh walks the mesh's own tree.
+    struct MeshWalks {
+        virtual MeshWalkCache* WalkOf(const btCollisionObject& mesh) const = 0;
+
+    protected:
+        ~MeshWalks() = default;
+    };
+
     static bool IsNear(const btVector3& from, const btVector3& to);
 
+    /// With `meshWalks`, a mesh object's triangles come from its kept ones: the same triangles, in the
+    /// same order, as its tree's walk gives.
     void RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& result, btScalar slack, uint64_t treeVersion,
-                 std::vector<const btDbvtNode*>& stack);
+                 std::vector<const btDbvtNode*>& stack, const MeshWalks* meshWalks = nullptr);
 
 private:
     struct Trees {

@@ -484,6 +484,7 @@ void PhysicsWorldImpl::BuildShape(ColliderState& state) {
     state.meshArrays.reset();
     state.triangleDiscs.clear();
     state.meshWalk.Clear();
+    state.rayWalk.Clear();
     state.triangleClearances.clear();
     switch (s.kind) {
         case ColliderShape::Kind::None:

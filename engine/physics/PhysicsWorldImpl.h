@@ -51,6 +51,9 @@ struct ColliderState {
     /// Kept by the sphere sweeps through the mesh shape (the triangles near where they went); cleared
     /// with every rebuild of the shape.
     MeshWalkCache meshWalk;
+    /// Kept by the rays through the mesh shape, apart from the sweeps' (so neither pushes out the
+    /// other's triangles); cleared with every rebuild of the shape.
+    MeshWalkCache rayWalk;
     /// Kept by the sphere sweeps through the mesh shape; emptied with every rebuild of the shape.
     TriangleClearances triangleClearances;
     std::unique_ptr<btCollisionObject> object;
@@ -190,6 +193,14 @@ public:
     std::vector<const btDbvtNode*> rayNodes;  // the nearest-hit rays' walk of it
     NearRayLeaves nearRays;
     NearSweepLeaves nearSweeps;
+    /// The rays find a mesh collider's kept triangles in its state.
+    struct ColliderMeshWalks final : NearRayLeaves::MeshWalks {
+        MeshWalkCache* WalkOf(const btCollisionObject& mesh) const override {
+            ColliderState* state = FromShape(mesh.getCollisionShape());
+            return state ? &state->rayWalk : nullptr;
+        }
+    };
+    ColliderMeshWalks meshRayWalks;
     /// Moves on with every change of the broadphase trees (the kept leaves of nearRays and
     /// nearSweeps go stale).
     uint64_t treeVersion = 1;

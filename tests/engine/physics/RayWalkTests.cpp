@@ -71,6 +71,7 @@ protected:
         mesh_ = std::make_unique<btTriangleMesh>();
         AddRollingGridWithWall(*mesh_, 16);
         meshShape_ = std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
+        meshWalks_.shape = meshShape_.get();
         AddStatic(meshShape_.get(), btTransform(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(-8, 0, -4)));
         kerb_ = std::make_unique<btBoxShape>(btVector3(0.2f, 0.15f, 2.0f));
         post_ = std::make_unique<btBoxShape>(btVector3(0.1f, 1.0f, 0.1f));
@@ -159,10 +160,20 @@ protected:
     /// a nearest-only one the same hits, an all-hit one every hit in the same order, and one that
     /// turns every object down the same objects asked about.
     void ExpectKeptLeavesSameAsBullet(const btVector3& from, const btVector3& to) {
+        // Both with the mesh's triangles from its own tree and from the kept ones.
+        for (const NearRayLeaves::MeshWalks* walks : {static_cast<const NearRayLeaves::MeshWalks*>(nullptr),
+                                                      static_cast<const NearRayLeaves::MeshWalks*>(&meshWalks_)}) {
+            SCOPED_TRACE(walks ? "kept triangles" : "the mesh's tree");
+            ExpectKeptLeavesSameAsBullet(from, to, walks);
+        }
+    }
+
+    void ExpectKeptLeavesSameAsBullet(const btVector3& from, const btVector3& to,
+                                      const NearRayLeaves::MeshWalks* walks) {
         {
             Recorder bullet, kept;
             world_->rayTest(from, to, bullet);
-            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_);
+            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_, walks);
             ASSERT_EQ(kept.hits.size(), bullet.hits.size());
             for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
                 EXPECT_EQ(kept.hits[i].object, bullet.hits[i].object);
@@ -175,13 +186,13 @@ protected:
         {
             Recorder bullet(false, true), kept(false, true);
             world_->rayTest(from, to, bullet);
-            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_);
+            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_, walks);
             ExpectSameTold(kept, bullet);
         }
         {
             Recorder bullet(true), kept(true);
             world_->rayTest(from, to, bullet);
-            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_);
+            nearRays_.RayTest(*world_, from, to, kept, LeafSlack(*world_), treeVersion_, stack_, walks);
             ExpectSameTold(kept, bullet);
             asked_ += bullet.asked.size();
         }
@@ -202,7 +213,17 @@ protected:
         ExpectKeptLeavesSameAsBullet(centre + btVector3(-40, 0.2f, 0), centre + btVector3(40, 0.2f, 0.5f));
     }
 
+    /// The road mesh's kept triangles for rays; the other meshes have none.
+    struct FixtureMeshWalks final : NearRayLeaves::MeshWalks {
+        MeshWalkCache* WalkOf(const btCollisionObject& mesh) const override {
+            return mesh.getCollisionShape() == shape ? &walk : nullptr;
+        }
+        const btCollisionShape* shape = nullptr;
+        mutable MeshWalkCache walk;
+    };
+
     NearRayLeaves nearRays_;
+    FixtureMeshWalks meshWalks_;
     uint64_t treeVersion_ = 1;
     std::size_t asked_ = 0;
     btDefaultCollisionConfiguration config_;
@@ -339,6 +360,38 @@ TEST_F(RayWalkTest, KeptLeavesSameAsBulletInEveryOctant) {
         }
     }
     EXPECT_GT(hits_, 32u);
+}
+
+TEST_F(RayWalkTest, ShortRaysAtTheMeshSameAsBulletThroughKeptTriangles) {
+    // Short rays as a car casts at the road round itself: down onto cells, onto a shared edge and a
+    // shared corner of the grid (two or more triangles tie), along the ground and into the wall's
+    // foot, in the mesh's own frame and then placed as the mesh is; nearby rays reuse the triangles
+    // gathered for the first.
+    const btTransform mesh = statics_[0]->getWorldTransform();
+    struct Ray {
+        const char* what;
+        btVector3 from, to;  // in the mesh's frame
+    };
+    const Ray rays[] = {
+        {"down onto a cell", {5.3f, 1.5f, 7.1f}, {5.3f, -0.5f, 7.1f}},
+        {"down onto a shared edge", {6.0f, 1.5f, 7.1f}, {6.0f, -0.5f, 7.1f}},
+        {"down onto the cell's diagonal", {5.0f, 1.5f, 7.0f}, {5.0f, -0.5f, 7.0f}},
+        {"down onto a shared corner", {6.0f, 1.5f, 8.0f}, {6.0f, -0.5f, 8.0f}},
+        {"slanting across an edge", {5.2f, 1.0f, 7.5f}, {6.6f, -0.4f, 7.9f}},
+        {"along the ground", {4.0f, 0.05f, 9.0f}, {5.9f, 0.05f, 9.3f}},
+        {"into the wall's foot", {1.5f, 0.4f, 11.0f}, {-0.5f, 0.2f, 11.2f}},
+        {"up from under the ground", {7.1f, -1.0f, 6.3f}, {7.1f, 1.0f, 6.3f}},
+        {"missing, above", {8.0f, 2.0f, 8.0f}, {9.0f, 2.5f, 8.0f}},
+    };
+    for (const float shift : {0.0f, 0.4f, 9.0f}) {
+        for (const Ray& ray : rays) {
+            SCOPED_TRACE(testing::Message() << ray.what << ", shifted " << shift);
+            const btVector3 along(shift, 0, shift * 0.5f);
+            ExpectKeptLeavesSameAsBullet(mesh * (ray.from + along), mesh * (ray.to + along));
+        }
+    }
+    EXPECT_GT(hits_, 20u);
+    EXPECT_GT(meshWalks_.walk.reuses(), 20);
 }
 
 TEST_F(RayWalkTest, KeptLeavesFollowEveryChangeOfTheTrees) {
