@@ -268,6 +268,18 @@ std::vector<RaycastHit>& ScratchHits(PhysicsWorldImpl& world) {
     return world.queryHits;
 }
 
+/// The broadphase leaf of the filter's ignored body, which PassesObject turns down: a ray's origin
+/// lies in its own car's box, so every ray of a car would otherwise ask about the car.
+const btDbvtNode* IgnoredLeaf(const QueryFilter& filter) {
+    BodyState* body = filter.ignoreBody ? filter.ignoreBody->state() : nullptr;
+    if (!body || !body->rigid || PhysicsWorldImpl::BodyOf(body->rigid.get()) != body ||
+        body->body != filter.ignoreBody) {
+        return nullptr;
+    }
+    const auto* proxy = static_cast<const btDbvtProxy*>(body->rigid->getBroadphaseHandle());
+    return proxy ? proxy->leaf : nullptr;
+}
+
 void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float maxDistance, const QueryFilter& filter,
              HitSink& sink) {
     const Vector3 dir = Vector3::Normalize(direction);
@@ -293,7 +305,7 @@ void CastRay(PhysicsWorldImpl& world, Vector3 origin, Vector3 direction, float m
         // leaves nothing out, is Bullet's own.
         if (near) {
             world.nearRays.RayTest(world.dynamics(), from, to, collector, world.leafSlack, world.treeVersion,
-                                   world.rayNodes, &world.meshRayWalks);
+                                   world.rayNodes, &world.meshRayWalks, IgnoredLeaf(filter));
         } else {
             NearestRayTest(world.dynamics(), from, to, collector, world.leafSlack, world.rayNodes);
         }

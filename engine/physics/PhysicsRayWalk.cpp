@@ -132,14 +132,15 @@ struct WalkRay {
 /// The ray through the kept leaves, in their order, for a ray whose signs are `X`, `Y`, `Z`.
 template <unsigned int X, unsigned int Y, unsigned int Z>
 void RayThroughLeaves(const std::vector<const btDbvtNode*>& leaves, const WalkRay& ray, const btDbvtVolume& segment,
-                      btCollisionWorld::RayResultCallback& result, const NearRayLeaves::MeshWalks* meshWalks) {
+                      btCollisionWorld::RayResultCallback& result, const NearRayLeaves::MeshWalks* meshWalks,
+                      const btDbvtNode* refused) {
     static constexpr unsigned int kSigns[3] = {X, Y, Z};
     for (const btDbvtNode* leaf : leaves) {
         const btScalar nearest = result.m_closestHitFraction;
         if (nearest == btScalar(0.0)) {
             return;
         }
-        if (Intersect(leaf->volume, segment) && ray.Enters(*leaf, nearest, kSigns)) {
+        if (leaf != refused && Intersect(leaf->volume, segment) && ray.Enters(*leaf, nearest, kSigns)) {
             ray.TestLeaf(*leaf, result, meshWalks);
         }
     }
@@ -206,7 +207,8 @@ bool NearRayLeaves::IsNear(const btVector3& from, const btVector3& to) {
 
 void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                             btCollisionWorld::RayResultCallback& result, btScalar slack, uint64_t treeVersion,
-                            std::vector<const btDbvtNode*>& stack, const MeshWalks* meshWalks) {
+                            std::vector<const btDbvtNode*>& stack, const MeshWalks* meshWalks,
+                            const btDbvtNode* refused) {
     if (!IsNear(from, to)) {
         NearestRayTest(world, from, to, result, slack, stack);
         return;
@@ -230,14 +232,14 @@ void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from
     const WalkRay ray(from, to, slack);
     const btDbvtVolume segment = btDbvtVolume::FromMM(low, high);
     switch (ray.SignPattern()) {
-        case 0: RayThroughLeaves<0, 0, 0>(leaves_, ray, segment, result, meshWalks); break;
-        case 1: RayThroughLeaves<1, 0, 0>(leaves_, ray, segment, result, meshWalks); break;
-        case 2: RayThroughLeaves<0, 1, 0>(leaves_, ray, segment, result, meshWalks); break;
-        case 3: RayThroughLeaves<1, 1, 0>(leaves_, ray, segment, result, meshWalks); break;
-        case 4: RayThroughLeaves<0, 0, 1>(leaves_, ray, segment, result, meshWalks); break;
-        case 5: RayThroughLeaves<1, 0, 1>(leaves_, ray, segment, result, meshWalks); break;
-        case 6: RayThroughLeaves<0, 1, 1>(leaves_, ray, segment, result, meshWalks); break;
-        default: RayThroughLeaves<1, 1, 1>(leaves_, ray, segment, result, meshWalks); break;
+        case 0: RayThroughLeaves<0, 0, 0>(leaves_, ray, segment, result, meshWalks, refused); break;
+        case 1: RayThroughLeaves<1, 0, 0>(leaves_, ray, segment, result, meshWalks, refused); break;
+        case 2: RayThroughLeaves<0, 1, 0>(leaves_, ray, segment, result, meshWalks, refused); break;
+        case 3: RayThroughLeaves<1, 1, 0>(leaves_, ray, segment, result, meshWalks, refused); break;
+        case 4: RayThroughLeaves<0, 0, 1>(leaves_, ray, segment, result, meshWalks, refused); break;
+        case 5: RayThroughLeaves<1, 0, 1>(leaves_, ray, segment, result, meshWalks, refused); break;
+        case 6: RayThroughLeaves<0, 1, 1>(leaves_, ray, segment, result, meshWalks, refused); break;
+        default: RayThroughLeaves<1, 1, 1>(leaves_, ray, segment, result, meshWalks, refused); break;
     }
 }
 

@@ -51,10 +51,12 @@ public:
     static bool IsNear(const btVector3& from, const btVector3& to);
 
     /// With `meshWalks`, a mesh object's triangles come from its kept ones: the same triangles, in the
-    /// same order, as its tree's walk gives.
+    /// same order, as its tree's walk gives. `refused` is a leaf whose object `result` is known to turn
+    /// down, left without asking (for a callback whose needsCollision has no effect but its answer).
     void RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& result, btScalar slack, uint64_t treeVersion,
-                 std::vector<const btDbvtNode*>& stack, const MeshWalks* meshWalks = nullptr);
+                 std::vector<const btDbvtNode*>& stack, const MeshWalks* meshWalks = nullptr,
+                 const btDbvtNode* refused = nullptr);
 
 private:
     struct Trees {

@@ -6,6 +6,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -51,6 +52,66 @@ TEST_F(QueryTest, RaycastAllSortsByDistanceAndNonAllocFillsOnlyTheBuffer) {
     EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, Vector3::forward, buffer, 10.0f), 1);
     EXPECT_EQ(buffer[0].collider->name(), "Near");
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::forward, 1.0f).size(), 0u);
+}
+
+TEST_F(QueryTest, RaysWithAnIgnoredBodyFindWhatTheyFindWithoutItLessThatBodysHits) {
+    // Three bodies in a row (one of two boxes) and a wall; rays from inside the first, from between
+    // them and from outside, each with every body ignored in turn: the nearest hit and the hit list
+    // are those of the same ray ignoring nothing, that body's hits left out.
+    Rigidbody& first = DynamicBox({0, 1, 0}, 1.0f, {1.6f, 1, 1}, "First");
+    Rigidbody& second = DynamicBox({3, 1, 0.1f}, 1.0f, {1, 1.2f, 1}, "Second");
+    Rigidbody& third = DynamicBox({6, 1, -0.1f}, 1.0f, {1, 1, 1.4f}, "Third");
+    GameObject& cabin = GameObject::Create("Cabin");
+    cabin.transform().SetParent(&third.transform());
+    cabin.transform().SetLocalPosition({0, 0.8f, 0});
+    cabin.AddComponent<BoxCollider>().SetSize({0.8f, 0.6f, 0.8f});
+    StaticBox({9.5f, 1, 0}, {1, 4, 4}, "Wall");
+    for (Rigidbody* body : {&first, &second, &third}) {
+        body->SetUseGravity(false);
+    }
+    struct Ray {
+        const char* what;
+        Vector3 origin, direction;
+        float length;
+    };
+    const Ray rays[] = {
+        {"from inside the first, along the row", {0.1f, 1.05f, 0.02f}, {1, 0.01f, 0}, 20.0f},
+        {"from inside the first, short", {0.2f, 1.1f, 0}, {1, 0, 0.02f}, 3.5f},
+        {"from between, back along the row", {4.5f, 1.0f, 0}, {-1, 0, 0.01f}, 20.0f},
+        {"from outside, through the cabin", {-3, 1.9f, 0}, {1, -0.02f, 0}, 20.0f},
+        {"from inside the third, up through its cabin", {6, 1, -0.1f}, {0, 1, 0}, 5.0f},
+    };
+    const Rigidbody* ignored[] = {nullptr, &first, &second, &third};
+    for (const Ray& ray : rays) {
+        std::vector<RaycastHit> all =
+            PhysicsWorld::Default().RaycastAll(ray.origin, ray.direction, ray.length, QueryFilter{});
+        for (const Rigidbody* body : ignored) {
+            SCOPED_TRACE(testing::Message() << ray.what << ", ignoring " << (body ? body->gameObject().name() : "none"));
+            std::vector<RaycastHit> expected;
+            for (const RaycastHit& hit : all) {
+                if (!body || hit.rigidbody != body) {
+                    expected.push_back(hit);
+                }
+            }
+            QueryFilter filter;
+            filter.ignoreBody = body;
+            std::array<RaycastHit, 16> buffer;
+            const int count = PhysicsWorld::Default().RaycastNonAlloc(ray.origin, ray.direction, buffer, ray.length,
+                                                                      filter);
+            ASSERT_EQ(static_cast<std::size_t>(count), expected.size());
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(buffer[static_cast<std::size_t>(i)].collider, expected[static_cast<std::size_t>(i)].collider);
+                EXPECT_EQ(buffer[static_cast<std::size_t>(i)].distance, expected[static_cast<std::size_t>(i)].distance);
+            }
+            RaycastHit nearest;
+            ASSERT_EQ(PhysicsWorld::Default().Raycast(ray.origin, ray.direction, nearest, ray.length, filter),
+                      !expected.empty());
+            if (!expected.empty()) {
+                EXPECT_EQ(nearest.collider, expected.front().collider);
+                EXPECT_EQ(nearest.distance, expected.front().distance);
+            }
+        }
+    }
 }
 
 TEST_F(QueryTest, CastsAndOverlapsFindTheShapes) {
