@@ -243,23 +243,9 @@ void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from
     }
 }
 
-NearRayLeaves::Trees NearRayLeaves::Mark(const btDbvtBroadphase& trees, uint64_t treeVersion) {
-    Trees mark;
-    mark.version = treeVersion;
-    for (int i = 0; i < 2; ++i) {
-        mark.roots[i] = trees.m_sets[i].m_root;
-        mark.leafCounts[i] = trees.m_sets[i].m_leaves;
-    }
-    mark.parses = trees.m_pid;
-    mark.updateCalls = trees.m_updates_call;
-    mark.updatesDone = trees.m_updates_done;
-    mark.generations = trees.m_gid;
-    return mark;
-}
-
 bool NearRayLeaves::Holds(const btDbvtBroadphase& trees, uint64_t treeVersion, const btVector3& low,
                           const btVector3& high) const {
-    if (!gathered_ || !(Mark(trees, treeVersion) == mark_)) {
+    if (!gathered_ || !(TreeMark::Of(trees, treeVersion) == mark_)) {
         return false;
     }
     return low.x() >= low_.x() && low.y() >= low_.y() && low.z() >= low_.z() && high.x() <= high_.x() &&
@@ -292,7 +278,7 @@ void NearRayLeaves::Gather(const btDbvtBroadphase& trees, uint64_t treeVersion, 
     }
     low_ = low;
     high_ = high;
-    mark_ = Mark(trees, treeVersion);
+    mark_ = TreeMark::Of(trees, treeVersion);
     gathered_ = true;
 }
 

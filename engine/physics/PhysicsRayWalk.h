@@ -3,6 +3,7 @@
 // Private to engine/physics.
 
 #include "engine/physics/PhysicsMeshWalk.h"
+#include "engine/physics/PhysicsTreeMark.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -59,24 +60,13 @@ public:
                  const btDbvtNode* refused = nullptr);
 
 private:
-    struct Trees {
-        uint64_t version = 0;
-        const btDbvtNode* roots[2] = {nullptr, nullptr};
-        int leafCounts[2] = {0, 0};
-        int parses = 0;
-        unsigned updateCalls = 0;
-        unsigned updatesDone = 0;
-        int generations = 0;
-        bool operator==(const Trees&) const = default;
-    };
-    static Trees Mark(const btDbvtBroadphase& trees, uint64_t treeVersion);
     bool Holds(const btDbvtBroadphase& trees, uint64_t treeVersion, const btVector3& low,
                const btVector3& high) const;
     void Gather(const btDbvtBroadphase& trees, uint64_t treeVersion, const btVector3& low, const btVector3& high,
                 std::vector<const btDbvtNode*>& stack);
 
     bool gathered_ = false;
-    Trees mark_;
+    TreeMark mark_;
     btVector3 low_{0, 0, 0}, high_{0, 0, 0};
     std::vector<const btDbvtNode*> leaves_;
 };

@@ -38,22 +38,8 @@ void NearSweepLeaves::Collide(const btDbvtBroadphase& trees, uint64_t treeVersio
     }
 }
 
-NearSweepLeaves::Trees NearSweepLeaves::Mark(const btDbvtBroadphase& trees, uint64_t treeVersion) {
-    Trees mark;
-    mark.version = treeVersion;
-    for (int i = 0; i < 2; ++i) {
-        mark.roots[i] = trees.m_sets[i].m_root;
-        mark.leafCounts[i] = trees.m_sets[i].m_leaves;
-    }
-    mark.parses = trees.m_pid;
-    mark.updateCalls = trees.m_updates_call;
-    mark.updatesDone = trees.m_updates_done;
-    mark.generations = trees.m_gid;
-    return mark;
-}
-
 bool NearSweepLeaves::Holds(const btDbvtBroadphase& trees, uint64_t treeVersion, const btDbvtVolume& box) const {
-    if (!gathered_ || !(Mark(trees, treeVersion) == mark_)) {
+    if (!gathered_ || !(TreeMark::Of(trees, treeVersion) == mark_)) {
         return false;
     }
     return region_.Contain(box);
@@ -84,7 +70,7 @@ void NearSweepLeaves::Gather(const btDbvtBroadphase& trees, uint64_t treeVersion
         }
     }
     region_ = region;
-    mark_ = Mark(trees, treeVersion);
+    mark_ = TreeMark::Of(trees, treeVersion);
     gathered_ = true;
 }
 

@@ -2,6 +2,8 @@
 
 // Private to engine/physics.
 
+#include "engine/physics/PhysicsTreeMark.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -24,23 +26,12 @@ public:
                  btAlignedObjectArray<const btDbvtNode*>& stack, btDbvt::ICollide& process);
 
 private:
-    struct Trees {
-        uint64_t version = 0;
-        const btDbvtNode* roots[2] = {nullptr, nullptr};
-        int leafCounts[2] = {0, 0};
-        int parses = 0;
-        unsigned updateCalls = 0;
-        unsigned updatesDone = 0;
-        int generations = 0;
-        bool operator==(const Trees&) const = default;
-    };
-    static Trees Mark(const btDbvtBroadphase& trees, uint64_t treeVersion);
     bool Holds(const btDbvtBroadphase& trees, uint64_t treeVersion, const btDbvtVolume& box) const;
     void Gather(const btDbvtBroadphase& trees, uint64_t treeVersion, const btDbvtVolume& region,
                 btAlignedObjectArray<const btDbvtNode*>& stack);
 
     bool gathered_ = false;
-    Trees mark_;
+    TreeMark mark_;
     btDbvtVolume region_;
     btAlignedObjectArray<const btDbvtNode*> leaves_;
 };
