@@ -256,26 +256,7 @@ void NearRayLeaves::Gather(const btDbvtBroadphase& trees, uint64_t treeVersion, 
                            const btVector3& high, std::vector<const btDbvtNode*>& stack) {
     leaves_.clear();
     const btDbvtVolume region = btDbvtVolume::FromMM(low, high);
-    for (const btDbvt& set : trees.m_sets) {
-        if (!set.m_root) {
-            continue;
-        }
-        // The walk's own order: the second child's subtree first.
-        stack.assign(1, set.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            if (!Intersect(node->volume, region)) {
-                continue;
-            }
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-                continue;
-            }
-            leaves_.push_back(node);
-        }
-    }
+    GatherLeaves(trees, region, stack, leaves_);
     low_ = low;
     high_ = high;
     mark_ = TreeMark::Of(trees, treeVersion);

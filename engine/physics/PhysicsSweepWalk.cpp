@@ -48,27 +48,7 @@ bool NearSweepLeaves::Holds(const btDbvtBroadphase& trees, uint64_t treeVersion,
 void NearSweepLeaves::Gather(const btDbvtBroadphase& trees, uint64_t treeVersion, const btDbvtVolume& region,
                              btAlignedObjectArray<const btDbvtNode*>& stack) {
     leaves_.resize(0);
-    for (const btDbvt& set : trees.m_sets) {
-        if (!set.m_root) {
-            continue;
-        }
-        // The walk's own order: the second child's subtree first.
-        stack.resize(0);
-        stack.push_back(set.m_root);
-        while (stack.size() > 0) {
-            const btDbvtNode* node = stack[stack.size() - 1];
-            stack.pop_back();
-            if (!Intersect(node->volume, region)) {
-                continue;
-            }
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-                continue;
-            }
-            leaves_.push_back(node);
-        }
-    }
+    GatherLeaves(trees, region, stack, leaves_);
     region_ = region;
     mark_ = TreeMark::Of(trees, treeVersion);
     gathered_ = true;

@@ -37,4 +37,31 @@ struct TreeMark {
     bool operator==(const TreeMark&) const = default;
 };
 
+/// Adds to `leaves` the leaves of both trees whose boxes meet `region`, in the order of Bullet's own
+/// walk of each set (the second child's subtree first), so a cache of them tells the same leaves in
+/// the same order as the walk would.
+template <class Stack, class Leaves>
+void GatherLeaves(const btDbvtBroadphase& trees, const btDbvtVolume& region, Stack& stack, Leaves& leaves) {
+    for (const btDbvt& set : trees.m_sets) {
+        if (!set.m_root) {
+            continue;
+        }
+        stack.resize(0);
+        stack.push_back(set.m_root);
+        while (stack.size() > 0) {
+            const btDbvtNode* node = stack[stack.size() - 1];
+            stack.pop_back();
+            if (!Intersect(node->volume, region)) {
+                continue;
+            }
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            leaves.push_back(node);
+        }
+    }
+}
+
 }  // namespace engine::detail
