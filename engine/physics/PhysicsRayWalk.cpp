@@ -72,8 +72,10 @@ struct WalkRay {
     /// The signs as one number, bit `axis` set where the ray runs towards lower values.
     unsigned int SignPattern() const { return signs[0] | signs[1] << 1 | signs[2] << 2; }
 
+    /// With `partNodes`, a compound's parts are walked here (that being the walk's stack for them).
     void TestLeaf(const btDbvtNode& leaf, btCollisionWorld::RayResultCallback& result,
-                  const NearRayLeaves::MeshWalks* meshWalks = nullptr) const {
+                  const NearRayLeaves::MeshWalks* meshWalks = nullptr,
+                  std::vector<const btDbvtNode*>* partNodes = nullptr) const {
         auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf.data)->m_clientObject);
         if (!result.needsCollision(object->getBroadphaseHandle())) {
             return;
@@ -85,8 +87,79 @@ struct WalkRay {
                 return;
             }
         }
+        if (partNodes && shape->isCompound()) {
+            const auto& compound = *static_cast<const btCompoundShape*>(shape);
+            if (const btDbvt* parts = compound.getDynamicAabbTree()) {
+                TestCompound(*object, compound, *parts, result, *partNodes);
+                return;
+            }
+        }
         btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, object->getWorldTransform(), result);
     }
+
+    /// Bullet's ray test of a compound object with a tree of its parts, in its steps: the ray in the
+    /// object's frame walks the parts' tree as Bullet's does, and each part it reaches is tested as
+    /// Bullet tests it. A node the ray enters only beyond the nearest hit so far is left, with the
+    /// parts under it: the part boxes hold the parts exactly, and a part's convex test reports no
+    /// hit nearer than where the ray comes within a centimetre of it, which Bullet's own check
+    /// against the nearest hit would then turn down.
+    void TestCompound(const btCollisionObject& object, const btCompoundShape& compound, const btDbvt& parts,
+                      btCollisionWorld::RayResultCallback& result, std::vector<const btDbvtNode*>& stack) const {
+        if (!parts.m_root) {
+            return;
+        }
+        const btTransform& pose = object.getWorldTransform();
+        const WalkRay local(pose.inverseTimes(fromPose).getOrigin(), pose.inverseTimes(toPose).getOrigin(), 0.0f);
+        stack.assign(1, parts.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!local.Enters(*node, result.m_closestHitFraction)) {
+                continue;
+            }
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            TestPart(object, compound, node->dataAsInt, result);
+        }
+    }
+
+    /// One part of a compound as Bullet's compound ray test tests it: placed in the world, its hits
+    /// told with the part's index.
+    void TestPart(const btCollisionObject& object, const btCompoundShape& compound, int index,
+                  btCollisionWorld::RayResultCallback& result) const {
+        const btTransform placed = object.getWorldTransform() * compound.getChildTransform(index);
+        const btCollisionObjectWrapper part(nullptr, compound.getChildShape(index), &object, placed, -1, index);
+        PartHits hits(index, result);
+        btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &part, hits);
+    }
+
+    /// Hands a compound part's hits on as Bullet's compound ray test does.
+    struct PartHits final : btCollisionWorld::RayResultCallback {
+        PartHits(int index, btCollisionWorld::RayResultCallback& result) : result(result), index(index) {
+            m_closestHitFraction = result.m_closestHitFraction;
+            m_flags = result.m_flags;
+        }
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return result.needsCollision(proxy); }
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool normalInWorldSpace) override {
+            btCollisionWorld::LocalShapeInfo where;
+            where.m_shapePart = -1;
+            where.m_triangleIndex = index;
+            if (!hit.m_localShapeInfo) {
+                hit.m_localShapeInfo = &where;
+            }
+            const btScalar answer = result.addSingleResult(hit, normalInWorldSpace);
+            m_closestHitFraction = result.m_closestHitFraction;
+            return answer;
+        }
+
+        btCollisionWorld::RayResultCallback& result;
+        int index;
+    };
 
     /// Bullet's ray test of one triangle mesh object, in its steps: the ray in the mesh's frame, the
     /// triangles the walk of the mesh's tree gives (here from the kept ones), each hit told in world
@@ -133,7 +206,7 @@ struct WalkRay {
 template <unsigned int X, unsigned int Y, unsigned int Z>
 void RayThroughLeaves(const std::vector<const btDbvtNode*>& leaves, const WalkRay& ray, const btDbvtVolume& segment,
                       btCollisionWorld::RayResultCallback& result, const NearRayLeaves::MeshWalks* meshWalks,
-                      const btDbvtNode* refused) {
+                      const btDbvtNode* refused, std::vector<const btDbvtNode*>& partNodes) {
     static constexpr unsigned int kSigns[3] = {X, Y, Z};
     for (const btDbvtNode* leaf : leaves) {
         const btScalar nearest = result.m_closestHitFraction;
@@ -141,7 +214,7 @@ void RayThroughLeaves(const std::vector<const btDbvtNode*>& leaves, const WalkRa
             return;
         }
         if (leaf != refused && Intersect(leaf->volume, segment) && ray.Enters(*leaf, nearest, kSigns)) {
-            ray.TestLeaf(*leaf, result, meshWalks);
+            ray.TestLeaf(*leaf, result, meshWalks, &partNodes);
         }
     }
 }
@@ -232,14 +305,14 @@ void NearRayLeaves::RayTest(const btCollisionWorld& world, const btVector3& from
     const WalkRay ray(from, to, slack);
     const btDbvtVolume segment = btDbvtVolume::FromMM(low, high);
     switch (ray.SignPattern()) {
-        case 0: RayThroughLeaves<0, 0, 0>(leaves_, ray, segment, result, meshWalks, refused); break;
-        case 1: RayThroughLeaves<1, 0, 0>(leaves_, ray, segment, result, meshWalks, refused); break;
-        case 2: RayThroughLeaves<0, 1, 0>(leaves_, ray, segment, result, meshWalks, refused); break;
-        case 3: RayThroughLeaves<1, 1, 0>(leaves_, ray, segment, result, meshWalks, refused); break;
-        case 4: RayThroughLeaves<0, 0, 1>(leaves_, ray, segment, result, meshWalks, refused); break;
-        case 5: RayThroughLeaves<1, 0, 1>(leaves_, ray, segment, result, meshWalks, refused); break;
-        case 6: RayThroughLeaves<0, 1, 1>(leaves_, ray, segment, result, meshWalks, refused); break;
-        default: RayThroughLeaves<1, 1, 1>(leaves_, ray, segment, result, meshWalks, refused); break;
+        case 0: RayThroughLeaves<0, 0, 0>(leaves_, ray, segment, result, meshWalks, refused, partNodes_); break;
+        case 1: RayThroughLeaves<1, 0, 0>(leaves_, ray, segment, result, meshWalks, refused, partNodes_); break;
+        case 2: RayThroughLeaves<0, 1, 0>(leaves_, ray, segment, result, meshWalks, refused, partNodes_); break;
+        case 3: RayThroughLeaves<1, 1, 0>(leaves_, ray, segment, result, meshWalks, refused, partNodes_); break;
+        case 4: RayThroughLeaves<0, 0, 1>(leaves_, ray, segment, result, meshWalks, refused, partNodes_); break;
+        case 5: RayThroughLeaves<1, 0, 1>(leaves_, ray, segment, result, meshWalks, refused, partNodes_); break;
+        case 6: RayThroughLeaves<0, 1, 1>(leaves_, ray, segment, result, meshWalks, refused, partNodes_); break;
+        default: RayThroughLeaves<1, 1, 1>(leaves_, ray, segment, result, meshWalks, refused, partNodes_); break;
     }
 }
 

@@ -69,6 +69,7 @@ private:
     TreeMark mark_;
     btVector3 low_{0, 0, 0}, high_{0, 0, 0};
     std::vector<const btDbvtNode*> leaves_;
+    std::vector<const btDbvtNode*> partNodes_;  // the walk of a compound's parts
 };
 
 }  // namespace engine::detail

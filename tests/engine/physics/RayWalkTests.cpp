@@ -177,6 +177,9 @@ protected:
             ASSERT_EQ(kept.hits.size(), bullet.hits.size());
             for (std::size_t i = 0; i < bullet.hits.size(); ++i) {
                 EXPECT_EQ(kept.hits[i].object, bullet.hits[i].object);
+                // A compound's part tells its index as the triangle.
+                EXPECT_EQ(kept.hits[i].part, bullet.hits[i].part);
+                EXPECT_EQ(kept.hits[i].triangle, bullet.hits[i].triangle);
                 EXPECT_EQ(kept.hits[i].fraction, bullet.hits[i].fraction);
                 EXPECT_EQ(kept.hits[i].normal, bullet.hits[i].normal);
             }
