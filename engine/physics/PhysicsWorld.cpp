@@ -216,11 +216,43 @@ bool PhysicsWorldImpl::Accepts(const ColliderState& state, const QueryFilter& fi
     return true;
 }
 
+void PhysicsWorldImpl::CountWheels() {
+    wheelsOn_.clear();
+    for (const WheelCollider* wheel : wheels) {
+        const Rigidbody* body = wheel->attachedRigidbody();
+        auto it = std::find_if(wheelsOn_.begin(), wheelsOn_.end(), [body](const auto& on) { return on.first == body; });
+        if (it == wheelsOn_.end()) {
+            wheelsOn_.emplace_back(body, 1);
+        } else {
+            ++it->second;
+        }
+    }
+    wheelsCounted_ = true;
+    wheelsCountedOf_ = wheels.size();
+}
+
+int PhysicsWorldImpl::WheelsOn(const Rigidbody* body) const {
+    if (!wheelsCounted_ || wheelsCountedOf_ != wheels.size()) {
+        return static_cast<int>(std::count_if(wheels.begin(), wheels.end(), [body](const WheelCollider* wheel) {
+            return wheel->attachedRigidbody() == body;
+        }));
+    }
+    for (const auto& [on, count] : wheelsOn_) {
+        if (on == body) {
+            return count;
+        }
+    }
+    return 0;
+}
+
 void PhysicsWorldImpl::Step(float dt) {
     Sync();
+    // Every wheel asks how many share its body; nothing a wheel does moves a wheel to another body.
+    CountWheels();
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         wheels[i]->Simulate(dt);
     }
+    wheelsCounted_ = false;
     for (auto& body : bodies) {
         ApplyAccumulated(*body, dt);
     }

@@ -178,6 +178,8 @@ public:
     static BodyState* BodyOf(const btCollisionObject* object);
     /// Whether the filter lets a collider through.
     static bool Accepts(const ColliderState& state, const QueryFilter& filter);
+    /// How many of the wheels are on `body`: counted once for all the wheels a step simulates.
+    int WheelsOn(const Rigidbody* body) const;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;  // creation order
     std::vector<std::unique_ptr<BodyState>> bodies;
@@ -236,6 +238,8 @@ private:
 
     void SyncAll();
     void RefilterMarked();
+    /// Counts the wheels on each body, for WheelsOn while the step simulates them.
+    void CountWheels();
     /// Whether only the colliders and bodies under the moved transforms needed a look (done then).
     bool SyncMoved();
     void QueueMoved();
@@ -286,6 +290,10 @@ private:
     bool meshWatchStale_ = true;
     bool pairsChanged_ = false;
     int64_t nextBodyListOrder_ = 0;
+    /// The wheels on each body, as CountWheels found them, while wheelsCounted_.
+    std::vector<std::pair<const Rigidbody*, int>> wheelsOn_;
+    bool wheelsCounted_ = false;
+    std::size_t wheelsCountedOf_ = 0;  // the number of wheels then
 };
 
 /// The shape of a box, sphere, capsule or convex mesh at that (absolute) scale; null for a triangle

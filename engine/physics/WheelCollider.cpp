@@ -271,10 +271,7 @@ void WheelCollider::Simulate(float dtSec) {
         SpinFree(dtSec);
         return;
     }
-    int wheels = 0;
-    for (const WheelCollider* wheel : PhysicsWorld::Default().impl().wheels) {
-        wheels += wheel->attachedRigidbody() == body ? 1 : 0;
-    }
+    const int wheels = PhysicsWorld::Default().impl().WheelsOn(body);
     sprungMass_ = body->mass() / static_cast<float>(std::max(wheels, 1));
     Contact contact;
     grounded_ = CastGround(*body, contact);
