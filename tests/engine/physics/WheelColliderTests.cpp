@@ -124,6 +124,39 @@ TEST_F(WheelOnBodyTest, SuspensionAtRestCarriesTheWeightAtItsTargetCompression) 
     EXPECT_LT(body->velocity().magnitude(), 0.01f);
 }
 
+TEST_F(WheelOnBodyTest, EachWheelCarriesItsShareOfItsOwnBodyAsWheelsComeAndGo) {
+    // A trailer of 600 kg on three wheels beside the car: each body's weight is shared among its own
+    // wheels only, and a wheel switched off between steps leaves its share to the others.
+    GameObject& trailer = GameObject::Create("Trailer");
+    trailer.transform().SetPosition({5, 0.9f, 0});
+    trailer.AddComponent<BoxCollider>().SetSize({1.6f, 0.4f, 3.0f});
+    Rigidbody& trailerBody = trailer.AddComponent<Rigidbody>();
+    trailerBody.SetMass(600.0f);
+    std::array<WheelCollider*, 3> trailerWheels{};
+    const std::array<Vector3, 3> at{Vector3{-0.8f, 0, -1.0f}, Vector3{0.8f, 0, -1.0f}, Vector3{0, 0, 1.0f}};
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        GameObject& w = GameObject::Create("Wheel", trailer.transform());
+        w.transform().SetLocalPosition(at[i]);
+        trailerWheels[i] = &w.AddComponent<WheelCollider>();
+    }
+    Steps(1);
+    for (WheelCollider* wheel : wheels) {
+        EXPECT_FLOAT_EQ(wheel->sprungMass(), 250.0f);
+    }
+    for (WheelCollider* wheel : trailerWheels) {
+        EXPECT_FLOAT_EQ(wheel->sprungMass(), 200.0f);
+    }
+    trailerWheels[2]->SetEnabled(false);
+    wheels[3]->SetEnabled(false);
+    Steps(1);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(wheels[i]->sprungMass(), 1000.0f / 3.0f);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(trailerWheels[i]->sprungMass(), 300.0f);
+    }
+}
+
 // The road under a car is destroyed between steps (a segment left behind): the car reads its wheels
 // before the next step casts again, and must not find the dead road in the last hit.
 TEST_F(WheelOnBodyTest, GroundDestroyedUnderTheWheelsIsForgottenAtOnce) {
