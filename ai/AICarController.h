@@ -633,7 +633,8 @@ private:
     void CastFrontRays();
     void CastFrontRaysClassic();
     void CastRayFan(bool classic);
-    void CastSideRay(bool right);
+    /// `rayOrigin` and `base` are RayOrigin() and RayBaseDirection() of this step.
+    void CastSideRay(bool right, engine::Vector3 rayOrigin, engine::Vector3 base);
     bool CastAvoidanceRay(engine::Vector3 origin, engine::Vector3 direction, float length, int32_t mask,
                           bool carFilter, engine::RaycastHit& hit);
     float GetThreat(const engine::RaycastHit& hit);
@@ -657,8 +658,8 @@ private:
     };
     /// Scores a front-fan ray of `length` into its slot.
     void ScoreFrontRay(int32_t slot, const FrontRayResult& result, float length);
-    engine::Vector3 GetSideRayOrigin() const;
-    engine::Vector3 GetSideRayDirection(bool right) const;
+    engine::Vector3 GetSideRayOrigin(engine::Vector3 rayOrigin) const;
+    engine::Vector3 GetSideRayDirection(bool right, engine::Vector3 base) const;
     void CastNeighbourRay(engine::Vector3 point, bool right);
     void MeasureNeighbour(const engine::RaycastHit& hit, bool right);
     void MeasureFrontExtent();

@@ -314,9 +314,10 @@ void AICarController::BeginFrontRays() {
 
 // The front fan in either layout, then the two side rays; skipped fan while only side rays look.
 void AICarController::CastRayFan(bool classic) {
+    // Worked out once for the fan and the side rays: casting moves nothing.
+    const Vector3 origin = RayOrigin();
+    const Vector3 base = RayBaseDirection();
     if (!navSteering_.sideRaysOnly) {
-        const Vector3 origin = RayOrigin();
-        const Vector3 base = RayBaseDirection();
         const Vector3 up = transform().up();
         const std::array<float, 3> lengths = {static_cast<float>(wideRayLength2),
                                               static_cast<float>(wideRayLength), LongRayLength()};
@@ -359,8 +360,8 @@ void AICarController::CastRayFan(bool classic) {
             ScoreFrontRay(slot, results[index], length);
         }
     }
-    CastSideRay(true);
-    CastSideRay(false);
+    CastSideRay(true, origin, base);
+    CastSideRay(false, origin, base);
 }
 
 void AICarController::CastFrontRays() {
@@ -436,8 +437,7 @@ void AICarController::ScoreFrontRay(int32_t slot, const FrontRayResult& result, 
     avoid_.anyHit = true;
 }
 
-Vector3 AICarController::GetSideRayOrigin() const {
-    const Vector3 origin = RayOrigin();
+Vector3 AICarController::GetSideRayOrigin(Vector3 origin) const {
     if (rigid == nullptr || engine::Time::fixedTimeAsDouble() >= contact_.sideContactUntil) {
         return origin;
     }
@@ -445,19 +445,19 @@ Vector3 AICarController::GetSideRayOrigin() const {
     return origin + Vector3::ProjectOnPlane(rigid->worldCenterOfMass() - origin, up);
 }
 
-Vector3 AICarController::GetSideRayDirection(bool right) const {
+Vector3 AICarController::GetSideRayDirection(bool right, Vector3 base) const {
     const engine::Transform& pose = transform();
     if (engine::Time::fixedTimeAsDouble() < contact_.sideContactUntil) {
         return right ? pose.right() : -pose.right();
     }
-    return Quaternion::AngleAxis(right ? 20.0f : -20.0f, pose.up()) * RayBaseDirection();
+    return Quaternion::AngleAxis(right ? 20.0f : -20.0f, pose.up()) * base;
 }
 
-void AICarController::CastSideRay(bool right) {
+void AICarController::CastSideRay(bool right, Vector3 rayOrigin, Vector3 base) {
     float& steer = right ? avoid_.rightSideSteer : avoid_.leftSideSteer;
     steer = 0.0f;
-    const Vector3 origin = GetSideRayOrigin();
-    const Vector3 direction = GetSideRayDirection(right);
+    const Vector3 origin = GetSideRayOrigin(rayOrigin);
+    const Vector3 direction = GetSideRayDirection(right, base);
     RaycastHit hit;
     bool found = CastAvoidanceRay(origin, direction, static_cast<float>(sideRayLength), obstacleLayersMask,
                                   false, hit);

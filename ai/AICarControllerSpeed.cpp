@@ -429,19 +429,20 @@ float AICarController::PathTrafficDeceleration() {
     if (level == nullptr || rigid == nullptr) {
         return 0.0f;
     }
+    const engine::Vector3 velocity = rigid->velocity();
+    PathCar path;
+    path.speed = engine::Vector3::Dot(velocity, roadSample_.forward);
+    // A car hardly moving runs up behind nothing: its own extents are not worth measuring then.
+    if (path.speed < 1.0f) {
+        return 0.0f;
+    }
     DenseTrafficScanner::Extents own;
     if (!DenseTrafficScanner::MeasureExtents(GetColliders(), rigid, roadSample_, own)) {
         return 0.0f;
     }
-    const engine::Vector3 velocity = rigid->velocity();
-    PathCar path;
     path.left = own.minLateral;
     path.right = own.maxLateral;
     path.lateralSpeed = engine::Vector3::Dot(velocity, roadSample_.right());
-    path.speed = engine::Vector3::Dot(velocity, roadSample_.forward);
-    if (path.speed < 1.0f) {
-        return 0.0f;
-    }
     const engine::Vector3 position = rigid->position();
     pathRunners_.clear();
     TrafficController::GetActiveRunners(pathRunners_);
@@ -457,10 +458,14 @@ float AICarController::PathTrafficDeceleration() {
         std::span<const engine::Ref<engine::Collider>> colliders;
         // Oncoming vehicles are the predictor's: here only those the car runs up behind.
         if (!runner->TryGetRoadState(pathSample_, segment, roadSpeed, colliders) || segment == nullptr ||
-            roadSpeed < -1.0f || level->PositionOf(*segment) < 0) {
+            roadSpeed < -1.0f) {
             continue;
         }
-        const double percent = level->LocalToGlobalPercent(level->PositionOf(*segment), pathSample_.percent);
+        const int32_t place = level->PositionOf(*segment);
+        if (place < 0) {
+            continue;
+        }
+        const double percent = level->LocalToGlobalPercent(place, pathSample_.percent);
         if (percent < roadSample_.percent) {
             continue;
         }

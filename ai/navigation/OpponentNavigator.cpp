@@ -275,6 +275,14 @@ void OpponentNavigator::EdgeLaneFollowStep(Vector3 carPosition) {
     }
     cachedTransform_->SetPositionAndRotation(point, leadSample_.rotation());
     Project(point, positionSample_, positionHint_);
+    // A target on the placement point itself (placed directly, or in pursuit) projects to the same
+    // answer, and leaves its hint where the placement's went.
+    SplineSample same;
+    if (lastProjectedRoad_ != nullptr && LastProjected(*lastProjectedRoad_, targetPoint_, same)) {
+        targetSample_ = same;
+        targetHint_ = positionHint_;
+        return;
+    }
     Project(targetPoint_, targetSample_, targetHint_);
 }
 

@@ -558,7 +558,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KnownTargetCase{"MiddleLaneStraight", {-5.4f, -1.8f, 1.8f, 5.4f}, 0.0f, false, false},
                       KnownTargetCase{"EdgeLaneTurning", {-1.8f, 1.8f}, 30.0f, false, false},
                       KnownTargetCase{"LaneChangeTurning", {-1.8f, 1.8f}, 30.0f, true, false},
-                      KnownTargetCase{"ResumedMiddleLaneTurning", {-3.5f, 0.0f, 3.5f}, -25.0f, false, true}),
+                      KnownTargetCase{"ResumedMiddleLaneTurning", {-3.5f, 0.0f, 3.5f}, -25.0f, false, true},
+                      KnownTargetCase{"ResumedEdgeLaneTurning", {-1.8f, 1.8f}, 30.0f, false, true}),
     [](const ::testing::TestParamInfo<KnownTargetCase>& named) { return std::string(named.param.name); });
 
 TEST_F(OpponentNavigatorTest, NoSampleIsKnownForAnotherPointAnotherRoadOrANavigatorNotSetUp) {
