@@ -7,6 +7,7 @@
 #include "core/services/GameLayers.h"
 #include "core/services/GameLayerNames.h"
 #include "data/gamedata/LevelRecords.h"
+#include "engine/level/SplineSample.h"
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -110,6 +111,7 @@ bool AiSandboxProbe::OffRoad() const {
 
 void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
     if (!OnTrafficLayer(collision)) {
+        PrintPoliceContact(collision);
         return;
     }
     const double now = engine::Time::fixedTimeAsDouble();
@@ -150,6 +152,43 @@ void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
                     static_cast<double>(car->gasInput), static_cast<double>(car->brakeInput),
                     static_cast<double>(car->steerInput));
     }
+}
+
+void AiSandboxProbe::PrintPoliceContact(const engine::Collision& collision) {
+    const engine::Rigidbody* other = collision.rigidbody;
+    if (!printContacts || other == nullptr || !car || !car->Rigid || !projection) {
+        return;
+    }
+    const AICarController* cop = other->GetComponent<AICarController>();
+    if (cop == nullptr || !cop->cop) {
+        return;
+    }
+    const double now = engine::Time::fixedTimeAsDouble();
+    const auto found = copTouches_.find(other);
+    const bool fresh = found == copTouches_.end() || now - found->second > contactMergeSec;
+    copTouches_[other] = now;
+    if (!fresh) {
+        return;
+    }
+    const engine::Transform& own = car->transform();
+    const engine::Vector3 offset = other->position() - own.position();
+    const engine::Vector3 otherForward = other->rotation() * engine::Vector3::forward;
+    const float heading = engine::Vector3::SignedAngle(own.forward(), otherForward, engine::Vector3::up);
+    const engine::SplineSample& sample = projection->sample();
+    const float lateral = engine::Vector3::Dot(own.position() - sample.position, sample.right());
+    const float copLateral = engine::Vector3::Dot(other->position() - sample.position, sample.right());
+    const AICarController::PursuitState& pursuit = cop->pursuitState();
+    std::printf(
+        "sandbox police contact at %.1f s: cop %+5.1f m ahead %+5.1f m right heading %+4.0f deg, "
+        "impact %4.1f m/s, own at %+5.1f m cop at %+5.1f m, own %5.1f km/h, role %d gap %+5.1f "
+        "manoeuvre %d side %+d beside %d cut-off %d offset %+5.1f braking %d leader %d\n",
+        now, static_cast<double>(engine::Vector3::Dot(offset, own.forward())),
+        static_cast<double>(engine::Vector3::Dot(offset, own.right())), static_cast<double>(heading),
+        static_cast<double>(collision.relativeVelocity.magnitude()), static_cast<double>(lateral),
+        static_cast<double>(copLateral), static_cast<double>(car->Rigid->velocity().magnitude() * 3.6f),
+        pursuit.role, static_cast<double>(pursuit.pursuitGap), pursuit.offsetActive ? 1 : 0, pursuit.side,
+        pursuit.beside ? 1 : 0, pursuit.cutOff ? 1 : 0, static_cast<double>(pursuit.offset),
+        pursuit.extraBraking ? 1 : 0, pursuit.leaderRef.Get() != nullptr ? 1 : 0);
 }
 
 // ---- The run ---------------------------------------------------------------------------------------

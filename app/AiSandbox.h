@@ -61,6 +61,9 @@ private:
         bool hit = false;
     };
     std::unordered_map<const engine::Rigidbody*, RunIn> runIns_;
+    /// Police cars are not traffic and count toward nothing; their touches are only printed.
+    std::unordered_map<const engine::Rigidbody*, double> copTouches_;
+    void PrintPoliceContact(const engine::Collision& collision);
 };
 
 /// What a sandbox run measured.
