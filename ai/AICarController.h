@@ -495,6 +495,12 @@ public:
     /// A police car beside its target blocks it: 4..26 m ahead (road gap), at least 6 m more than its
     /// lead (the room the target's higher speed eats) and less than 2.2 m to the side of it.
     static bool PursuitBlocks(float gap, float lead, float lateralGap);
+    /// m/s; the speed a police car drives for: `desiredGap` (its role's) ahead of the target, or
+    /// hard braking. Behind the target and less than 2.2 m to the side of it, it cannot pass through
+    /// it: it closes only to a tail gap behind and waits there until its manoeuvre takes it out of
+    /// line.
+    static float PursuitSpeedGoal(float targetSpeed, float gap, float lead, float desiredGap,
+                                  float lateralGap, bool extraBraking);
     /// How hard (0..1) a car brakes to drop in behind a police car cutting in on it from the road's
     /// inner side and shoving it toward the edge: the police car's centre 0.5..5 m ahead of the car's
     /// (along the road) and 0.2..2.3 m further in; the car beyond 0.5 m inside its outermost lane's

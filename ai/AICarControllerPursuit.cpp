@@ -39,6 +39,11 @@ constexpr float kCutOffGap = 5.0f;
 constexpr float kBesideOffset = 3.0f;
 constexpr float kBesideReached = 0.75f;
 constexpr float kExtraBrakingSeconds = 1.25f;
+/// m to the side under which a police car covers its target (as for blocking).
+constexpr float kInLineLateral = 2.2f;
+/// m; behind its target and in line with it, a police car keeps this road gap instead of its role's,
+/// so that it starts its manoeuvre from here rather than shoving the target from behind.
+constexpr float kTailGap = 12.0f;
 /// s; a manoeuvre holds the role cycle this long at most: boxed in straight in front of its target,
 /// a cop never gets beside it, and the role that slows it for the target would hold both for good.
 constexpr double kManoeuvreHoldMax = 4.0;
@@ -351,6 +356,17 @@ void AICarController::UpdateExtraBraking(bool blocks, float gap) {
     }
 }
 
+float AICarController::PursuitSpeedGoal(float targetSpeed, float gap, float lead, float desiredGap,
+                                        float lateralGap, bool extraBraking) {
+    if (extraBraking) {
+        return std::max(targetSpeed - 7.0f, 0.0f);
+    }
+    // The role's gap lies ahead of the target; closing on it from straight behind runs into its tail
+    // at the full closing speed.
+    const float wanted = gap < 0.0f && lateralGap < kInLineLateral ? -kTailGap : desiredGap;
+    return std::max(targetSpeed + engine::Mathf::Clamp(0.65f * (wanted - (gap - lead)), -8.0f, 12.0f), 0.0f);
+}
+
 void AICarController::ApplyPursuitSpeed() {
     CarController* own = car();
     const CarController* target = GetPursuitTargetCar();
@@ -377,11 +393,8 @@ void AICarController::ApplyPursuitSpeed() {
     UpdateExtraBraking(blocks, gap);
 
     const float desiredGap = kRoleGap[static_cast<std::size_t>(std::clamp(pursuit_.role, 0, 2))];
-    const float goal =
-        pursuit_.extraBraking
-            ? std::max(targetSpeed - 7.0f, 0.0f)
-            : std::max(targetSpeed + engine::Mathf::Clamp(0.65f * (desiredGap - (gap - lead)), -8.0f, 12.0f),
-                       0.0f);
+    const float goal = PursuitSpeedGoal(targetSpeed, gap, lead, desiredGap,
+                                        std::fabs(targetLateral - ownLateral), pursuit_.extraBraking);
     const float brakeGoal = engine::Mathf::Clamp01((speed - goal - 0.5f) * 0.125f) * 0.6f;
     pursuit_.copBrake =
         engine::Mathf::MoveTowards(pursuit_.copBrake, brakeGoal, 2.0f * engine::Time::fixedDeltaTime());

@@ -33,6 +33,35 @@ TEST(PursuitBlocksTest, ACopBlocksOnlyFarEnoughAheadForTheTargetsSpeedAndInItsLa
     }
 }
 
+TEST(PursuitSpeedGoalTest, BehindItsTargetAndInLineACopHoldsATailGapInsteadOfRammingIt) {
+    struct Case {
+        float gap, lead, lateral;
+        bool extraBraking;
+        float goal;  // m/s, the target driving at 20 m/s and the role's gap 18 m
+    };
+    for (const Case c : {
+             // In line behind: closes from far back, eases in toward 12 m and drops back inside it.
+             Case{-30.0f, 0.0f, 0.0f, false, 20.0f + 0.65f * 18.0f},
+             Case{-12.0f, 0.0f, 1.0f, false, 20.0f},
+             Case{-5.0f, 0.0f, 2.1f, false, 20.0f - 0.65f * 7.0f},
+             Case{-5.0f, 2.0f, 0.0f, false, 20.0f - 0.65f * 5.0f},
+             // Out of line it passes beside the target toward its role's gap, at most 12 m/s faster.
+             Case{-5.0f, 0.0f, 2.2f, false, 32.0f},
+             Case{-1.0f, 0.0f, 3.0f, false, 32.0f},
+             // Ahead of the target the role's gap rules, in line or not.
+             Case{10.0f, 0.0f, 0.0f, false, 20.0f + 0.65f * 8.0f},
+             Case{30.0f, 0.0f, 0.0f, false, 20.0f - 0.65f * 12.0f},
+             Case{-5.0f, 0.0f, 0.0f, true, 13.0f},
+         }) {
+        EXPECT_NEAR(AICarController::PursuitSpeedGoal(20.0f, c.gap, c.lead, 18.0f, c.lateral, c.extraBraking),
+                    c.goal, 1e-4f)
+            << "gap " << c.gap << " lead " << c.lead << " lateral " << c.lateral << " braking "
+            << c.extraBraking;
+    }
+    // It never asks for a speed below standstill.
+    EXPECT_EQ(AICarController::PursuitSpeedGoal(2.0f, -4.0f, 0.0f, 18.0f, 0.0f, false), 0.0f);
+}
+
 /// Lists the given drivers as the race's AI cars.
 class ListedOpponents final : public IOpponentProximity {
 public:
