@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -260,6 +261,27 @@ bool StateRaceResetCar::IsOccupied(const Bounds& footprint, const CarController&
     return false;
 }
 
+bool StateRaceResetCar::IsLaneAheadClear(Vector3 position, Quaternion rotation, const CarController& car,
+                                         const std::vector<CarController*>& cars) {
+    const Vector3 forward = rotation * Vector3::forward;
+    const Vector3 right = rotation * Vector3::right;
+    for (const CarController* other : cars) {
+        if (other == nullptr || other == &car || !other->gameObject().activeInHierarchy()) {
+            continue;
+        }
+        const engine::Rigidbody* body = other->Rigid.Get();
+        if (body != nullptr && body->velocity().magnitude() >= kStandingSpeed) {
+            continue;
+        }
+        const Vector3 offset = other->transform().position() - position;
+        const float ahead = Vector3::Dot(offset, forward);
+        if (ahead > 0.0f && ahead <= kClearAheadM && std::fabs(Vector3::Dot(offset, right)) < kClearAheadSideM) {
+            return false;
+        }
+    }
+    return true;
+}
+
 StateRaceResetCar::Pose StateRaceResetCar::FindFreePose(const CarController& car, const std::vector<CarController*>& cars,
                                                         engine::LevelSegment& segment, double percent) {
     int32_t lane = 0;
@@ -269,16 +291,24 @@ StateRaceResetCar::Pose StateRaceResetCar::FindFreePose(const CarController& car
     pose.segment = engine::Ref<engine::LevelSegment>(&segment);
     pose.position = car.Rigid ? car.Rigid->position() : car.transform().position();
     pose.rotation = car.Rigid ? car.Rigid->rotation() : car.transform().rotation();
+    Pose unoccupied;
     for (double candidate : CandidatePercents(percent)) {
         const engine::SplineSample sample = segment.Evaluate(candidate);
         pose.position = sample.position + sample.right() * offset + Vector3(0.0f, kLift, 0.0f);
         pose.rotation = sample.rotation();
-        if (!IsOccupied(CandidateFootprint(car, pose.position, pose.rotation), car, cars)) {
+        if (IsOccupied(CandidateFootprint(car, pose.position, pose.rotation), car, cars)) {
+            continue;
+        }
+        if (IsLaneAheadClear(pose.position, pose.rotation, car, cars)) {
             pose.found = true;
             return pose;
         }
+        if (!unoccupied.found) {
+            unoccupied = pose;
+            unoccupied.found = true;
+        }
     }
-    return pose;
+    return unoccupied.found ? unoccupied : pose;
 }
 
 StateRaceResetCar::Pose StateRaceResetCar::FindFreePoseOnRoad(const CarController& car,

@@ -41,6 +41,14 @@ public:
     static constexpr float kFootprintDrop = 1.0f;
     /// Share of its speed a car keeps after a button reset.
     static constexpr float kKeptSpeedFactor = 0.5f;
+    /// A car put back this close (m, centre to centre) behind a standing car on its lane is too close
+    /// to steer round it from standstill: one stuck against a parked car would be put back against
+    /// it again, reset after reset.
+    static constexpr float kClearAheadM = 15.0f;
+    /// Centres nearer the lane's line than this (m) count as on it.
+    static constexpr float kClearAheadSideM = 2.2f;
+    /// Cars slower than this (m/s) count as standing; one driving on leaves the place free.
+    static constexpr float kStandingSpeed = 2.0f;
 
     /// A found (or last tried) pose on a segment; `lane` is the player's start lane index.
     struct Pose {
@@ -63,6 +71,12 @@ public:
     /// True when a car of the list other than `car` (active ones only) overlaps or touches the box.
     static bool IsOccupied(const engine::Bounds& footprint, const CarController& car,
                            const std::vector<CarController*>& cars);
+    /// True when no other active car of the list stands with its centre on the lane within
+    /// kClearAheadM ahead of the pose.
+    static bool IsLaneAheadClear(engine::Vector3 position, engine::Quaternion rotation, const CarController& car,
+                                 const std::vector<CarController*>& cars);
+    /// The first candidate that is unoccupied with its lane clear ahead; without one, the first
+    /// that is only unoccupied.
     static Pose FindFreePose(const CarController& car, const std::vector<CarController*>& cars,
                              engine::LevelSegment& segment, double percent);
     /// As FindFreePose on the segment that holds the whole-road percent.

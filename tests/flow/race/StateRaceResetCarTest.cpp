@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zephrin::testing {
@@ -208,6 +209,63 @@ TEST_F(ResetCarTest, ARecoverySegmentNoLongerOnTheRoadFallsBackToProjectingTheCa
     ASSERT_EQ(resets.size(), 1u);
     EXPECT_EQ(resets[0].segment.Get(), segment);
 }
+
+// A car stuck against a parked car is put back on its lane; right behind that car it would only be
+// stuck again, and reset again, for as long as the car stays parked. A car driving on is no hold-up.
+struct ParkedCarCase {
+    const char* name;
+    float laneOffset;                  // m right of the road's centre
+    std::vector<float> metresAlong;    // where the cars are, m along the 50 m segment
+    double expectedPercent;
+    float speed = 0.0f;                // m/s along the road
+};
+
+class ParkedCarAheadTest : public ResetCarTest, public ::testing::WithParamInterface<ParkedCarCase> {
+protected:
+    void Park(float laneOffset, float metresAlong, float speed) {
+        const engine::SplineSample at = segment->Evaluate(metresAlong / 50.0);
+        engine::GameObject& object = engine::GameObject::Create("Parked");
+        object.transform().SetPositionAndRotation(at.position + at.right() * laneOffset, at.rotation());
+        CarController& parked = object.AddComponent<CarController>();
+        auto& box = object.AddComponent<engine::BoxCollider>();
+        box.SetSize({2.0f, 1.0f, 4.0f});
+        parked.allColliders.emplace_back(&box);
+        if (speed > 0.0f) {
+            auto& body = object.AddComponent<engine::Rigidbody>();
+            body.SetUseGravity(false);
+            body.SetPosition(object.transform().position());
+            body.SetVelocity(at.forward * speed);
+            parked.Rigid = engine::Ref<engine::Rigidbody>(&body);
+        }
+    }
+};
+
+TEST_P(ParkedCarAheadTest, TheCarIsNotPutBackRightBehindAParkedCarOnItsLane) {
+    const ParkedCarCase c = GetParam();
+    for (float along : c.metresAlong) {
+        Park(c.laneOffset, along, c.speed);
+    }
+    StateRaceResetCar::Activate(nullptr, 0.0);  // the car is at half the segment
+    world.Frame(3);
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_NEAR((leftAt - PoseAt(c.expectedPercent)).magnitude(), 0.0f, 1e-3f)
+        << "put back " << Vector3::Dot(leftAt - PoseAt(0.5), segment->Evaluate(0.5).forward) << " m from half the segment";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, ParkedCarAheadTest,
+    ::testing::Values(
+        // 6 m ahead: the first place past its footprint ahead of it (8.5 m) comes before the first
+        // 15 m behind it (9.5 m back).
+        ParkedCarCase{"OnTheLaneAhead", 2.0f, {31.0f}, 0.67},
+        ParkedCarCase{"OnTheNextLaneAhead", -2.0f, {31.0f}, 0.5},
+        ParkedCarCase{"OnTheLaneBehind", 2.0f, {19.0f}, 0.5},
+        ParkedCarCase{"CrawlingOnTheLaneAhead", 2.0f, {31.0f}, 0.67, 1.5f},
+        ParkedCarCase{"DrivingOnAlongTheLaneAhead", 2.0f, {31.0f}, 0.5, 10.0f},
+        // Every place in the window has a car close ahead: the car goes to the first one not
+        // occupied, as if nothing stood ahead.
+        ParkedCarCase{"AQueueAlongTheLane", 2.0f, {12.0f, 22.0f, 32.0f, 42.0f}, 0.5}),
+    [](const ::testing::TestParamInfo<ParkedCarCase>& param) { return std::string(param.param.name); });
 
 struct OpponentRecoveryCase {
     bool eventRace;
