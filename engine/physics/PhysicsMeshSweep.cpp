@@ -3,6 +3,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -29,6 +31,82 @@ constexpr double kClearanceShare = 1e-5;
 // compared (fraction times length), so it sorts after and never ties.
 constexpr double kPastNearest = 1e-4;
 constexpr double kPastNearestShare = 1e-5;
+
+// Bullet's continuous cast stops once the shapes are this close, m, and gives up after this many steps.
+constexpr btScalar kContactGap = 0.001f;
+constexpr int kMaxAdvanceSteps = 64;
+
+bool IsUnturned(const btMatrix3x3& basis) {
+    const btMatrix3x3& identity = btMatrix3x3::getIdentity();
+    return basis[0] == identity[0] && basis[1] == identity[1] && basis[2] == identity[2];
+}
+
+/// Bullet's closest points of two convex shapes, as its continuous cast asks for them at each step.
+btPointCollector ClosestPoints(const btConvexShape& a, const btConvexShape& b, const btTransform& atA,
+                               const btTransform& atB, btVoronoiSimplexSolver& simplex,
+                               btGjkEpaPenetrationDepthSolver& depth) {
+    simplex.reset();
+    btGjkPairDetector gjk(&a, &b, a.getShapeType(), b.getShapeType(), a.getMargin(), b.getMargin(), &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = atA;
+    input.m_transformB = atB;
+    btPointCollector found;
+    gjk.getClosestPoints(input, found, nullptr);
+    return found;
+}
+
+/// What the sliding cast found; Unsure where its steps met a value Bullet would carry on with into
+/// turned frames, so that only Bullet's own cast can tell.
+enum class Slide { Hit, Miss, Unsure };
+
+/// btContinuousConvexCollision::calcTimeOfImpact for a shape that slides without turning from `from`
+/// to `to` against a shape resting at `rest`, all three frames unturned. Bullet's turn terms are then
+/// exactly zero and each step's frames are the start shifted along the path, so the steps are Bullet's
+/// own, the same operations in the same order, without its work on the turns.
+Slide SlideTimeOfImpact(const btConvexShape& moving, const btConvexShape& resting, const btTransform& from,
+                        const btTransform& to, const btTransform& rest, btConvexCast::CastResult& result) {
+    const btVector3 movingVelocity = to.getOrigin() - from.getOrigin();
+    const btVector3 restingVelocity = rest.getOrigin() - rest.getOrigin();
+    const btVector3 relative = restingVelocity - movingVelocity;
+    if (relative.length() == btScalar(0)) {
+        return Slide::Miss;
+    }
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btPointCollector closest = ClosestPoints(moving, resting, from, rest, simplex, depth);
+    if (!closest.m_hasResult || relative.dot(closest.m_normalOnBInWorld) <= SIMD_EPSILON) {
+        return Slide::Miss;
+    }
+    btScalar lambda = 0;
+    for (int step = 0; closest.m_distance + result.m_allowedPenetration > kContactGap; ++step) {
+        const btScalar gap = closest.m_distance + result.m_allowedPenetration;
+        const btScalar closing = relative.dot(closest.m_normalOnBInWorld);
+        if (closing <= SIMD_EPSILON) {
+            return Slide::Miss;
+        }
+        const btScalar next = lambda + gap / closing;
+        if (std::isnan(next)) {
+            return Slide::Unsure;
+        }
+        if (next > btScalar(1) || next < btScalar(0) || next <= lambda) {
+            return Slide::Miss;
+        }
+        lambda = next;
+        btTransform movingAt, restingAt;
+        movingAt.setIdentity();
+        movingAt.setOrigin(from.getOrigin() + movingVelocity * lambda);
+        restingAt.setIdentity();
+        restingAt.setOrigin(rest.getOrigin() + restingVelocity * lambda);
+        closest = ClosestPoints(moving, resting, movingAt, restingAt, simplex, depth);
+        if (!closest.m_hasResult || step + 1 > kMaxAdvanceSteps) {
+            return Slide::Miss;
+        }
+    }
+    result.m_fraction = lambda;
+    result.m_normal = closest.m_normalOnBInWorld;
+    result.m_hitPoint = closest.m_pointInWorld;
+    return Slide::Hit;
+}
 
 /// A triangle shape whose angular motion disc is given rather than worked out from its box.
 class KnownDiscTriangle final : public btTriangleShape {
@@ -58,7 +136,9 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
           clearances_(clearances),
           nearest_(nearest),
           places_(places),
-          ordered_(nearest && places) {
+          ordered_(nearest && places),
+          unturned_(IsUnturned(from.getBasis()) && IsUnturned(to.getBasis()) &&
+                    IsUnturned(object.getWorldTransform().getBasis())) {
         reachSq_ = Reach(sphere, mesh, from, to, fromLocal, allowedPenetration);
         reachSq_ *= reachSq_;
         const double length = static_cast<double>((toLocal - fromLocal).length());
@@ -136,8 +216,13 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
         btConvexCast::CastResult cast;
         cast.m_fraction = btScalar(1.);
         cast.m_allowedPenetration = m_allowedPenetration;
+        const Slide slide = unturned_ ? SlideTimeOfImpact(*m_convexShape, shape, m_convexShapeFrom, m_convexShapeTo,
+                                                          m_triangleToWorld, cast)
+                                      : Slide::Unsure;
         const bool touched =
-            caster.calcTimeOfImpact(m_convexShapeFrom, m_convexShapeTo, m_triangleToWorld, m_triangleToWorld, cast);
+            slide == Slide::Unsure
+                ? caster.calcTimeOfImpact(m_convexShapeFrom, m_convexShapeTo, m_triangleToWorld, m_triangleToWorld, cast)
+                : slide == Slide::Hit;
         if (touched && cast.m_normal.length2() > btScalar(0.0001) && cast.m_fraction < m_hitFraction) {
             cast.m_normal.normalize();
             reportHit(cast.m_normal, cast.m_hitPoint, cast.m_fraction, partId, triangleIndex);
@@ -338,6 +423,7 @@ private:
     double pastNearest_ = 1.0;
     HitPlaces* places_;
     bool ordered_;  // held back and tested nearest the start first: told of a nearest hit, with places
+    bool unturned_;  // the sphere and the mesh unturned: the cast's steps need no turn terms
     int walked_ = 0;
     std::array<Held, 8> held_;
     std::size_t heldCount_ = 0;
