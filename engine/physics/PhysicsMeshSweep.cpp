@@ -37,8 +37,9 @@ constexpr btScalar kContactGap = 0.001f;
 constexpr int kMaxAdvanceSteps = 64;
 
 bool IsUnturned(const btMatrix3x3& basis) {
-    const btMatrix3x3& identity = btMatrix3x3::getIdentity();
-    return basis[0] == identity[0] && basis[1] == identity[1] && basis[2] == identity[2];
+    const btVector3 &x = basis[0], &y = basis[1], &z = basis[2];
+    return x.x() == 1 && x.y() == 0 && x.z() == 0 && y.x() == 0 && y.y() == 1 && y.z() == 0 && z.x() == 0 &&
+           z.y() == 0 && z.z() == 1;
 }
 
 /// Bullet's closest points of two convex shapes, as its continuous cast asks for them at each step.

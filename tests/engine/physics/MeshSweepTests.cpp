@@ -54,15 +54,15 @@ protected:
         mesh_->addTriangle(btVector3(5, 2, 5), btVector3(9, 2.5f, 5), btVector3(5, 3, 9));
         shape_ = std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
         object_.setCollisionShape(shape_.get());
-        object_.setWorldTransform(kMeshPose);
+        object_.setWorldTransform(pose_);
     }
 
     /// The hits of Bullet's own sweep of the object and of the trimmed one, for the same cast: the
     /// trimmed one on its own and with the discs the fixture's earlier casts kept.
     void ExpectSameHits(btScalar radius, btVector3 fromLocal, btVector3 toLocal, bool nearest) {
         const btSphereShape sphere(radius);
-        const btTransform from(btQuaternion::getIdentity(), kMeshPose * fromLocal);
-        const btTransform to(btQuaternion::getIdentity(), kMeshPose * toLocal);
+        const btTransform from(btQuaternion::getIdentity(), pose_ * fromLocal);
+        const btTransform to(btQuaternion::getIdentity(), pose_ * toLocal);
         Recorder bullet(nearest), trimmed(nearest), kept(nearest), placed(nearest), remembered(nearest);
         btCollisionWorld::objectQuerySingle(&sphere, from, to, &object_, shape_.get(), object_.getWorldTransform(),
                                             bullet, 0.0f);
@@ -101,8 +101,8 @@ protected:
     /// at its place in Bullet's.
     void ExpectHitsUpToNearest(btScalar radius, btVector3 fromLocal, btVector3 toLocal, btScalar given) {
         const btSphereShape sphere(radius);
-        const btTransform from(btQuaternion::getIdentity(), kMeshPose * fromLocal);
-        const btTransform to(btQuaternion::getIdentity(), kMeshPose * toLocal);
+        const btTransform from(btQuaternion::getIdentity(), pose_ * fromLocal);
+        const btTransform to(btQuaternion::getIdentity(), pose_ * toLocal);
         Recorder bullet(false);
         btCollisionWorld::objectQuerySingle(&sphere, from, to, &object_, shape_.get(), object_.getWorldTransform(),
                                             bullet, 0.0f);
@@ -145,6 +145,7 @@ protected:
 
     inline static const btTransform kMeshPose{btQuaternion(btVector3(0.2f, 1.0f, -0.1f).normalized(), 0.7f),
                                               btVector3(130.0f, -4.0f, -260.0f)};
+    btTransform pose_ = kMeshPose;
     std::unique_ptr<btTriangleMesh> mesh_;
     std::unique_ptr<btBvhTriangleMeshShape> shape_;
     btCollisionObject object_;
@@ -186,6 +187,47 @@ const Cast kCasts[] = {
     {"stopping above the ground", 0.35f, {9.0f, 3.0f, 9.0f}, {9.0f, 1.0f, 9.0f}},
     {"level over the ground", 0.35f, {1.0f, 0.5f, 1.0f}, {15.0f, 0.5f, 15.0f}},
 };
+
+/// The same mesh moved but not turned, as road meshes lie: the sweep then steps its casts itself
+/// instead of running Bullet's continuous cast, which must not show in a single bit of a hit.
+class UnturnedMeshSweepTest : public MeshSweepTest {
+protected:
+    UnturnedMeshSweepTest() { pose_ = btTransform(btMatrix3x3::getIdentity(), btVector3(1130.0f, -4.0f, -2260.0f)); }
+};
+
+TEST_F(UnturnedMeshSweepTest, ReportsBulletsOwnHitsOverTheTableAndAFieldOfWheelProbes) {
+    for (const bool nearest : {false, true}) {
+        for (const Cast& cast : kCasts) {
+            SCOPED_TRACE(std::string(cast.what) + (nearest ? ", nearest" : ", all"));
+            ExpectSameHits(cast.radius, cast.from, cast.to, nearest);
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            const btScalar x = -0.6f + 0.43f * i, z = -0.6f + 0.43f * j;
+            SCOPED_TRACE(testing::Message() << "probe at " << x << ", " << z);
+            ExpectSameHits(0.35f, {x, 1.2f, z}, {x, -0.9f, z}, false);
+            ExpectHitsUpToNearest(0.35f, {x, 1.2f, z}, {x, -0.9f, z}, -1);
+        }
+    }
+    EXPECT_GT(hitsSeen_, 2000u);
+    EXPECT_GT(droppedInPlaces_, 100u);
+}
+
+TEST_F(UnturnedMeshSweepTest, ReportsBulletsOwnGrazingHitsToTheMillimetre) {
+    const btScalar reach = 0.35f + shape_->getMargin();
+    int hitCases = 0, missCases = 0;
+    for (const btScalar gap : {0.0002f, 0.0006f, 0.0009f, 0.0011f, 0.0015f, 0.003f, 0.008f}) {
+        for (const bool nearest : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "gap " << gap << (nearest ? ", nearest" : ", all"));
+            const std::size_t before = hitsSeen_;
+            ExpectSameHits(0.35f, {16.0f + reach + gap, 2.0f, 5.1f}, {16.0f + reach + gap, -1.0f, 5.1f}, nearest);
+            (hitsSeen_ > before ? hitCases : missCases) += 1;
+        }
+    }
+    EXPECT_GT(hitCases, 0);
+    EXPECT_GT(missCases, 0);
+}
 
 TEST_F(MeshSweepTest, ReportsBulletsOwnHitsWhetherAllOrOnlyTheNearestAreKept) {
     for (const bool nearest : {false, true}) {
@@ -234,8 +276,8 @@ TEST_F(MeshSweepTest, ToldOfANearestHitAtBulletsOwnFractionsKeepsTheTies) {
     for (const Cast& cast : kCasts) {
         const btSphereShape sphere(cast.radius);
         Recorder bullet(false);
-        btCollisionWorld::objectQuerySingle(&sphere, btTransform(btQuaternion::getIdentity(), kMeshPose * cast.from),
-                                            btTransform(btQuaternion::getIdentity(), kMeshPose * cast.to), &object_,
+        btCollisionWorld::objectQuerySingle(&sphere, btTransform(btQuaternion::getIdentity(), pose_ * cast.from),
+                                            btTransform(btQuaternion::getIdentity(), pose_ * cast.to), &object_,
                                             shape_.get(), object_.getWorldTransform(), bullet, 0.0f);
         for (const Recorder::Hit& hit : bullet.hits) {
             for (const btScalar given : {std::nextafter(hit.fraction, btScalar(0)), hit.fraction,
