@@ -414,6 +414,9 @@ public:
     /// and 2.4 m from the edge, fully from 1.2 m (the car's side about at the edge) or 0.6 m past
     /// the lane's centre, whichever is further out.
     static float RoadEdgeGuardWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
+    /// The offset the edge guard judges a car by: where it will be in half a second when it moves
+    /// outward at `acrossMs` (m/s, positive to the right), its offset now when it moves inward.
+    static float RoadEdgeGuardLateral(float lateral, float acrossMs);
     /// Metres to move the steering aim toward the road's centre when the chord from the car to it
     /// passes `midLateral` m from the centre line at its middle, on a road `halfWidth` m either side:
     /// enough to keep that middle 1.6 m inside the edge (a far aim round a bend cuts its inside).

@@ -33,6 +33,9 @@ constexpr float kDampRateTimeConstant = 0.08f;
 constexpr float kEdgeGuardFromEdge = 2.4f;
 constexpr float kEdgeGuardFullFromEdge = 1.2f;
 constexpr float kEdgeGuardMinBand = 0.6f;
+/// s: how far ahead the edge guard looks along the car's drift toward the edge. A car swerving out
+/// at speed crosses the band in less than this; judged by where it is, the guard comes too late.
+constexpr float kEdgeGuardLeadSeconds = 0.5f;
 /// m from the edge: the side push starts to give way to it (the outer lanes' centres, on the coast road).
 constexpr float kSidePushEdgeFromEdge = 2.6f;
 
@@ -463,6 +466,10 @@ float AICarController::RoadEdgeGuardWeight(float lateral, float halfWidth, float
     return EdgeBandWeight(lateral, halfWidth, minLaneOffset, maxLaneOffset, kEdgeGuardFromEdge);
 }
 
+float AICarController::RoadEdgeGuardLateral(float lateral, float acrossMs) {
+    return acrossMs * lateral > 0.0f ? lateral + acrossMs * kEdgeGuardLeadSeconds : lateral;
+}
+
 void AICarController::ApplyRoadEdgeGuard() {
     const CarController* owner = car();
     if (owner == nullptr || owner->reverseGear || navigator_ == nullptr) {
@@ -470,7 +477,9 @@ void AICarController::ApplyRoadEdgeGuard() {
     }
     const float lateral =
         engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
-    const float weight = RoadEdgeGuardWeight(lateral, RoadHalfWidth(), minLaneOffset_, maxLaneOffset_);
+    const float across = rigid != nullptr ? engine::Vector3::Dot(rigid->velocity(), roadSample_.right()) : 0.0f;
+    const float weight = RoadEdgeGuardWeight(RoadEdgeGuardLateral(lateral, across), RoadHalfWidth(),
+                                             minLaneOffset_, maxLaneOffset_);
     if (weight <= 0.0f) {
         return;
     }

@@ -290,6 +290,46 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeGuardCase{"NoWidth", 6.8f, 0.0f, 0.0f}),
     [](const ::testing::TestParamInfo<EdgeGuardCase>& test) { return std::string(test.param.name); });
 
+struct EdgeLeadCase {
+    const char* name;
+    float lateral;
+    float acrossMs;
+    float judged;
+};
+
+std::ostream& operator<<(std::ostream& out, const EdgeLeadCase& c) {
+    return out << c.name;
+}
+
+class RoadEdgeGuardLateralTest : public ::testing::TestWithParam<EdgeLeadCase> {};
+
+// A car drifting toward the edge is judged by where it will be; one moving back in by where it is,
+// so the guard never lets go sooner than it did.
+TEST_P(RoadEdgeGuardLateralTest, LeadsOnlyAnOutwardDrift) {
+    const EdgeLeadCase& c = GetParam();
+    EXPECT_NEAR(AICarController::RoadEdgeGuardLateral(c.lateral, c.acrossMs), c.judged, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drifts, RoadEdgeGuardLateralTest,
+    ::testing::Values(EdgeLeadCase{"RightSideOutward", 4.6f, 2.8f, 6.0f},
+                      EdgeLeadCase{"RightSideInward", 6.2f, -2.0f, 6.2f},
+                      EdgeLeadCase{"LeftSideOutward", -4.6f, -2.8f, -6.0f},
+                      EdgeLeadCase{"LeftSideInward", -6.2f, 2.0f, -6.2f},
+                      EdgeLeadCase{"Straight", 5.4f, 0.0f, 5.4f}),
+    [](const ::testing::TestParamInfo<EdgeLeadCase>& test) { return std::string(test.param.name); });
+
+// A swerve that will reach the road's edge within half a second meets the full guard while the car
+// still sits in its lane: judged where it stands, it would meet none.
+TEST(RoadEdgeGuardLead, FullGuardBeforeTheCarLeavesItsLane) {
+    constexpr float kLateral = 4.8f;
+    constexpr float kAcross = 2.6f;
+    EXPECT_FLOAT_EQ(AICarController::RoadEdgeGuardWeight(kLateral, 7.2f, 1.8f, 5.4f), 0.0f);
+    EXPECT_FLOAT_EQ(AICarController::RoadEdgeGuardWeight(AICarController::RoadEdgeGuardLateral(kLateral, kAcross),
+                                                         7.2f, 1.8f, 5.4f),
+                    1.0f);
+}
+
 struct SidePushCase {
     const char* name;
     float steer;
