@@ -319,17 +319,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeLeadCase{"Straight", 5.4f, 0.0f, 5.4f}),
     [](const ::testing::TestParamInfo<EdgeLeadCase>& test) { return std::string(test.param.name); });
 
-// A swerve that will reach the road's edge within half a second meets the full guard while the car
-// still sits in its lane: judged where it stands, it would meet none.
-TEST(RoadEdgeGuardLead, FullGuardBeforeTheCarLeavesItsLane) {
-    constexpr float kLateral = 4.8f;
-    constexpr float kAcross = 2.6f;
-    EXPECT_FLOAT_EQ(AICarController::RoadEdgeGuardWeight(kLateral, 7.2f, 1.8f, 5.4f), 0.0f);
-    EXPECT_FLOAT_EQ(AICarController::RoadEdgeGuardWeight(AICarController::RoadEdgeGuardLateral(kLateral, kAcross),
-                                                         7.2f, 1.8f, 5.4f),
-                    1.0f);
-}
-
 struct SidePushCase {
     const char* name;
     float steer;
@@ -429,6 +418,8 @@ struct EdgeShoveCase {
     const char* name;
     float lateral;
     bool guarded;
+    /// Degrees the car points outward of the road: it drifts toward the edge at speed.
+    float yawDeg = 0.0f;
 };
 
 std::ostream& operator<<(std::ostream& out, const EdgeShoveCase& c) {
@@ -444,11 +435,15 @@ TEST_P(AiRoadEdgeGuardTest, NearTheEdgeTheLaneSteerWinsOverAShoveOutward) {
     const EdgeShoveCase& c = GetParam();
     constexpr float kMetres = 60.0f;
     SpawnAiCar(kMetres, 5.4f, 50, LanesStartingOn(5.4f));
-    PlaceCar(*aiCar, kMetres, c.lateral, 50.0f);
-    const engine::SplineSample at = RoadAt(kMetres + 3.4f, c.lateral - 1.5f);
+    PlaceCar(*aiCar, kMetres, c.lateral, 50.0f, c.yawDeg);
+    // The traffic car sits 3.4 m ahead of the car's nose and 1.5 m to its left, however it points.
+    const float yaw = c.yawDeg * engine::Mathf::Deg2Rad;
+    const engine::SplineSample at = RoadAt(kMetres + 3.4f * std::cos(yaw) + 1.5f * std::sin(yaw),
+                                           c.lateral + 3.4f * std::sin(yaw) - 1.5f * std::cos(yaw));
     engine::GameObject& box = engine::GameObject::Create("TrafficCar");
     box.SetLayer(engine::LayerMask::NameToLayer("Traffic"));
-    box.transform().SetPositionAndRotation(at.position, at.rotation());
+    box.transform().SetPositionAndRotation(
+        at.position, at.rotation() * engine::Quaternion::AngleAxis(c.yawDeg, engine::Vector3::up));
     auto& collider = box.AddComponent<engine::BoxCollider>();
     collider.SetSize({1.0f, 1.4f, 2.4f});
     collider.SetCenter({0.0f, 0.7f, 0.0f});
@@ -466,7 +461,9 @@ TEST_P(AiRoadEdgeGuardTest, NearTheEdgeTheLaneSteerWinsOverAShoveOutward) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, AiRoadEdgeGuardTest,
                          ::testing::Values(EdgeShoveCase{"OuterLane", 5.4f, false},
-                                           EdgeShoveCase{"NearTheEdge", 6.0f, true}),
+                                           EdgeShoveCase{"NearTheEdge", 6.0f, true},
+                                           // In the outer lane still, but heading out at 2.4 m/s.
+                                           EdgeShoveCase{"DriftingOut", 5.4f, true, 10.0f}),
                          [](const ::testing::TestParamInfo<EdgeShoveCase>& test) {
                              return std::string(test.param.name);
                          });
