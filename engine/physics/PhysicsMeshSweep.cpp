@@ -65,15 +65,14 @@ enum class Slide { Hit, Miss, Unsure };
 /// exactly zero and each step's frames are the start shifted along the path, so the steps are Bullet's
 /// own, the same operations in the same order, without its work on the turns.
 Slide SlideTimeOfImpact(const btConvexShape& moving, const btConvexShape& resting, const btTransform& from,
-                        const btTransform& to, const btTransform& rest, btConvexCast::CastResult& result) {
+                        const btTransform& to, const btTransform& rest, btVoronoiSimplexSolver& simplex,
+                        btGjkEpaPenetrationDepthSolver& depth, btConvexCast::CastResult& result) {
     const btVector3 movingVelocity = to.getOrigin() - from.getOrigin();
     const btVector3 restingVelocity = rest.getOrigin() - rest.getOrigin();
     const btVector3 relative = restingVelocity - movingVelocity;
     if (relative.length() == btScalar(0)) {
         return Slide::Miss;
     }
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver depth;
     btPointCollector closest = ClosestPoints(moving, resting, from, rest, simplex, depth);
     if (!closest.m_hasResult || relative.dot(closest.m_normalOnBInWorld) <= SIMD_EPSILON) {
         return Slide::Miss;
@@ -218,7 +217,7 @@ struct NearPathTriangles final : btTriangleConvexcastCallback {
         cast.m_fraction = btScalar(1.);
         cast.m_allowedPenetration = m_allowedPenetration;
         const Slide slide = unturned_ ? SlideTimeOfImpact(*m_convexShape, shape, m_convexShapeFrom, m_convexShapeTo,
-                                                          m_triangleToWorld, cast)
+                                                          m_triangleToWorld, simplexSolver, penetrationSolver, cast)
                                       : Slide::Unsure;
         const bool touched =
             slide == Slide::Unsure
