@@ -15,6 +15,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -76,6 +77,7 @@ void OpponentNavigator::Setup(INavigatorDriver& driver, const OpponentNavigation
     if (trigger_ != nullptr) {
         trigger_->SetSize(settings.navigatorColliderSize);
     }
+    lastMovingTime_ = engine::Time::fixedTimeAsDouble();
     SubscribeRoadEvents();
 }
 
@@ -143,6 +145,9 @@ void OpponentNavigator::UpdateTarget(Vector3 carPosition) {
     if (driver_ == nullptr || settings_ == nullptr) {
         return;
     }
+    if (driver_->carSpeedKmh() >= kCrawlKmh) {
+        lastMovingTime_ = engine::Time::fixedTimeAsDouble();
+    }
     if (!targetReached_) {
         Project(Position(), leadSample_, leadHint_);
         bool reached = leadSample_.percent <= driver_->roadSample().percent;
@@ -203,7 +208,27 @@ void OpponentNavigator::OnTriggerEnter(engine::Collider&) {
     if (driver_ == nullptr || settings_ == nullptr) {
         return;
     }
+    lastChoiceTime_ = engine::Time::fixedTimeAsDouble();
     ChooseLane();
+}
+
+// Crawling in a queue, the box keeps holding the slow vehicle ahead and no new entry comes: without a
+// fresh try the car would push on behind it for minutes beside a free lane, as a player never would.
+void OpponentNavigator::OnTriggerStay(engine::Collider& other) {
+    if (driver_ == nullptr || settings_ == nullptr || lastLane_ == 0 || !targetReached_ ||
+        laneChangeActive_) {
+        return;
+    }
+    const double now = engine::Time::fixedTimeAsDouble();
+    const engine::Rigidbody* held = other.attachedRigidbody();
+    if (now - lastMovingTime_ < kCrawlSeconds || now - lastChoiceTime_ < kCrawlRetrySeconds ||
+        held == nullptr || held == driver_->body()) {
+        return;
+    }
+    lastChoiceTime_ = now;
+    crawlRetry_ = true;
+    ChooseLane();
+    crawlRetry_ = false;
 }
 
 float OpponentNavigator::LookDistance() const {
@@ -345,10 +370,7 @@ bool OpponentNavigator::TryChangeToLane(int32_t lane) {
     castLength_ = delta.magnitude();
     const Vector3 direction = castLength_ > 0.00001f ? delta / castLength_ : Vector3::zero;
     castRotation_ = engine::Quaternion::FromToRotation(Vector3(0.0f, 0.0f, -1.0f), direction);
-    castHit_ = engine::RaycastHit{};
-    if (engine::Physics::BoxCast(castOrigin_, settings_->boxColliderHalfSize, direction, castHit_,
-                                 castRotation_, castLength_, trafficMask_) &&
-        castHit_.transform() != &driver_->carTransform()) {
+    if (LaneCastBlocked(direction, lane)) {
         return false;
     }
     if (VehicleBeside(lane)) {
@@ -368,6 +390,45 @@ bool OpponentNavigator::TryChangeToLane(int32_t lane) {
     laneChangeTime_ = 0.0f;
     reachDistanceScale_ = settings_->changeLinePointCarMinDistSqr;
     return true;
+}
+
+bool OpponentNavigator::LaneCastBlocked(Vector3 direction, int32_t lane) {
+    castHit_ = engine::RaycastHit{};
+    if (!crawlRetry_) {
+        return engine::Physics::BoxCast(castOrigin_, settings_->boxColliderHalfSize, direction, castHit_,
+                                        castRotation_, castLength_, trafficMask_) &&
+               castHit_.transform() != &driver_->carTransform();
+    }
+    int count = 0;
+    for (;;) {
+        count =
+            engine::Physics::BoxCastNonAlloc(castOrigin_, settings_->boxColliderHalfSize, direction,
+                                             std::span(hitBuffer_), castRotation_, castLength_, trafficMask_);
+        if (count < static_cast<int>(hitBuffer_.size())) {
+            break;
+        }
+        hitBuffer_.resize(hitBuffer_.size() * 2);
+    }
+    const float from = laneOffsets_[static_cast<std::size_t>(currentLane_)];
+    const float to = laneOffsets_[static_cast<std::size_t>(lane)];
+    for (int i = 0; i < count; ++i) {
+        const engine::RaycastHit& hit = hitBuffer_[static_cast<std::size_t>(i)];
+        if (hit.transform() == &driver_->carTransform()) {
+            continue;
+        }
+        // The queue the car leaves lies in its own lane; the diagonal cast clips its rear corners, which
+        // the car steers round at a crawl.
+        const engine::Rigidbody* body = hit.collider != nullptr ? hit.collider->attachedRigidbody() : nullptr;
+        if (body != nullptr) {
+            const float lateral = Vector3::Dot(body->position() - leadSample_.position, leadSample_.right());
+            if (std::abs(lateral - from) < std::abs(lateral - to)) {
+                continue;
+            }
+        }
+        castHit_ = hit;
+        return true;
+    }
+    return false;
 }
 
 // The cast starts ahead of the car and runs off to the lead point: a vehicle level with the car or just

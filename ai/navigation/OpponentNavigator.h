@@ -35,6 +35,11 @@ public:
     static constexpr double kFallBackDistance = 10.0;
     /// A fall-back spot nearer the car than this (squared, m²) moves nothing.
     static constexpr float kFallBackMinSqrDistance = 300.0f;
+    /// A car that has stayed slower than this, km/h, for kCrawlSeconds with a vehicle held in the box
+    /// tries the lanes again, and once more every kCrawlRetrySeconds while the crawl lasts.
+    static constexpr float kCrawlKmh = 10.0f;
+    static constexpr double kCrawlSeconds = 8.0;
+    static constexpr double kCrawlRetrySeconds = 4.0;
 
     /// The navigator object of a car: "Navigator" + the car's name, on the layer
     /// "OpponentNavigator", 10 m ahead along the car's forward axis, with a trigger box.
@@ -43,6 +48,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
 
     void Setup(INavigatorDriver& driver, const OpponentNavigation& settings,
                const std::vector<float>& laneOffsets) override;
@@ -80,6 +86,9 @@ private:
     float LaneOrPursuitOffset(bool& pursuit) const;
     void ChooseLane();
     bool TryChangeToLane(int32_t lane);
+    /// Whether the box cast toward `lane` meets traffic other than the car itself and, during a crawl
+    /// retry, the vehicles of the lane the car leaves.
+    bool LaneCastBlocked(engine::Vector3 direction, int32_t lane);
     /// A traffic vehicle in `lane` level with the car or just behind it.
     bool VehicleBeside(int32_t lane) const;
     bool TrySideStep(int32_t lane);
@@ -133,6 +142,11 @@ private:
     float targetLaneOffset_ = 0.0f;
     PlacementStep placementStep_ = &OpponentNavigator::FollowStep;
     engine::SplineSample scratchSample_;
+    /// Fixed time of the last lane choice, and the last time the car was at least kCrawlKmh, s.
+    double lastChoiceTime_ = 0.0;
+    double lastMovingTime_ = 0.0;
+    /// The lane choice under way is a crawl retry.
+    bool crawlRetry_ = false;
     /// The latest projection since UpdateTarget began, while it found the road.
     const engine::LevelGenerator* lastProjectedRoad_ = nullptr;
     engine::Vector3 lastProjectedPoint_;

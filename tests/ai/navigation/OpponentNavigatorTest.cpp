@@ -42,7 +42,7 @@ public:
     engine::Transform& carTransform() const override { return *car_; }
     const engine::SplineSample& roadSample() const override { return sample_; }
     float speedFactor() const override { return 0.3f; }
-    float carSpeedKmh() const override { return 100.0f; }
+    float carSpeedKmh() const override { return speedKmh; }
     int32_t obstacleLayers() const override { return obstacles; }
     float GetPursuitOffset(bool& active) const override {
         active = false;
@@ -65,6 +65,7 @@ public:
     }
 
     float lateral = 0.0f;
+    float speedKmh = 100.0f;
     int32_t obstacles = 0;
     /// Clearances the scanner answers for the lower and the higher exit; empty: no answer.
     std::vector<float> clearances;
@@ -257,6 +258,70 @@ TEST_F(OpponentNavigatorTest, TrafficCarDrivingIntoTheBoxStartsALaneChange) {
     EXPECT_EQ(navigator->currentLane(), 0);
     EXPECT_TRUE(navigator->laneChangeActive());
 }
+
+struct CrawlCase {
+    const char* name;
+    float speedKmh;
+    float seconds;  // behind the queue, after its entry into the box
+    bool otherLaneTaken;
+    int lane;           // at the end
+    int failedRetries;  // failed lane choices after the entries
+};
+
+void PrintTo(const CrawlCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OpponentNavigatorCrawlTest : public OpponentNavigatorTest,
+                                   public ::testing::WithParamInterface<CrawlCase> {};
+
+// Two lanes, the car in the one at 1.8 m right, right behind a slow queue. So close, the diagonal cast
+// toward the other lane clips the queue's corners: the entry's choice fails, and as the box keeps
+// holding the queue, no new entry ever comes.
+TEST_P(OpponentNavigatorCrawlTest, ACarLongBehindAQueueTheBoxKeepsHoldingTriesTheLanesAgain) {
+    const CrawlCase& c = GetParam();
+    settings.navigatorColliderSize = Vector3(2.4f, 2.0f, 6.0f);
+    Build({-1.8f, 1.8f});
+    driver->speedKmh = c.speedKmh;
+    const double metre = 1.0 / level->CalculateLength(0.0, 1.0);
+    const auto vehicle = [this, metre](float ahead, float lateral) {
+        const engine::SplineSample sample = level->Evaluate(0.1 + ahead * metre);
+        auto& object = engine::GameObject::Create("TrafficCar");
+        object.SetLayer(engine::LayerMask::NameToLayer("Traffic"));
+        object.transform().SetPositionAndRotation(
+            sample.position + sample.right() * lateral + Vector3(0, 1, 0), sample.rotation());
+        object.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+        object.AddComponent<engine::BoxCollider>().SetSize(Vector3(2.0f, 1.5f, 4.5f));
+    };
+    if (c.otherLaneTaken) {
+        vehicle(12.0f, -1.8f);
+    }
+    vehicle(7.0f, 1.8f);
+    // The next one of the queue, further into the box: the cast toward the free lane clips it too.
+    vehicle(12.5f, 1.8f);
+    world.Frame(2);
+    const int entered = failures;
+    ASSERT_GE(entered, 1);
+    ASSERT_EQ(navigator->currentLane(), 1);
+    const int steps = static_cast<int>(std::lround(c.seconds / engine::Time::fixedDeltaTime()));
+    for (int i = 0; i < steps && navigator->currentLane() == 1; ++i) {
+        navigator->UpdateTarget(driver->carTransform().position());
+        world.Frame();
+    }
+    EXPECT_EQ(navigator->currentLane(), c.lane);
+    EXPECT_EQ(failures - entered, c.failedRetries);
+}
+
+// A queue that moves off within a few seconds is waited out; a crawl is not, and a taken lane is tried
+// again every few seconds rather than every step.
+INSTANTIATE_TEST_SUITE_P(
+    Crawls, OpponentNavigatorCrawlTest,
+    ::testing::Values(CrawlCase{"ShortSlowdownWaits", 7.0f, 6.0f, false, 1, 0},
+                      CrawlCase{"LongCrawlChangesLane", 7.0f, 10.0f, false, 0, 0},
+                      CrawlCase{"StandingChangesLane", 0.0f, 10.0f, false, 0, 0},
+                      CrawlCase{"DrivingOnNeverRetries", 40.0f, 20.0f, false, 1, 0},
+                      CrawlCase{"TakenLaneRetriedEveryFourSeconds", 7.0f, 17.0f, true, 1, 3}),
+    [](const ::testing::TestParamInfo<CrawlCase>& test) { return std::string(test.param.name); });
 
 TEST_F(OpponentNavigatorTest, OnAThreeLaneRoadEachChangeStepsOneLaneAndCrossesToTheFarSideAndBack) {
     const std::vector<float> lanes{-3.5f, 0.0f, 3.5f};
