@@ -113,6 +113,9 @@ std::string Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The log writes to stderr unbuffered; a fully buffered stdout sent to the same file would be
+    // flushed in blocks that cut the game's own lines in two wherever a log line lands.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const bool testDrive = Has(args, "--test-drive", true);
     const bool bootOnly = Has(args, "--frames", false);

@@ -423,6 +423,25 @@ std::vector<std::string> PrintedLines(const std::filesystem::path& path, std::st
     return lines;
 }
 
+// Printed lines and log lines sent to one file stay whole: a log line that cut a printed line in two
+// would hide it from anything reading the output line by line.
+TEST(HeadlessSessionOutput, LogLinesNeverLandInsideAPrintedLine) {
+    const GameLaunches launches("zephrin-session-output");
+    ASSERT_EQ(launches.Run("--ai-sandbox --km 1 --seed 15001", "sandbox.txt"), 0);
+    std::ifstream in(launches.File("sandbox.txt"));
+    int lines = 0;
+    int logLines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        for (const char* mark : {"[Info] ", "[Warning] ", "[Error] "}) {
+            const std::size_t at = line.find(mark);
+            EXPECT_TRUE(at == 0 || at == std::string::npos) << "line " << lines + 1 << ": " << line;
+            logLines += at == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lines, 50);
+    EXPECT_GT(logLines, 0);
+}
+
 // An event raced from the events screen keeps its spent attempt and outcome: a new process of the
 // game lists the same event as the race left it, and the balances the race paid.
 TEST(HeadlessSessionRestart, TheRacedEventAndTheBalancesAreThereAfterTheGameIsStartedAgain) {
