@@ -436,12 +436,9 @@ float AICarController::PathTrafficDeceleration() {
     if (path.speed < 1.0f) {
         return 0.0f;
     }
+    // The own extents matter only against a vehicle ahead: measured at the first one measured.
     DenseTrafficScanner::Extents own;
-    if (!DenseTrafficScanner::MeasureExtents(GetColliders(), rigid, roadSample_, own)) {
-        return 0.0f;
-    }
-    path.left = own.minLateral;
-    path.right = own.maxLateral;
+    bool ownMeasured = false;
     path.lateralSpeed = engine::Vector3::Dot(velocity, roadSample_.right());
     const engine::Vector3 position = rigid->position();
     pathRunners_.clear();
@@ -472,6 +469,14 @@ float AICarController::PathTrafficDeceleration() {
         DenseTrafficScanner::Extents extents;
         if (!DenseTrafficScanner::MeasureExtents(colliders, nullptr, pathSample_, extents)) {
             continue;
+        }
+        if (!ownMeasured) {
+            if (!DenseTrafficScanner::MeasureExtents(GetColliders(), rigid, roadSample_, own)) {
+                return 0.0f;
+            }
+            ownMeasured = true;
+            path.left = own.minLateral;
+            path.right = own.maxLateral;
         }
         PathVehicle vehicle;
         vehicle.gap = static_cast<float>(level->CalculateLength(roadSample_.percent, percent)) +
