@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,14 @@ protected:
         return cars;
     }
 
+    static std::vector<int32_t> InstanceIds(const std::vector<const AICarController*>& cars) {
+        std::vector<int32_t> ids;
+        for (const AICarController* car : cars) {
+            ids.push_back(car->GetInstanceID());
+        }
+        return ids;
+    }
+
     std::unique_ptr<OpponentProximityMatrix> matrix;
 };
 
@@ -62,14 +72,17 @@ TEST_F(ProximityMatrixRaceTest, TheOpponentRacesCarsAreTrackedOnceLoadedAndAgain
     ASSERT_EQ(context.OpponentAIs.size(), 3u);
     EXPECT_EQ(Tracked(), RaceOpponents()) << "announced while loading, in their order";
     EXPECT_TRUE(matrix->refreshing());
-    const std::vector<const AICarController*> firstRun = Tracked();
+    const std::vector<int32_t> firstRun = InstanceIds(Tracked());
 
     StateRaceLoaded::ResetForTests();
     StateRaceRestart::Activate();
     ASSERT_TRUE(LoadUntilLoaded());
     ASSERT_EQ(context.OpponentAIs.size(), 3u);
     EXPECT_EQ(Tracked(), RaceOpponents()) << "the restarted race's cars, not the last run's";
-    EXPECT_NE(Tracked(), firstRun);
+    // By instance: a restarted car may well be built where a freed one stood.
+    for (const int32_t id : InstanceIds(Tracked())) {
+        EXPECT_EQ(std::count(firstRun.begin(), firstRun.end(), id), 0) << "a car of the last run";
+    }
     EXPECT_TRUE(matrix->refreshing());
 }
 
