@@ -534,6 +534,9 @@ private:
     /// Mean curvature (1/m, + to the right) of the road from the car's sample to the target's, and the
     /// road's turn between them in degrees.
     float RoadBendCurvature(engine::Vector3 target, float& turnDeg);
+    /// 1/m, + to the right: the bend of the car's own line under it (the road's over the next two
+    /// metres it travels, at the car's offset from the middle); the mean bend to the target when unknown.
+    float RoadCurvatureUnderCar();
     /// The steer inside the dead band: the bend's, the course hold and the learned trim.
     float BendHoldSteer();
     /// The car is between the outermost lanes' centres: beyond them, toward the road's edge, the

@@ -80,6 +80,12 @@ constexpr float kBendHelperShareDeg = 3.0f;
 constexpr float kCourseHoldSeconds = 0.5f;
 constexpr float kBendTrimSeconds = 0.5f;
 constexpr float kBendTrimMax = 0.05f;
+/// m: the course hold takes the road's bend over this stretch ahead of the car: the bend under it.
+/// The mean bend to the target leads the car by half the look distance; held to it, the car turns in
+/// early and runs wide late, and drifts across its lane through an S-bend.
+constexpr float kHoldBendSpan = 2.0f;
+/// Bounds the car's line's radius at this share of the middle's, for a car far inside a tight bend.
+constexpr float kHoldBendMinRadiusShare = 0.5f;
 
 
 float WrapDegrees(float angle) {
@@ -176,13 +182,41 @@ float AICarController::BendHoldSteer() {
     }
     const float yawRate = engine::Vector3::Dot(rigid->angularVelocity(), transform().up());
     const float across = engine::Vector3::Dot(rigid->velocity(), roadSample_.right());
-    const float hold = CourseHoldSteer(steer_.bendCurvature, currentSpeed_, yawRate, across, Wheelbase(),
-                                       owner->steerAngle);
+    const float curvature = RoadCurvatureUnderCar();
+    const float wheelbase = Wheelbase();
+    const float follow = BendFollowSteer(curvature, wheelbase,
+                                         owner->steeringHelperBlend * owner->steeringHelperAngle, owner->steerAngle);
+    const float hold = CourseHoldSteer(curvature, currentSpeed_, yawRate, across, wheelbase, owner->steerAngle);
     // What the tyres' slip still takes away is learned while the hold runs, and forgotten once the
     // car leaves the band.
     steer_.bendTrim = engine::Mathf::Clamp(
         steer_.bendTrim + hold * engine::Time::fixedDeltaTime() / kBendTrimSeconds, -kBendTrimMax, kBendTrimMax);
-    return steer_.bendSteer + hold + steer_.bendTrim;
+    return follow + hold + steer_.bendTrim;
+}
+
+float AICarController::RoadCurvatureUnderCar() {
+    const engine::LevelGenerator* level = road();
+    if (level == nullptr || rigid == nullptr) {
+        return steer_.bendCurvature;
+    }
+    const engine::Vector3 up = engine::Vector3::Normalize(roadSample_.up);
+    const engine::Vector3 from = engine::Vector3::ProjectOnPlane(roadSample_.forward, up);
+    const int direction = engine::Vector3::Dot(rigid->velocity(), from) >= 0.0f ? 1 : -1;
+    double travelled = 0.0;
+    const double percent = level->Travel(roadSample_.percent, kHoldBendSpan, direction, travelled);
+    if (travelled < 0.5 * kHoldBendSpan) {
+        return steer_.bendCurvature;  // at the end of the live road
+    }
+    const engine::Vector3 to = engine::Vector3::ProjectOnPlane(level->Evaluate(percent).forward, up);
+    if (from.sqrMagnitude() < 1e-6f || to.sqrMagnitude() < 1e-6f) {
+        return steer_.bendCurvature;
+    }
+    const float centre =
+        engine::Vector3::SignedAngle(from, to, up) * engine::Mathf::Deg2Rad / static_cast<float>(travelled);
+    // The car's own line round the bend is tighter on the inside of the road's middle and wider on
+    // the outside: a lane 5.4 m in on a 57 m bend turns a tenth faster than the middle does.
+    const float lateral = engine::Vector3::Dot(rigid->position() - roadSample_.position, roadSample_.right());
+    return centre / std::max(1.0f - centre * lateral, kHoldBendMinRadiusShare);
 }
 
 float AICarController::BendAimBearing(float turnDeg, float wheelDeg, float bendSteer, float navInput) {

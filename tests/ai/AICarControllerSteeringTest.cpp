@@ -177,6 +177,48 @@ TEST_F(AiHairpinSteerTest, OffItsLaneInTheBendTheCarComesBackToIt) {
     EXPECT_NEAR(LateralAt(aiCar->transform().position()), 5.4f, 0.7f);
 }
 
+/// The test road with an S-bend: 200 m straight, a segment turning 100 degrees right (a 57 m
+/// radius), one turning 100 degrees left, then straight again.
+class AiSBendSteerTest : public ::testing::TestWithParam<float>, public AiDriverWorld {
+protected:
+    AiSBendSteerTest()
+        : AiDriverWorld(DefaultGround(), {RoadPiece{2, 0.0f}, RoadPiece{1, 100.0f}, RoadPiece{1, -100.0f},
+                                          RoadPiece{}}) {}
+
+    /// Road metres of a position, from the segment it projects onto.
+    float RoadMetresAt(engine::Vector3 position) const {
+        engine::SplineSample at;
+        if (!generator->Project(position, at)) {
+            return 0.0f;
+        }
+        int32_t index = 0;
+        double local = 0.0;
+        generator->GlobalToLocalPercent(at.percent, index, local);
+        return kSegmentLength * (static_cast<float>(index) + static_cast<float>(local));
+    }
+};
+
+// Through an S-bend the car keeps to its lane. Held to the mean bend of the road's middle between it
+// and its target, the car in the outer lane drifted out round the first bend, ran wide out of it and
+// turned into the second early, all toward the lane on its left: 1.8 m across, onto the lane line.
+TEST_P(AiSBendSteerTest, TheCarKeepsToItsLaneThroughTheBends) {
+    const float lane = GetParam();
+    SpawnAiCar(150.0f, lane, 50, LanesStartingOn(lane));
+    PlaceCar(*aiCar, 150.0f, lane, 55.0f);
+    float worst = 0.0f;
+    for (int step = 0; step < 50 * 25 && RoadMetresAt(aiCar->transform().position()) < 450.0f; ++step) {
+        Frames(1);
+        worst = std::max(worst, std::abs(LateralAt(aiCar->transform().position()) - lane));
+    }
+    ASSERT_GE(RoadMetresAt(aiCar->transform().position()), 450.0f) << "through both bends";
+    EXPECT_LT(worst, 0.8f) << "m off the lane at the worst";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, AiSBendSteerTest, ::testing::Values(5.4f, 1.8f),
+                         [](const ::testing::TestParamInfo<float>& test) {
+                             return test.param > 3.6f ? std::string("OuterLane") : std::string("InnerLane");
+                         });
+
 TEST_F(AiPathSteerTest, SteeringMovesTowardItsTargetNoFasterThanTheClampAllows) {
     SpawnAiCar(40.0f, 1.8f, 1);
     PlaceCar(*aiCar, 40.0f, 1.8f, 20.0f);
