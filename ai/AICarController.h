@@ -406,8 +406,10 @@ public:
     static float NoseRayReach(float curvature, float reachM);
     /// The escape steer's target for a threat on the committed side (+1 right, -1 left): it fades
     /// out over the last 2 m before the outermost lane's centre on that side, so an escape never
-    /// takes the car off the lanes. `lateral` is the car's offset right of the road's centre line.
-    static float EscapeSteerTarget(float threat, int32_t side, float lateral, float minLaneOffset,
+    /// takes the car off the lanes. `lateral` is the car's offset right of the road's centre line;
+    /// while the car already moves toward the side at `acrossMs` (m/s, + right), the room is judged
+    /// where it will be in half a second.
+    static float EscapeSteerTarget(float threat, int32_t side, float lateral, float acrossMs, float minLaneOffset,
                                    float maxLaneOffset);
     /// How much the lane steer overrides an outward steer (0..1) for a car `lateral` m right of the
     /// road's centre line on a road `halfWidth` m either side: none up to the outermost lane's centre
@@ -434,8 +436,10 @@ public:
                                  float steerAngleDeg);
     /// How much a near road edge takes from the side push (0..1): none inside the outermost lane's
     /// centre or 2.6 m from the edge, whichever is further out, fully once the car's side is about at
-    /// the edge (1.2 m from it, the band at least 0.6 m wide).
-    static float SidePushEdgeWeight(float lateral, float halfWidth, float minLaneOffset, float maxLaneOffset);
+    /// the edge (1.2 m from it, the band at least 0.6 m wide). Judged like the edge guard: a car
+    /// moving outward at `acrossMs` (m/s, + right) by where it will be in half a second.
+    static float SidePushEdgeWeight(float lateral, float acrossMs, float halfWidth, float minLaneOffset,
+                                    float maxLaneOffset);
     /// The side push's steer for `steer` given the smoothed net push and the two push ratios: a steer
     /// toward a neighbour is held back by that side's ratio and the net push is added. With the car
     /// near an edge on `edgeSide` (+1 right, -1 left) by `edgeWeight`, neither a push toward that

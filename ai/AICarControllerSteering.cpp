@@ -375,9 +375,14 @@ void AICarController::ApplyObstacleAvoidance() {
                          (band_.rubberBanding ? steer_.collisionSwerve : 0.0f);
 }
 
-float AICarController::EscapeSteerTarget(float threat, int32_t side, float lateral, float minLaneOffset,
-                                         float maxLaneOffset) {
+float AICarController::EscapeSteerTarget(float threat, int32_t side, float lateral, float acrossMs,
+                                         float minLaneOffset, float maxLaneOffset) {
     constexpr float kFadeRoom = 2.0f;
+    // A swerve that already carries the car toward its side runs on after it lets go: the room left
+    // is what remains where the car will be, or the escape fades only once it is too late.
+    if (acrossMs * static_cast<float>(side) > 0.0f) {
+        lateral += acrossMs * kEdgeGuardLeadSeconds;
+    }
     float room = 0.0f;
     if (side > 0) {
         room = maxLaneOffset - lateral;
@@ -417,8 +422,10 @@ void AICarController::ApplyEscapeSteer() {
     const float rate = threat > 0.0f ? std::min(threat * threat, 1.0f) * 2.8f + 1.2f : 1.5f;
     const float lateral =
         engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+    const float across = rigid != nullptr ? engine::Vector3::Dot(rigid->velocity(), roadSample_.right()) : 0.0f;
     steer_.escapeSteer = engine::Mathf::MoveTowards(
-        steer_.escapeSteer, EscapeSteerTarget(threat, steer_.escapeSide, lateral, minLaneOffset_, maxLaneOffset_),
+        steer_.escapeSteer,
+        EscapeSteerTarget(threat, steer_.escapeSide, lateral, across, minLaneOffset_, maxLaneOffset_),
         rate * engine::Time::fixedDeltaTime());
     if (threat == 0.0f && steer_.escapeSteer == 0.0f) {
         steer_.escapeSide = 0;
@@ -441,7 +448,10 @@ void AICarController::ApplySidePush() {
     const float steer = steer_.steerTarget;
     const float lateral =
         engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
-    const float edgeWeight = SidePushEdgeWeight(lateral, RoadHalfWidth(), minLaneOffset_, maxLaneOffset_);
+    // Judged, like the edge guard, by where a car drifting out will be: pressed by a neighbour it
+    // is often already moving toward the edge, and let go only there, it cannot turn back in time.
+    const float across = rigid != nullptr ? engine::Vector3::Dot(rigid->velocity(), roadSample_.right()) : 0.0f;
+    const float edgeWeight = SidePushEdgeWeight(lateral, across, RoadHalfWidth(), minLaneOffset_, maxLaneOffset_);
     float pushed = SidePushSteer(steer, steer_.smoothedNetPush, steer_.leftPushRatio, steer_.rightPushRatio,
                                  lateral >= 0.0f ? 1.0f : -1.0f, edgeWeight);
     if (pushed == steer || navigator_ == nullptr) {
@@ -463,9 +473,10 @@ void AICarController::ApplySidePush() {
     steer_.steerTarget = pushed;
 }
 
-float AICarController::SidePushEdgeWeight(float lateral, float halfWidth, float minLaneOffset,
+float AICarController::SidePushEdgeWeight(float lateral, float acrossMs, float halfWidth, float minLaneOffset,
                                            float maxLaneOffset) {
-    return EdgeBandWeight(lateral, halfWidth, minLaneOffset, maxLaneOffset, kSidePushEdgeFromEdge);
+    return EdgeBandWeight(RoadEdgeGuardLateral(lateral, acrossMs), halfWidth, minLaneOffset, maxLaneOffset,
+                          kSidePushEdgeFromEdge);
 }
 
 float AICarController::SidePushSteer(float steer, float netPush, float leftRatio, float rightRatio, float edgeSide,

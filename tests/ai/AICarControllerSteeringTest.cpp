@@ -248,7 +248,7 @@ class EscapeSteerTargetTest : public ::testing::TestWithParam<EscapeCase> {};
 // Lanes from -1.8 m to 5.4 m; threat 0.8.
 TEST_P(EscapeSteerTargetTest, FadesOverTheLastTwoMetresBeforeTheOutermostLane) {
     const EscapeCase& c = GetParam();
-    EXPECT_NEAR(AICarController::EscapeSteerTarget(0.8f, c.side, c.lateral, -1.8f, 5.4f),
+    EXPECT_NEAR(AICarController::EscapeSteerTarget(0.8f, c.side, c.lateral, 0.0f, -1.8f, 5.4f),
                 0.8f * 0.65f * static_cast<float>(c.side) * c.share, 1e-6f);
 }
 
@@ -261,6 +261,44 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"LeftRoomWide", -1, 5.4f, 1.0f}, EscapeCase{"LeftPastTheLanes", -1, -3.0f, 0.0f},
                       EscapeCase{"NoSide", 0, 1.8f, 0.0f}),
     [](const ::testing::TestParamInfo<EscapeCase>& test) { return std::string(test.param.name); });
+
+struct EscapeDriftCase {
+    const char* name;
+    int32_t side;
+    float lateral;
+    /// m/s across the road, + to the right.
+    float acrossMs;
+    float share;
+};
+
+std::ostream& operator<<(std::ostream& out, const EscapeDriftCase& c) {
+    return out << c.name;
+}
+
+class EscapeSteerDriftTest : public ::testing::TestWithParam<EscapeDriftCase> {};
+
+// Lanes from -1.8 m to 5.4 m; threat 0.8. A car already sliding toward its escape's side keeps
+// going for a while once the swerve lets go: the room is what is left where it will be in 0.5 s.
+TEST_P(EscapeSteerDriftTest, ADriftTowardTheSideUsesUpItsRoomAhead) {
+    const EscapeDriftCase& c = GetParam();
+    EXPECT_NEAR(AICarController::EscapeSteerTarget(0.8f, c.side, c.lateral, c.acrossMs, -1.8f, 5.4f),
+                0.8f * 0.65f * static_cast<float>(c.side) * c.share, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drifts, EscapeSteerDriftTest,
+    ::testing::Values(
+        // 2.8 m of room now, but sliding right at 2.8 m/s: 1.4 m of it in half a second.
+        EscapeDriftCase{"RightSlidingRight", 1, 2.6f, 2.8f, 0.7f},
+        EscapeDriftCase{"RightSlidingRightOutOfRoom", 1, 3.8f, 3.2f, 0.0f},
+        // Moving the other way or not at all, the room is the room now.
+        EscapeDriftCase{"RightSlidingLeft", 1, 2.6f, -2.8f, 1.0f},
+        EscapeDriftCase{"RightStill", 1, 4.4f, 0.0f, 0.5f},
+        // The mirror toward the left-hand lane, from the right side of the road.
+        EscapeDriftCase{"LeftSlidingLeft", -1, 1.0f, -2.4f, 0.8f},
+        EscapeDriftCase{"LeftSlidingRight", -1, 1.0f, 2.4f, 1.0f},
+        EscapeDriftCase{"NoSide", 0, 2.6f, 2.8f, 0.0f}),
+    [](const ::testing::TestParamInfo<EscapeDriftCase>& test) { return std::string(test.param.name); });
 
 struct GripCase {
     const char* name;
@@ -408,7 +446,7 @@ class SidePushEdgeWeightTest : public ::testing::TestWithParam<EdgeGuardCase> {}
 // Passing lanes 1.8 m and 5.4 m right of the centre line.
 TEST_P(SidePushEdgeWeightTest, GrowsFromTheOuterLaneUntilTheCarsSideIsAtTheEdge) {
     const EdgeGuardCase& c = GetParam();
-    EXPECT_NEAR(AICarController::SidePushEdgeWeight(c.lateral, c.halfWidth, 1.8f, 5.4f), c.weight, 1e-5f);
+    EXPECT_NEAR(AICarController::SidePushEdgeWeight(c.lateral, 0.0f, c.halfWidth, 1.8f, 5.4f), c.weight, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -423,6 +461,42 @@ INSTANTIATE_TEST_SUITE_P(
         // A 14 m road: the band starts at the lane's centre and is never narrower than 0.6 m.
         EdgeGuardCase{"NarrowMiddle", 5.7f, 7.0f, 0.5f}, EdgeGuardCase{"NoWidth", 6.8f, 0.0f, 0.0f}),
     [](const ::testing::TestParamInfo<EdgeGuardCase>& test) { return std::string(test.param.name); });
+
+struct PushDriftCase {
+    const char* name;
+    float lateral;
+    /// m/s across the road, + to the right.
+    float acrossMs;
+    float weight;
+};
+
+std::ostream& operator<<(std::ostream& out, const PushDriftCase& c) {
+    return out << c.name;
+}
+
+class SidePushEdgeDriftTest : public ::testing::TestWithParam<PushDriftCase> {};
+
+// A neighbour rubbing the car's left side while it slides toward the right edge: held off its steer
+// back in until it is in the band, the car is over the edge before the turn back takes. A slide out
+// counts where it will be in half a second; one back in never lets go sooner than standing still.
+TEST_P(SidePushEdgeDriftTest, ASlideTowardTheEdgeGivesWayEarlier) {
+    const PushDriftCase& c = GetParam();
+    EXPECT_NEAR(AICarController::SidePushEdgeWeight(c.lateral, c.acrossMs, 8.0f, 1.8f, 5.4f), c.weight, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drifts, SidePushEdgeDriftTest,
+    ::testing::Values(
+        // On the outer lane's centre, sliding out at 1.4 m/s: judged at 6.1 m, the band's middle.
+        PushDriftCase{"OnTheLaneSlidingOut", 5.4f, 1.4f, 0.5f},
+        PushDriftCase{"InsideTheLaneSlidingOut", 4.7f, 2.8f, 0.5f},
+        PushDriftCase{"OnTheLaneSlidingOutFast", 5.4f, 3.0f, 1.0f},
+        PushDriftCase{"InTheBandMovingIn", 6.1f, -2.0f, 0.5f},
+        // Sliding toward the centre line from the left edge's band and out over the left edge.
+        PushDriftCase{"LeftBandMovingIn", -6.1f, 2.0f, 0.5f}, PushDriftCase{"LeftSlidingOut", -5.4f, -1.4f, 0.5f},
+        // Sliding right inside the lanes is no business of the edge.
+        PushDriftCase{"InnerLaneSlidingOut", 1.8f, 2.8f, 0.0f}),
+    [](const ::testing::TestParamInfo<PushDriftCase>& test) { return std::string(test.param.name); });
 
 struct ChordCase {
     const char* name;
@@ -565,7 +639,8 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, AiFlankGuardTest,
 /// rays, and with no request from the rays the escape commits to the right.
 class AiEscapeSteerTest : public AiDriverFixture {
 protected:
-    void DriveAtASlowCar(float laneOffset) {
+    /// `acrossMs`: the car also slides across the road (+ to the right), as after a knock.
+    void DriveAtASlowCar(float laneOffset, float acrossMs = 0.0f) {
         constexpr float kMetres = 60.0f;
         // The navigator's point held on the car's own lane, 30 m ahead, whatever the game ships.
         auto settings = std::make_shared<RaceSettings>(*context.RaceSettings);
@@ -574,6 +649,9 @@ protected:
         context.RaceSettings = settings;
         SpawnAiCar(kMetres, laneOffset, 50, LanesStartingOn(laneOffset));
         PlaceCar(*aiCar, kMetres, laneOffset, 72.0f);
+        if (acrossMs != 0.0f) {
+            aiCar->Rigid->SetVelocity(aiCar->Rigid->velocity() + RoadAt(kMetres, laneOffset).right() * acrossMs);
+        }
         for (engine::WheelCollider* wheel :
              {aiCar->FrontLeftWheelCollider.Get(), aiCar->FrontRightWheelCollider.Get()}) {
             if (wheel != nullptr) {
@@ -614,6 +692,21 @@ TEST_F(AiEscapeSteerTest, WithALaneToItsRightTheCarEscapesRight) {
     DriveAtASlowCar(1.8f);
     EXPECT_TRUE(committedRight);
     EXPECT_GT(mostEscapeRight, 0.1f);
+}
+
+// 2.4 m short of the rightmost lane's centre the escape has its full room; sliding that way at
+// 3 m/s the car will be there in under a second and the swerve gives way well before.
+TEST_F(AiEscapeSteerTest, WithRoomToTheRightTheEscapeIsNotHeldBack) {
+    DriveAtASlowCar(3.0f);
+    ASSERT_TRUE(committedRight);
+    EXPECT_GT(mostEscapeRight, 0.6f * 0.65f * mostThreat);
+}
+
+TEST_F(AiEscapeSteerTest, SlidingTowardTheRightmostLaneTheEscapeRightGivesWayEarly) {
+    DriveAtASlowCar(3.0f, 3.0f);
+    ASSERT_TRUE(committedRight) << "the same threat, the same side";
+    EXPECT_GT(mostThreat, 0.1f);
+    EXPECT_LT(mostEscapeRight, 0.4f * 0.65f * mostThreat);
 }
 
 TEST_F(AiEscapeSteerTest, InTheRightmostLaneTheEscapeRightDoesNotSteerOffTheRoad) {
