@@ -496,6 +496,7 @@ void AICarController::Step() {
     if (engine::Time::fixedTimeAsDouble() < contact_.noGasUntil) {
         owner->gasInput = 0.0f;
     }
+    ApplyEdgeDriftBrake();
     if (!menu) {
         owner->ApplyAirborneThrottleCut();
     }

@@ -419,6 +419,15 @@ public:
     /// The offset the edge guard judges a car by: where it will be in half a second when it moves
     /// outward at `acrossMs` (m/s, positive to the right), its offset now when it moves inward.
     static float RoadEdgeGuardLateral(float lateral, float acrossMs);
+    /// How close a car `lateral` m right of the road's centre line, moving across it at `acrossMs` (m/s,
+    /// + right), comes to running its side over the edge of a road `halfWidth` m either side (0..1):
+    /// 0 while the room between its side and that edge exceeds by 0.5 m the distance it needs to stop
+    /// drifting out (a reaction time at that speed, then a modest sideways deceleration), 1 once the
+    /// room is no more than that distance. A car moving inward, or on a road too narrow to judge, gives 0.
+    static float EdgeDriftWeight(float lateral, float acrossMs, float halfWidth);
+    /// The brake a drift toward the edge of that weight holds: 0.8 at full weight, short of locking
+    /// the wheels the car steers back with.
+    static float EdgeDriftBrake(float weight);
     /// Metres to move the steering aim toward the road's centre when the chord from the car to it
     /// passes `midLateral` m from the centre line at its middle, on a road `halfWidth` m either side:
     /// enough to keep that middle 1.6 m inside the edge (a far aim round a bend cuts its inside).
@@ -553,6 +562,11 @@ private:
     /// Near the road's edge the lane steer wins over every steer that would take the car further out:
     /// the road has no walls the rays could see, and beyond the edge there is only a drop.
     void ApplyRoadEdgeGuard();
+    /// A car drifting toward the edge faster than it can turn back lifts and brakes: a slower car
+    /// turns in tighter, and a swerve it had to make is not paid for with the drop.
+    void ApplyEdgeDriftBrake();
+    /// EdgeDriftWeight for the car as it is this step.
+    float EdgeDriftNow() const;
     /// Beside a traffic vehicle the lane steer wins over every steer that would take the car closer
     /// to it: no front ray sees a vehicle level with the car or just behind it, and the side push
     /// counts only AI cars and the player.

@@ -38,6 +38,17 @@ constexpr float kEdgeGuardMinBand = 0.6f;
 constexpr float kEdgeGuardLeadSeconds = 0.5f;
 /// m from the edge: the side push starts to give way to it (the outer lanes' centres, on the coast road).
 constexpr float kSidePushEdgeFromEdge = 2.6f;
+/// The drift toward the edge a car can still take out: its side may come this close to the edge (m),
+/// the wheels and the body need this long to turn the car back (s), and it then sheds its sideways
+/// speed at this rate (m/s², well inside the grip: in a bend most of that is already spent).
+constexpr float kDriftSideFromCentre = 1.0f;
+constexpr float kDriftReactSeconds = 0.4f;
+constexpr float kDriftLateralDecel = 2.5f;
+/// m: the guard comes in over this much room before the distance needed is reached.
+constexpr float kDriftBand = 0.5f;
+constexpr float kDriftBrake = 0.8f;
+/// m/s: slower, the car is creeping and the edge trap's stop and back-out take over.
+constexpr float kDriftMinSpeed = 3.0f;
 
 /// 0 up to `fromEdge` metres from the edge (or the outer lane's centre, if that lies further out), 1
 /// once the car's side is about at the edge; measured outward on the car's side of the road.
@@ -515,6 +526,42 @@ float AICarController::RoadEdgeGuardLateral(float lateral, float acrossMs) {
     return acrossMs * lateral > 0.0f ? lateral + acrossMs * kEdgeGuardLeadSeconds : lateral;
 }
 
+float AICarController::EdgeDriftWeight(float lateral, float acrossMs, float halfWidth) {
+    const float outward = lateral >= 0.0f ? acrossMs : -acrossMs;
+    if (outward <= 0.0f || halfWidth <= kDriftSideFromCentre) {
+        return 0.0f;
+    }
+    const float room = halfWidth - kDriftSideFromCentre - std::abs(lateral);
+    const float needed = outward * kDriftReactSeconds + outward * outward / (2.0f * kDriftLateralDecel);
+    return engine::Mathf::Clamp01((needed - room + kDriftBand) / kDriftBand);
+}
+
+float AICarController::EdgeDriftBrake(float weight) {
+    return kDriftBrake * engine::Mathf::Clamp01(weight);
+}
+
+float AICarController::EdgeDriftNow() const {
+    if (rigid == nullptr) {
+        return 0.0f;
+    }
+    const float lateral =
+        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+    return EdgeDriftWeight(lateral, engine::Vector3::Dot(rigid->velocity(), roadSample_.right()), RoadHalfWidth());
+}
+
+void AICarController::ApplyEdgeDriftBrake() {
+    CarController* owner = car();
+    if (owner == nullptr || menu || owner->reverseGear || !IsDriving() || currentSpeed_ < kDriftMinSpeed) {
+        return;
+    }
+    const float weight = EdgeDriftNow();
+    if (weight <= 0.0f) {
+        return;
+    }
+    owner->gasInput *= 1.0f - weight;
+    owner->brakeInput = std::max(owner->brakeInput, EdgeDriftBrake(weight));
+}
+
 void AICarController::ApplyRoadEdgeGuard() {
     const CarController* owner = car();
     if (owner == nullptr || owner->reverseGear || navigator_ == nullptr) {
@@ -523,8 +570,11 @@ void AICarController::ApplyRoadEdgeGuard() {
     const float lateral =
         engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
     const float across = rigid != nullptr ? engine::Vector3::Dot(rigid->velocity(), roadSample_.right()) : 0.0f;
-    const float weight = RoadEdgeGuardWeight(RoadEdgeGuardLateral(lateral, across), RoadHalfWidth(),
-                                             minLaneOffset_, maxLaneOffset_);
+    // A car drifting out faster than it can take back gets no outward steer at all, however far in
+    // the band it still is: a swerve toward the edge is trimmed to what keeps it on the road.
+    const float weight = std::max(RoadEdgeGuardWeight(RoadEdgeGuardLateral(lateral, across), RoadHalfWidth(),
+                                                      minLaneOffset_, maxLaneOffset_),
+                                  EdgeDriftNow());
     if (weight <= 0.0f) {
         return;
     }

@@ -390,8 +390,9 @@ std::ostream& operator<<(std::ostream& out, const CutInCase& c) {
 class PoliceCutInDriveTest : public AiDriverFixture, public ::testing::WithParamInterface<CutInCase> {};
 
 // Both cars at 60 km/h, the other one 3.5 m ahead (centre to centre), so that no ray brake closes on
-// it; the pursued car is on the outer lane (the test road's edge is 7.2 m out). It brakes only for a
-// police car on its inner side while it moves out toward the edge.
+// it; the pursued car is on the outer lane (the test road's edge is 7 m out). It brakes fully only for
+// a police car on its inner side while it moves out toward the edge; otherwise no more than its own
+// drift toward that near edge asks for.
 TEST_P(PoliceCutInDriveTest, OnlyAPoliceCarCuttingInFromTheInnerSideMakesTheCarBrake) {
     const CutInCase& c = GetParam();
     constexpr float kMetres = 80.0f;
@@ -416,7 +417,9 @@ TEST_P(PoliceCutInDriveTest, OnlyAPoliceCarCuttingInFromTheInnerSideMakesTheCarB
         EXPECT_GE(aiCar->brakeInput, 0.99f);
         EXPECT_FLOAT_EQ(aiCar->gasInput, 0.0f);
     } else {
-        EXPECT_LT(aiCar->brakeInput, 0.05f);
+        const float drift = AICarController::EdgeDriftBrake(
+            AICarController::EdgeDriftWeight(c.ownLateral, c.ownLateralSpeed, 7.0f));
+        EXPECT_NEAR(aiCar->brakeInput, drift, 0.05f);
     }
 }
 

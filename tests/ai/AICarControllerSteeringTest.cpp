@@ -399,6 +399,47 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeLeadCase{"Straight", 5.4f, 0.0f, 5.4f}),
     [](const ::testing::TestParamInfo<EdgeLeadCase>& test) { return std::string(test.param.name); });
 
+struct EdgeDriftCase {
+    const char* name;
+    float lateral;
+    float acrossMs;
+    float halfWidth;
+    float weight;
+};
+
+std::ostream& operator<<(std::ostream& out, const EdgeDriftCase& c) {
+    return out << c.name;
+}
+
+class EdgeDriftWeightTest : public ::testing::TestWithParam<EdgeDriftCase> {};
+
+// The room is what lies between the car's side and the edge; the need grows with the square of the
+// drift, so a car knocked sideways is caught well inside the band a steady drift would reach first.
+TEST_P(EdgeDriftWeightTest, WeighsTheDriftOutAgainstTheRoomLeft) {
+    const EdgeDriftCase& c = GetParam();
+    EXPECT_NEAR(AICarController::EdgeDriftWeight(c.lateral, c.acrossMs, c.halfWidth), c.weight, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drifts, EdgeDriftWeightTest,
+    ::testing::Values(
+        // A 16 m road, the outer lane's centre 5.4 m right of the middle.
+        EdgeDriftCase{"HoldingTheOuterLane", 5.4f, 0.0f, 8.0f, 0.0f},
+        EdgeDriftCase{"SettlingIntoTheOuterLane", 5.4f, 0.5f, 8.0f, 0.0f},
+        // 1 m of room: 0.25 m needed at 0.5 m/s, 0.81 m at 1.25 m/s, 1.05 m at 1.5 m/s.
+        EdgeDriftCase{"SlowDriftNearTheEdge", 6.0f, 0.5f, 8.0f, 0.0f},
+        EdgeDriftCase{"DriftNearTheEdge", 6.0f, 1.25f, 8.0f, 0.625f},
+        EdgeDriftCase{"FastDriftNearTheEdge", 6.0f, 1.5f, 8.0f, 1.0f},
+        // Knocked sideways in the outer lane: 3.5 m needed, 1.7 m left.
+        EdgeDriftCase{"KnockedOutward", 5.3f, 3.3f, 8.0f, 1.0f},
+        EdgeDriftCase{"MovingBackIn", 6.5f, -2.0f, 8.0f, 0.0f},
+        EdgeDriftCase{"PastTheEdge", 8.5f, 0.3f, 8.0f, 1.0f},
+        // The left edge, mirrored, and a car left of the middle moving right (toward the far edge).
+        EdgeDriftCase{"LeftEdge", -6.0f, -1.25f, 8.0f, 0.625f},
+        EdgeDriftCase{"LeftSideMovingRight", -1.0f, 3.0f, 8.0f, 0.0f},
+        EdgeDriftCase{"NoWidth", 6.0f, 1.5f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<EdgeDriftCase>& test) { return std::string(test.param.name); });
+
 struct SidePushCase {
     const char* name;
     float steer;
@@ -579,8 +620,54 @@ INSTANTIATE_TEST_SUITE_P(Offsets, AiRoadEdgeGuardTest,
                          ::testing::Values(EdgeShoveCase{"OuterLane", 5.4f, false},
                                            EdgeShoveCase{"NearTheEdge", 6.0f, true},
                                            // In the outer lane still, but heading out at 2.4 m/s.
-                                           EdgeShoveCase{"DriftingOut", 5.4f, true, 10.0f}),
+                                           EdgeShoveCase{"DriftingOut", 5.4f, true, 10.0f},
+                                           // Inside the outer lane, heading out at 1.9 m/s: half a
+                                           // second on it is still short of the band's full weight,
+                                           // but it cannot take that drift back in the room left.
+                                           EdgeShoveCase{"DriftingOutFromInside", 4.6f, true, 8.0f}),
                          [](const ::testing::TestParamInfo<EdgeShoveCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+struct EdgeDriftBrakeCase {
+    const char* name;
+    float lateral;
+    /// Degrees the car points outward of the road at 60 km/h.
+    float yawDeg;
+    bool braked;
+};
+
+std::ostream& operator<<(std::ostream& out, const EdgeDriftBrakeCase& c) {
+    return out << c.name;
+}
+
+class AiEdgeDriftBrakeTest : public AiDriverFixture, public ::testing::WithParamInterface<EdgeDriftBrakeCase> {};
+
+// On an empty straight the car wants the gas. Heading out near the edge (the test road is 7 m either
+// side) faster than it can turn back, it lifts and brakes instead; in its lane, heading back in, or
+// with room to turn back, it does not brake.
+TEST_P(AiEdgeDriftBrakeTest, DriftingOutFasterThanItCanTurnBackTheCarBrakes) {
+    const EdgeDriftBrakeCase& c = GetParam();
+    constexpr float kMetres = 60.0f;
+    SpawnAiCar(kMetres, 5.4f, 50, LanesStartingOn(5.4f));
+    PlaceCar(*aiCar, kMetres, c.lateral, 60.0f, c.yawDeg);
+    Frames(2);
+    ASSERT_GT(driver->speedState().throttleTarget, 0.5f) << "the speed laws ask for the gas";
+    if (c.braked) {
+        EXPECT_EQ(aiCar->gasInput, 0.0f);
+        EXPECT_NEAR(aiCar->brakeInput, AICarController::EdgeDriftBrake(1.0f), 1e-4f);
+    } else {
+        EXPECT_EQ(aiCar->brakeInput, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drifts, AiEdgeDriftBrakeTest,
+                         ::testing::Values(EdgeDriftBrakeCase{"InTheOuterLane", 5.4f, 0.0f, false},
+                                           EdgeDriftBrakeCase{"HeadingOutInTheOuterLane", 5.4f, 8.0f, true},
+                                           EdgeDriftBrakeCase{"HeadingBackIn", 5.8f, -8.0f, false},
+                                           // 3.6 m from its side to the edge: room to turn back.
+                                           EdgeDriftBrakeCase{"HeadingOutFromTheInnerLane", 1.8f, 8.0f, false}),
+                         [](const ::testing::TestParamInfo<EdgeDriftBrakeCase>& test) {
                              return std::string(test.param.name);
                          });
 
