@@ -42,8 +42,8 @@ constexpr float kSidePushEdgeFromEdge = 2.6f;
 /// the wheels and the body need this long to turn the car back (s), and it then sheds its sideways
 /// speed at this rate (m/s², well inside the grip: in a bend most of that is already spent).
 constexpr float kDriftSideFromCentre = 1.0f;
-constexpr float kDriftReactSeconds = 0.4f;
-constexpr float kDriftLateralDecel = 2.5f;
+constexpr float kDriftReactSeconds = 0.25f;
+constexpr float kDriftLateralDecel = 3.0f;
 /// m: the guard comes in over this much room before the distance needed is reached.
 constexpr float kDriftBand = 0.5f;
 constexpr float kDriftBrake = 0.8f;

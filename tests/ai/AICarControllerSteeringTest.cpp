@@ -426,16 +426,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A 16 m road, the outer lane's centre 5.4 m right of the middle.
         EdgeDriftCase{"HoldingTheOuterLane", 5.4f, 0.0f, 8.0f, 0.0f},
         EdgeDriftCase{"SettlingIntoTheOuterLane", 5.4f, 0.5f, 8.0f, 0.0f},
-        // 1 m of room: 0.25 m needed at 0.5 m/s, 0.81 m at 1.25 m/s, 1.05 m at 1.5 m/s.
+        // 1 m of room: 0.17 m needed at 0.5 m/s, 0.75 m at 1.5 m/s, 1.17 m at 2 m/s.
         EdgeDriftCase{"SlowDriftNearTheEdge", 6.0f, 0.5f, 8.0f, 0.0f},
-        EdgeDriftCase{"DriftNearTheEdge", 6.0f, 1.25f, 8.0f, 0.625f},
-        EdgeDriftCase{"FastDriftNearTheEdge", 6.0f, 1.5f, 8.0f, 1.0f},
-        // Knocked sideways in the outer lane: 3.5 m needed, 1.7 m left.
+        EdgeDriftCase{"DriftNearTheEdge", 6.0f, 1.5f, 8.0f, 0.5f},
+        EdgeDriftCase{"FastDriftNearTheEdge", 6.0f, 2.0f, 8.0f, 1.0f},
+        // Knocked sideways in the outer lane: 2.6 m needed, 1.7 m left.
         EdgeDriftCase{"KnockedOutward", 5.3f, 3.3f, 8.0f, 1.0f},
         EdgeDriftCase{"MovingBackIn", 6.5f, -2.0f, 8.0f, 0.0f},
         EdgeDriftCase{"PastTheEdge", 8.5f, 0.3f, 8.0f, 1.0f},
         // The left edge, mirrored, and a car left of the middle moving right (toward the far edge).
-        EdgeDriftCase{"LeftEdge", -6.0f, -1.25f, 8.0f, 0.625f},
+        EdgeDriftCase{"LeftEdge", -6.0f, -1.5f, 8.0f, 0.5f},
         EdgeDriftCase{"LeftSideMovingRight", -1.0f, 3.0f, 8.0f, 0.0f},
         EdgeDriftCase{"NoWidth", 6.0f, 1.5f, 0.0f, 0.0f}),
     [](const ::testing::TestParamInfo<EdgeDriftCase>& test) { return std::string(test.param.name); });
@@ -621,10 +621,10 @@ INSTANTIATE_TEST_SUITE_P(Offsets, AiRoadEdgeGuardTest,
                                            EdgeShoveCase{"NearTheEdge", 6.0f, true},
                                            // In the outer lane still, but heading out at 2.4 m/s.
                                            EdgeShoveCase{"DriftingOut", 5.4f, true, 10.0f},
-                                           // Inside the outer lane, heading out at 1.9 m/s: half a
+                                           // Inside the outer lane, heading out at 2.4 m/s: half a
                                            // second on it is still short of the band's full weight,
                                            // but it cannot take that drift back in the room left.
-                                           EdgeShoveCase{"DriftingOutFromInside", 4.6f, true, 8.0f}),
+                                           EdgeShoveCase{"DriftingOutFromInside", 4.6f, true, 10.0f}),
                          [](const ::testing::TestParamInfo<EdgeShoveCase>& test) {
                              return std::string(test.param.name);
                          });
