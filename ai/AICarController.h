@@ -576,6 +576,10 @@ private:
     float FlankGap(bool right);
     /// Half the drivable width of the road under the car, m; 0 when unknown.
     float RoadHalfWidth() const;
+    /// m the car stands right of the road's centre line at its sample.
+    float RoadLateral() const;
+    /// m/s the car moves across the road, + to the right; 0 without a body.
+    float RoadAcrossSpeed() const;
     void WriteSteering();
     /// m between the front and rear axles along the car.
     float Wheelbase() const;

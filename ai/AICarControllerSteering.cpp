@@ -322,8 +322,7 @@ void AICarController::ComputePathSteer() {
 }
 
 bool AICarController::InsideLaneBand() const {
-    const float lateral =
-        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+    const float lateral = RoadLateral();
     return lateral >= minLaneOffset_ && lateral <= maxLaneOffset_;
 }
 
@@ -431,9 +430,8 @@ void AICarController::ApplyEscapeSteer() {
         }
     }
     const float rate = threat > 0.0f ? std::min(threat * threat, 1.0f) * 2.8f + 1.2f : 1.5f;
-    const float lateral =
-        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
-    const float across = rigid != nullptr ? engine::Vector3::Dot(rigid->velocity(), roadSample_.right()) : 0.0f;
+    const float lateral = RoadLateral();
+    const float across = RoadAcrossSpeed();
     steer_.escapeSteer = engine::Mathf::MoveTowards(
         steer_.escapeSteer,
         EscapeSteerTarget(threat, steer_.escapeSide, lateral, across, minLaneOffset_, maxLaneOffset_),
@@ -457,11 +455,10 @@ void AICarController::ApplySidePush() {
         return;
     }
     const float steer = steer_.steerTarget;
-    const float lateral =
-        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+    const float lateral = RoadLateral();
     // Judged, like the edge guard, by where a car drifting out will be: pressed by a neighbour it
     // is often already moving toward the edge, and let go only there, it cannot turn back in time.
-    const float across = rigid != nullptr ? engine::Vector3::Dot(rigid->velocity(), roadSample_.right()) : 0.0f;
+    const float across = RoadAcrossSpeed();
     const float edgeWeight = SidePushEdgeWeight(lateral, across, RoadHalfWidth(), minLaneOffset_, maxLaneOffset_);
     float pushed = SidePushSteer(steer, steer_.smoothedNetPush, steer_.leftPushRatio, steer_.rightPushRatio,
                                  lateral >= 0.0f ? 1.0f : -1.0f, edgeWeight);
@@ -505,6 +502,14 @@ float AICarController::SidePushSteer(float steer, float netPush, float leftRatio
     return engine::Mathf::Clamp(netPush + steer * (1.0f - ratio), -1.0f, 1.0f);
 }
 
+float AICarController::RoadLateral() const {
+    return engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
+}
+
+float AICarController::RoadAcrossSpeed() const {
+    return rigid != nullptr ? engine::Vector3::Dot(rigid->velocity(), roadSample_.right()) : 0.0f;
+}
+
 float AICarController::RoadHalfWidth() const {
     const engine::LevelGenerator* level = road();
     if (level == nullptr) {
@@ -544,9 +549,7 @@ float AICarController::EdgeDriftNow() const {
     if (rigid == nullptr) {
         return 0.0f;
     }
-    const float lateral =
-        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
-    return EdgeDriftWeight(lateral, engine::Vector3::Dot(rigid->velocity(), roadSample_.right()), RoadHalfWidth());
+    return EdgeDriftWeight(RoadLateral(), RoadAcrossSpeed(), RoadHalfWidth());
 }
 
 void AICarController::ApplyEdgeDriftBrake() {
@@ -567,9 +570,8 @@ void AICarController::ApplyRoadEdgeGuard() {
     if (owner == nullptr || owner->reverseGear || navigator_ == nullptr) {
         return;
     }
-    const float lateral =
-        engine::Vector3::Dot(transform().position() - roadSample_.position, roadSample_.right());
-    const float across = rigid != nullptr ? engine::Vector3::Dot(rigid->velocity(), roadSample_.right()) : 0.0f;
+    const float lateral = RoadLateral();
+    const float across = RoadAcrossSpeed();
     // A car drifting out faster than it can take back gets no outward steer at all, however far in
     // the band it still is: a swerve toward the edge is trimmed to what keeps it on the road.
     const float weight = std::max(RoadEdgeGuardWeight(RoadEdgeGuardLateral(lateral, across), RoadHalfWidth(),
