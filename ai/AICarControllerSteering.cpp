@@ -192,7 +192,7 @@ float AICarController::BendHoldSteer() {
         return steer_.bendSteer;
     }
     const float yawRate = engine::Vector3::Dot(rigid->angularVelocity(), transform().up());
-    const float across = engine::Vector3::Dot(rigid->velocity(), roadSample_.right());
+    const float across = RoadAcrossSpeed();
     const float curvature = RoadCurvatureUnderCar();
     const float wheelbase = Wheelbase();
     const float follow = BendFollowSteer(curvature, wheelbase,
@@ -546,9 +546,6 @@ float AICarController::EdgeDriftBrake(float weight) {
 }
 
 float AICarController::EdgeDriftNow() const {
-    if (rigid == nullptr) {
-        return 0.0f;
-    }
     return EdgeDriftWeight(RoadLateral(), RoadAcrossSpeed(), RoadHalfWidth());
 }
 
