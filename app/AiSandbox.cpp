@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,14 @@ bool AiSandboxProbe::OffRoad() const {
     return std::fabs(lateral) > roadEdgeM;
 }
 
+float AiSandboxProbe::Across(engine::Vector3 point) const {
+    if (!projection || projection->currentSegment() == nullptr) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    const engine::SplineSample& sample = projection->sample();
+    return engine::Vector3::Dot(point - sample.position, sample.right());
+}
+
 void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
     if (!OnTrafficLayer(collision)) {
         PrintPoliceContact(collision);
@@ -141,7 +150,7 @@ void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
         const float heading = engine::Vector3::SignedAngle(own.forward(), otherForward, engine::Vector3::up);
         std::printf("sandbox contact %d%s at %.1f s: vehicle %+5.1f m ahead %+5.1f m right "
                     "heading %+4.0f deg, impact %4.1f m/s, closing %+5.1f m/s ahead %+5.1f m/s right, "
-                    "own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f\n",
+                    "own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f, across the road: own %+5.1f m vehicle %+5.1f m\n",
                     trafficContacts, newHit ? " (hit)" : "", now,
                     static_cast<double>(engine::Vector3::Dot(offset, own.forward())),
                     static_cast<double>(engine::Vector3::Dot(offset, own.right())),
@@ -150,7 +159,8 @@ void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
                     static_cast<double>(engine::Vector3::Dot(closing, own.right())),
                     static_cast<double>(car->Rigid->velocity().magnitude() * 3.6f),
                     static_cast<double>(car->gasInput), static_cast<double>(car->brakeInput),
-                    static_cast<double>(car->steerInput));
+                    static_cast<double>(car->steerInput), static_cast<double>(Across(own.position())),
+                    static_cast<double>(Across(other->position())));
     }
 }
 
@@ -296,12 +306,13 @@ std::string AiSandbox::PlayLine(const SessionRace& race) {
     const float speedKmh = car.Rigid ? car.Rigid->velocity().magnitude() * 3.6f : 0.0f;
     const AICarController* driver = car.GetComponent<AICarController>();
     const IOpponentNavigator* navigator = driver != nullptr ? driver->navigator() : nullptr;
-    char lane[48] = "lane -";
+    char lane[64] = "lane -";
     char target[64] = "target -";
     if (navigator != nullptr) {
         const float offset = navigator->CurrentLaneOffset();
-        std::snprintf(lane, sizeof lane, "lane %d (%+5.1f m)", NearestLane(StateRace::LaneOffsets(false), offset),
-                      static_cast<double>(offset));
+        std::snprintf(lane, sizeof lane, "lane %d (%+5.1f m) at %+5.1f m",
+                      NearestLane(StateRace::LaneOffsets(false), offset), static_cast<double>(offset),
+                      static_cast<double>(probe->Across(car.transform().position())));
         const engine::Vector3 toTarget = navigator->TargetPoint() - car.transform().position();
         std::snprintf(target, sizeof target, "target %+5.1f m right %5.1f m ahead",
                       static_cast<double>(engine::Vector3::Dot(toTarget, car.transform().right())),

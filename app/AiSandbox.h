@@ -53,6 +53,9 @@ public:
     void ForgetPosition() { lastDistance_ = -1.0; }
     /// True when a wheel stands on ground that is not the road, or the car is beyond the road's edge.
     bool OffRoad() const;
+    /// m right of the road's middle, at the car's place on the road, of a point beside it; NaN before
+    /// the car is placed.
+    float Across(engine::Vector3 point) const;
 
 private:
     double lastDistance_ = -1.0;
