@@ -102,12 +102,8 @@ bool AiSandboxProbe::OffRoad() const {
             return true;
         }
     }
-    if (projection->currentSegment() == nullptr) {
-        return false;
-    }
-    const engine::SplineSample& sample = projection->sample();
-    const float lateral = engine::Vector3::Dot(car->transform().position() - sample.position, sample.right());
-    return std::fabs(lateral) > roadEdgeM;
+    // Not yet placed on the road (NaN) is not off it.
+    return std::fabs(Across(car->transform().position())) > roadEdgeM;
 }
 
 float AiSandboxProbe::Across(engine::Vector3 point) const {
@@ -150,7 +146,8 @@ void AiSandboxProbe::OnCollisionEnter(const engine::Collision& collision) {
         const float heading = engine::Vector3::SignedAngle(own.forward(), otherForward, engine::Vector3::up);
         std::printf("sandbox contact %d%s at %.1f s: vehicle %+5.1f m ahead %+5.1f m right "
                     "heading %+4.0f deg, impact %4.1f m/s, closing %+5.1f m/s ahead %+5.1f m/s right, "
-                    "own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f, across the road: own %+5.1f m vehicle %+5.1f m\n",
+                    "own %5.1f km/h, gas %.2f brake %.2f steer %+5.2f, "
+                    "across the road: own %+5.1f m vehicle %+5.1f m\n",
                     trafficContacts, newHit ? " (hit)" : "", now,
                     static_cast<double>(engine::Vector3::Dot(offset, own.forward())),
                     static_cast<double>(engine::Vector3::Dot(offset, own.right())),
