@@ -331,5 +331,56 @@ INSTANTIATE_TEST_SUITE_P(PackagedCars, TrafficVehicleWithANeighbour,
                              return std::string(param.param.car) + "Beside" + param.param.neighbour;
                          });
 
+struct OverlapCase {
+    const char* car;
+    float speed;
+};
+
+class TrafficVehicleBehindAnOverlap : public TrafficVehicleTemplateDriveTest,
+                                      public ::testing::WithParamInterface<OverlapCase> {};
+
+// A slower car ahead sits almost wholly in the next lane, its flank 5 cm inside this car's path:
+// the car still sees it and slows behind it instead of clipping its corner on the way past.
+TEST_P(TrafficVehicleBehindAnOverlap, SlowsForACarJustInsideItsPath) {
+    const OverlapCase c = GetParam();
+    carTemplate = &Build(c.car);
+    TrafficLaneRunner& runner = Spawn(Segment(0), 0.05f, static_cast<int32_t>(c.speed), 1, 1.8f);
+    world.Frame(50);
+    ASSERT_TRUE(runner.boxCollider);
+    const engine::Vector3 ownSize = runner.boxCollider->size();
+    const engine::Vector3 slowerSize(1.8f, 1.4f, 4.5f);
+    engine::GameObject& slower = engine::GameObject::Create("Slower");
+    slower.SetLayer(engine::LayerMask::NameToLayer("PlayerVehicle"));
+    auto& slowerBody = slower.AddComponent<engine::Rigidbody>();
+    slowerBody.SetIsKinematic(true);
+    auto& slowerBox = slower.AddComponent<engine::BoxCollider>();
+    slowerBox.SetSize(slowerSize);
+    slowerBox.SetCenter({0.0f, 0.9f, 0.0f});
+
+    const engine::Vector3 start = runner.transform().position();
+    const engine::SplineSample road = runner.currentSegment()->Project(start);
+    const float side = 0.5f * (ownSize.x + slowerSize.x) - 0.05f;
+    const float slowSpeed = 0.5f * c.speed;
+    engine::Vector3 at = start + road.forward * 25.0f + road.right() * side;
+    float closest = 1000.0f;
+    for (int frame = 0; frame < 400; ++frame) {  // 8 s
+        at += road.forward * (slowSpeed * 0.02f);
+        slower.transform().SetPositionAndRotation(at, runner.transform().rotation());
+        slowerBody.SetPosition(at);
+        slowerBody.SetRotation(runner.transform().rotation());
+        world.Frame();
+        const float gap = engine::Vector3::Dot(at - runner.transform().position(), road.forward) -
+                          0.5f * (ownSize.z + slowerSize.z);
+        closest = std::min(closest, gap);
+    }
+    EXPECT_GT(closest, 0.5f) << "it never reached the slower car";
+}
+
+INSTANTIATE_TEST_SUITE_P(PackagedCars, TrafficVehicleBehindAnOverlap,
+                         ::testing::Values(OverlapCase{"TrafficCompact", 14.0f}, OverlapCase{"TrafficHatch", 16.0f},
+                                           OverlapCase{"TrafficSedan", 17.0f}, OverlapCase{"TrafficVan", 15.0f},
+                                           OverlapCase{"TrafficTruck", 13.0f}),
+                         [](const ::testing::TestParamInfo<OverlapCase>& param) { return std::string(param.param.car); });
+
 }  // namespace
 }  // namespace zephrin
