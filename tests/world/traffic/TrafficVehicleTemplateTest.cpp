@@ -80,6 +80,30 @@ protected:
         EXPECT_TRUE(data) << name;
         return TrafficVehicleTemplateBuilder::BuildTemplate(*data);
     }
+
+    /// A car-sized kinematic box on the given layer, moved by hand each frame.
+    struct MovedCar {
+        engine::GameObject& object;
+        engine::Rigidbody& body;
+        engine::BoxCollider& box;
+
+        void Place(const engine::Vector3& at, const engine::Quaternion& rotation) {
+            object.transform().SetPositionAndRotation(at, rotation);
+            body.SetPosition(at);
+            body.SetRotation(rotation);
+        }
+    };
+
+    static MovedCar AddMovedCar(const char* name, const char* layer, const engine::Vector3& size) {
+        engine::GameObject& object = engine::GameObject::Create(name);
+        object.SetLayer(engine::LayerMask::NameToLayer(layer));
+        auto& body = object.AddComponent<engine::Rigidbody>();
+        body.SetIsKinematic(true);
+        auto& box = object.AddComponent<engine::BoxCollider>();
+        box.SetSize(size);
+        box.SetCenter({0.0f, 0.9f, 0.0f});
+        return {object, body, box};
+    }
 };
 
 // Every packaged traffic car is listed, loads without a complaint and has its four paired wheels,
@@ -283,13 +307,7 @@ TEST_P(TrafficVehicleWithANeighbour, RidesOnTheRoadLevelBesideIt) {
     carTemplate = &Build(c.car);
     TrafficLaneRunner& runner = Spawn(Segment(0), 0.15f, static_cast<int32_t>(c.speed), 1, 1.8f);
     world.Frame(60);
-    engine::GameObject& other = engine::GameObject::Create("Neighbour");
-    other.SetLayer(engine::LayerMask::NameToLayer(c.neighbour));
-    auto& otherBody = other.AddComponent<engine::Rigidbody>();
-    otherBody.SetIsKinematic(true);
-    auto& otherBox = other.AddComponent<engine::BoxCollider>();
-    otherBox.SetSize({1.8f, 1.4f, 4.5f});
-    otherBox.SetCenter({0.0f, 0.9f, 0.0f});
+    MovedCar other = AddMovedCar("Neighbour", c.neighbour, {1.8f, 1.4f, 4.5f});
     ASSERT_TRUE(runner.boxCollider);
     const float beside = 0.5f * runner.boxCollider->size().x + 0.1f + 0.9f;
     const std::array<const engine::Ref<engine::WheelCollider>*, 4> natives = {
@@ -299,10 +317,7 @@ TEST_P(TrafficVehicleWithANeighbour, RidesOnTheRoadLevelBesideIt) {
     int wheelsOnNeighbour = 0;
     for (int frame = 0; frame < 150; ++frame) {  // 3 s
         const engine::Transform& car = runner.transform();
-        const engine::Vector3 at = car.position() + car.right() * beside;
-        other.transform().SetPositionAndRotation(at, car.rotation());
-        otherBody.SetPosition(at);
-        otherBody.SetRotation(car.rotation());
+        other.Place(car.position() + car.right() * beside, car.rotation());
         world.Frame();
         ASSERT_NE(runner.currentSegment(), nullptr);
         const engine::SplineSample road = runner.currentSegment()->Project(car.position());
@@ -310,7 +325,7 @@ TEST_P(TrafficVehicleWithANeighbour, RidesOnTheRoadLevelBesideIt) {
         for (const auto* native : natives) {
             engine::WheelHit hit;
             const auto* wheel = (*native)->GetComponent<LightweightWheelCollider>();
-            wheelsOnNeighbour += wheel->GetGroundHit(hit) && hit.collider == &otherBox ? 1 : 0;
+            wheelsOnNeighbour += wheel->GetGroundHit(hit) && hit.collider == &other.box ? 1 : 0;
         }
     }
     EXPECT_EQ(wheelsOnNeighbour, 0);
@@ -349,13 +364,7 @@ TEST_P(TrafficVehicleBehindAnOverlap, SlowsForACarJustInsideItsPath) {
     ASSERT_TRUE(runner.boxCollider);
     const engine::Vector3 ownSize = runner.boxCollider->size();
     const engine::Vector3 slowerSize(1.8f, 1.4f, 4.5f);
-    engine::GameObject& slower = engine::GameObject::Create("Slower");
-    slower.SetLayer(engine::LayerMask::NameToLayer("PlayerVehicle"));
-    auto& slowerBody = slower.AddComponent<engine::Rigidbody>();
-    slowerBody.SetIsKinematic(true);
-    auto& slowerBox = slower.AddComponent<engine::BoxCollider>();
-    slowerBox.SetSize(slowerSize);
-    slowerBox.SetCenter({0.0f, 0.9f, 0.0f});
+    MovedCar slower = AddMovedCar("Slower", "PlayerVehicle", slowerSize);
 
     const engine::Vector3 start = runner.transform().position();
     const engine::SplineSample road = runner.currentSegment()->Project(start);
@@ -365,9 +374,7 @@ TEST_P(TrafficVehicleBehindAnOverlap, SlowsForACarJustInsideItsPath) {
     float closest = 1000.0f;
     for (int frame = 0; frame < 400; ++frame) {  // 8 s
         at += road.forward * (slowSpeed * 0.02f);
-        slower.transform().SetPositionAndRotation(at, runner.transform().rotation());
-        slowerBody.SetPosition(at);
-        slowerBody.SetRotation(runner.transform().rotation());
+        slower.Place(at, runner.transform().rotation());
         world.Frame();
         const float gap = engine::Vector3::Dot(at - runner.transform().position(), road.forward) -
                           0.5f * (ownSize.z + slowerSize.z);
